@@ -80,12 +80,7 @@ ui::LRESULT FMAIN::HubMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
   *handled = true;
   switch (message) {
     case WMX_BEFOREGLYPHCHANGE:
-      if (FONT* font = CurrentFont()) {
-        font->modified = 1;
-        const int32_t index = int32_t(wParam);
-        if (const GLYPH* glyph = font->GetGlyph(index); glyph && font->undo)
-          font->undo->SaveState(glyph, index, int16_t(lParam));
-      }
+      if (FONT* font = CurrentFont()) font->BeforeGlyphChange(int32_t(wParam), int16_t(lParam));
       return 0;
     case WMX_GLYPHCHANGED: {
       SendToDescendants(message, wParam, lParam);

@@ -203,6 +203,15 @@ void CEditWnd::PostNcDestroy() {
   if (deleteOnDestroy_) delete this;
 }
 
+void CEditWnd::BeforeGlyphChange(int32_t index, int16_t kind) {
+  if (font == nullptr) return;
+  const auto* current = reinterpret_cast<const FONT*>(ui::SendToMainWindow(WMX_GETCURRENTFONT));
+  if (current != nullptr && current != font)
+    font->BeforeGlyphChange(index, kind);
+  else
+    ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(index), ui::LPARAM(kind));
+}
+
 void CEditWnd::DeleteTools() {
   while (currentTool_ != nullptr) {
     TOOL* below = currentTool_->previous;
@@ -424,7 +433,7 @@ void CEditWnd::CommitAnchorName() {
   if (std::strcmp(renamed.name, glyph->otData->anchors.data()[a].name) == 0) return;
 
   const int32_t g = glyphIndex;
-  ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(g), 0);
+  BeforeGlyphChange(g, 0);
   context.ResetBounds();
   context.IncludeAnchor(glyph, a);
   glyph->otData->anchors.data()[a].SetName(placeEdit.text.c_str());
@@ -452,10 +461,12 @@ void CEditWnd::EditNote(int readOnly) {
       this, window.right, window.top + edit_wnd_detail::kNoteBelowTop, readOnly != 0, &text);
   if (readOnly != 0 || !confirmed) return;
   // The note window ran for a while: the view may show another glyph now.
-  if (glyph != noted || glyphIndex != g || !ui::IsWindow(this)) return;
+  // The window is asked first: a view destroyed meanwhile has no fields
+  // left to read.
+  if (!ui::IsWindow(this) || glyph != noted || glyphIndex != g) return;
   // The main frame keeps the glyph as it is now for undo, so the note
   // changes only after it was told.
-  ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(g), 0);
+  BeforeGlyphChange(g, 0);
   noted->SetNote(text.c_str());
   Invalidate(nullptr, true);
   ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(g), reinterpret_cast<ui::LPARAM>(this));

@@ -111,6 +111,12 @@ class CEditWnd : public CDragWnd {
   void EditNote(int readOnly);
   // Deletes every tool from the top down without popping.
   void DeleteTools();
+  // The undo point before the view changes glyph `index` of its font: the
+  // main frame takes it (WMX_BEFOREGLYPHCHANGE) in its current font, which
+  // is the view's own unless another font's window became active meanwhile
+  // (a rename committed as the focus left); then the view's font takes it
+  // itself.
+  void BeforeGlyphChange(int32_t index, int16_t kind);
 
   // The stack: the top tool (null: none). Only PushTool (tool.h),
   // TOOL::Pop and DeleteTools change it.

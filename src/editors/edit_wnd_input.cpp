@@ -170,7 +170,10 @@ void CEditWnd::OnMouseWheel(ui::WPARAM wParam, ui::LPARAM lParam) {
 void CEditWnd::OnKeyDown(ui::WPARAM key, ui::LPARAM lParam) {
   namespace d = edit_wnd_input_detail;
   CDragWnd::WindowProc(ui::msg::kKeyDown, key, lParam);
-  if (key == kQuickPreviewKey && quickPreview == 0 && !d::KeyHeld(ui::vk::kShift)) {
+  // Not in the middle of a drag: the preview swallows the release that
+  // would end it, and takes the mouse from the tool that holds it.
+  const bool dragging = currentTool_ != nullptr && currentTool_->busy != 0;
+  if (key == kQuickPreviewKey && quickPreview == 0 && !d::KeyHeld(ui::vk::kShift) && !dragging) {
     quickPreview = 1;
     Invalidate(nullptr, true);
     OnSetCursor(reinterpret_cast<ui::WPARAM>(this),
@@ -246,9 +249,7 @@ void CEditWnd::OnDropFiles(ui::LPARAM lParam) {
   // The whole path, however long: the platform hands it over uncut.
   const std::string path = drop->paths.front();
   EPS_NOTICES notices;
-  notices.beforeGlyphChange = [](int32_t g, int kind) {
-    ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(g), ui::LPARAM(kind));
-  };
+  notices.beforeGlyphChange = [this](int32_t g, int kind) { BeforeGlyphChange(g, int16_t(kind)); };
   notices.glyphChanged = [this](int32_t g, FONT*) {
     ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(g), reinterpret_cast<ui::LPARAM>(this));
   };

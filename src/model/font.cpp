@@ -84,6 +84,12 @@ GLYPH* FONT::GetGlyph(int32_t index) const {
   return glyphs.data()[index];
 }
 
+void FONT::BeforeGlyphChange(int32_t index, int16_t kind) {
+  modified = 1;
+  if (const GLYPH* glyph = GetGlyph(index); glyph != nullptr && undo)
+    undo->SaveState(glyph, index, kind);
+}
+
 GLYPH* FONT::GetGlyphByName(const char* name) {
   int32_t index = -1;
   if (!FindGlyphByName(name, &index, 1)) return nullptr;

@@ -193,6 +193,10 @@ class FONT {
   virtual int NotifyGlyphMoved(int32_t oldIndex, int32_t newIndex);
 
   GLYPH* GetGlyph(int32_t index) const;
+  // What every change of a glyph starts with: the font is marked modified
+  // and, when it holds the glyph, the glyph as it is now becomes an undo
+  // point of the given kind.
+  void BeforeGlyphChange(int32_t index, int16_t kind);
   GLYPH* GetGlyphByName(const char* name);
   // Sorted: binary search of the name index (built when invalid); the out
   // index is left alone when not found. Linear: the lowest index bearing the

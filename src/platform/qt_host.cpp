@@ -300,7 +300,10 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     // delta is taken back.
     const QPoint angle = e->angleDelta();
     const bool turned = angle.y() == 0 && (e->modifiers() & Qt::AltModifier);
-    InjectWheel(turned ? angle.x() : angle.y(), GlobalPoint(e));
+    const int delta = turned ? angle.x() : angle.y();
+    // A sideways wheel, or the start or end of a touchpad scroll, turns
+    // nothing our windows know.
+    if (delta != 0) InjectWheel(delta, GlobalPoint(e));
     e->accept();
   }
   // A move of the toolkit's window that this side did not ask for (the

@@ -44,7 +44,15 @@ class FeedbackCanvas {
  public:
   FeedbackCanvas(CANVAS* paint, CEditWnd* view) : canvas_(paint) {
     if (canvas_ != nullptr) return;
-    if (view != nullptr && own_.AttachWindowDC(view) != nullptr) canvas_ = &own_;
+    if (view != nullptr && own_.AttachWindowDC(view) != nullptr) {
+      canvas_ = &own_;
+      // The view's paint draws the same feedback clipped inside its shadow
+      // edges; drawn over them here, a repainted edge would keep a dot of
+      // it once the feedback is erased.
+      const ui::Rect client = view->GetClientRect();
+      own_.target()->IntersectClipRect(
+          ui::Rect{client.left + 1, client.top + 1, client.right, client.bottom});
+    }
   }
   ~FeedbackCanvas() {
     if (canvas_ == &own_) own_.ReleaseWindowDC();

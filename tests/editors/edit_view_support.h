@@ -59,6 +59,8 @@ class RecordingWindow : public ui::Window {
   }
 
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    // A query, not a notice: answered, not kept.
+    if (message == WMX_GETCURRENTFONT) return reinterpret_cast<ui::LRESULT>(currentFont);
     if (message >= 2000 && message < 0xC000) {
       sent.push_back({message, wParam, lParam});
       if (message == WMX_CONTEXTMENU && lParam != 0) {
@@ -75,6 +77,8 @@ class RecordingWindow : public ui::Window {
     return DefaultProc(message, wParam, lParam);
   }
   ui::LRESULT answer = 0;
+  // What the main frame answers as its current font (null: none known).
+  const FONT* currentFont = nullptr;
 };
 
 // The glyph window around a view: it records, owns the view for the

@@ -18,6 +18,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/program_options.h"
+#include "model/undo.h"
 #include "platform/controls.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -526,6 +527,35 @@ TEST_F(EditViewAnchor, ANewNameIsStoredBetweenTheUndoPointAndTheNotice) {
     view_->placeEdit.Show(ui::sw::kHide);
     ui::Window::ReleaseCapture();
   }
+}
+
+// A rename committed after another font's window became active (the focus
+// left the editor because of it) is undone in the view's own font: the main
+// frame's undo point would go to its current font, another one.
+TEST_F(EditViewAnchor, ARenameWhileAnotherFontIsCurrentIsUndoneInTheViewsFont) {
+  Attach(0);
+  font_->undo = std::make_unique<UNDOHISTORY>();
+  font_->modified = 0;
+  FONT other(0);
+  watcher_.currentFont = &other;
+  view_->glyph->otData->anchors.data()[0].SetName("top");
+  view_->EditAnchorName(0);
+  view_->placeEdit.text = "apex";
+  watcher_.Clear();
+  view_->CommitAnchorName();
+  EXPECT_EQ(std::string(AnchorName()), "apex");
+  // No undo point through the main frame; the notice still goes.
+  EXPECT_EQ(Described(watcher_, view_), (std::vector<std::string>{"GLYPHCHANGED 0 view"}));
+  EXPECT_EQ(font_->modified, 1);
+  ASSERT_TRUE(font_->undo->CanUndo(0));
+  const std::unique_ptr<GLYPH> undone = font_->undo->Undo(view_->glyph, 0);
+  ASSERT_NE(undone, nullptr);
+  ASSERT_TRUE(undone->otData);
+  EXPECT_STREQ(undone->otData->anchors.data()[0].name, "top");
+  EXPECT_EQ(other.modified, 0);
+  watcher_.currentFont = nullptr;
+  view_->placeEdit.Show(ui::sw::kHide);
+  ui::Window::ReleaseCapture();
 }
 
 }  // namespace edit_wnd_paint_test

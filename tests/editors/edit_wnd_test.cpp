@@ -356,6 +356,23 @@ TEST_F(EditViewInput, TheGraveKeyWithShiftIsAnOrdinaryKey) {
             (std::vector<std::string>{"tool: Prompt", "tool: KeyDown 192", "tool: KeyUp 192"}));
 }
 
+// In the middle of a drag the preview would swallow the release that ends
+// it and take the mouse from the tool: the key stays the tool's.
+TEST_F(EditViewInput, TheGraveKeyDuringADragIsAnOrdinaryKey) {
+  tool_->busy = 1;
+  tool_->view->SetCapture();
+  uitest::RunUntilIdle();
+  Forget();
+  uitest::KeyPress(ui::vk::kOem3);
+  uitest::RunUntilIdle();
+  EXPECT_EQ(view_->quickPreview, 0);
+  EXPECT_EQ(ui::Window::GetCapture(), view_);
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"tool: Prompt", "tool: KeyDown 192", "tool: KeyUp 192"}));
+  tool_->busy = 0;
+  ui::Window::ReleaseCapture();
+}
+
 // ---------------------------------------------------------------------------
 // The note mark
 

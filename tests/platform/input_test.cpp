@@ -615,7 +615,8 @@ TEST_F(InputTest, TheHostTellsSidesApartByTheirNativeKeyCodes) {
 }
 
 // The toolkit hands a vertical wheel turned with Alt held as a horizontal
-// one; the window still hears it as the wheel, with its sign.
+// one; the window still hears it as the wheel, with its sign. A sideways
+// wheel without Alt is no wheel of ours.
 TEST_F(InputTest, TheWheelTurnedWithAltKeepsItsDelta) {
   std::vector<Heard> log;
   Listener top(&log);
@@ -640,8 +641,9 @@ TEST_F(InputTest, TheWheelTurnedWithAltKeepsItsDelta) {
     std::vector<int16_t> deltas;
     for (const Heard& h : log)
       if (h.message == msg::kMouseWheel) deltas.push_back(int16_t(ui::HighWord(h.wParam)));
-    ASSERT_EQ(deltas.size(), 1u);
-    EXPECT_EQ(deltas[0], c.heard);
+    // A delta of 0 turns nothing and makes no message.
+    ASSERT_EQ(deltas.size(), c.heard != 0 ? 1u : 0u);
+    if (!deltas.empty()) EXPECT_EQ(deltas[0], c.heard);
   }
 }
 

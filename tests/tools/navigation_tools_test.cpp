@@ -617,6 +617,8 @@ TEST_F(NavigationTools, TheFeedbackOnTheWindowIsTheFeedbackOfARepaint) {
     std::unique_ptr<gfx::Bitmap> blank = CopyOf(*paper);
     CANVAS canvas;
     canvas.AttachWindowDC(&dc);
+    // Clipped inside the shadow edges, as the view's paint is.
+    canvas.target()->IntersectClipRect(ui::Rect{1, 1, paper->width(), paper->height()});
     tool->Draw(&canvas);
     canvas.ReleaseWindowDC();
     EXPECT_EQ(ChangedPixels(*blank, *paper), onWindow);
