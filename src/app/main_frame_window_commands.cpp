@@ -36,8 +36,6 @@ constexpr uint32_t kCloseAllCommand = 33243;
 constexpr uint32_t kRevertCommand = 33233;
 constexpr uint32_t kExitCommand = 32865;
 
-// The request that gives a document window the focus back.
-constexpr ui::WPARAM kRequestFocus = 2006;
 // "Do you want to revert current font to the last saved version?"
 constexpr int32_t kRevertQuestion = 59701;
 // The Transform Range dialog's range choices the frame presets.
@@ -225,7 +223,7 @@ void FMAIN::OpenFontWindowOnCurrent() {
     framePanels_->OpenTypeSetFont(font, false);
     framePanels_->PreviewSetFont(font, -1, true);
   }
-  if (IsWindow(window)) window->Send(WMX_REQUEST, kRequestFocus);
+  if (IsWindow(window)) window->Send(WMX_REQUEST, ui::WPARAM(kRequestFocusBack));
 }
 
 void FMAIN::OpenGlyphWindow(int32_t glyph, int32_t index) {
@@ -235,7 +233,7 @@ void FMAIN::OpenGlyphWindow(int32_t glyph, int32_t index) {
   if (window == nullptr || !IsWindow(window)) return;
   window->Send(WMX_SETFONT, ui::WPARAM(index));
   window->Send(WMX_GOTOGLYPH, ui::WPARAM(glyph));
-  if (IsWindow(window)) window->Send(WMX_REQUEST, kRequestFocus);
+  if (IsWindow(window)) window->Send(WMX_REQUEST, ui::WPARAM(kRequestFocusBack));
 }
 
 ui::LRESULT FMAIN::OnEditGlyph(int32_t glyph, int32_t index) {
@@ -251,7 +249,7 @@ ui::LRESULT FMAIN::OnEditGlyph(int32_t glyph, int32_t index) {
       child->Send(WMX_GOTOGLYPH, ui::WPARAM(glyph));
       if (!IsWindow(child)) return 0;
       child->MDIActivate();
-      if (IsWindow(child)) child->Send(WMX_REQUEST, kRequestFocus);
+      if (IsWindow(child)) child->Send(WMX_REQUEST, ui::WPARAM(kRequestFocusBack));
       return 0;
     }
   }
@@ -289,7 +287,7 @@ void FMAIN::NewMetricsWindow() {
   window->Send(WMX_SETFONT, ui::WPARAM(index));
   if (!IsWindow(window)) return;
   if (auto* hooks = dynamic_cast<METRICS_WINDOW_HOOKS*>(window)) hooks->SetText(text);
-  if (IsWindow(window)) window->Send(WMX_REQUEST, kRequestFocus);
+  if (IsWindow(window)) window->Send(WMX_REQUEST, ui::WPARAM(kRequestFocusBack));
 }
 
 // ---------------------------------------------------------------------------
@@ -327,7 +325,7 @@ void FMAIN::OpenFontInfo(int32_t index) {
   index = RegistryIndexOf(font);
   if (index < 0) return;
   Send(WMX_UPDATEFONT, ui::WPARAM(index), 0);
-  Send(WMX_REQUEST, kRequestFocus, 0);
+  Send(WMX_REQUEST, ui::WPARAM(kRequestFocusBack), 0);
 }
 
 void FMAIN::OpenOptions(int page, ui::Window* parent) {

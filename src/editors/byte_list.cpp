@@ -22,10 +22,6 @@ int32_t ClampToInt32(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-IRECT ToIRect(const ui::Rect& r) {
-  return IRECT{r.left, r.top, r.right, r.bottom};
-}
-
 // A character that may join the search text: printable and within the
 // single-byte range glyph names and character codes are looked up in.
 bool TypableCharacter(uint32_t character) {
@@ -169,9 +165,9 @@ CPaintData* CByteList::BeginPaint(CANVAS&) {
 
 void CByteList::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t, bool current, CPaintData*) {
   if (current)
-    canvas.FillBlack(ToIRect(rect));
+    canvas.FillBlack(IRectOf(rect));
   else
-    canvas.FillWhite(ToIRect(rect));
+    canvas.FillWhite(IRectOf(rect));
 }
 
 void CByteList::GetCellRect(int32_t index, ui::Rect* rect) const {
@@ -294,7 +290,7 @@ void CByteList::OnPaint() {
       if (index < count_)
         DrawCell(canvas, cell, index, index == current_, context);
       else
-        canvas.FillButtonFace(ToIRect(cell));
+        canvas.FillButtonFace(IRectOf(cell));
     }
     EndPaint(canvas, context);
   }

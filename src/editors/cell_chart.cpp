@@ -23,10 +23,6 @@ int32_t Clamp32(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-IRECT ToIRect(const ui::Rect& r) {
-  return IRECT{r.left, r.top, r.right, r.bottom};
-}
-
 // The bits of selection word w that stand for cells below count; bits left
 // over from a larger count are never read.
 uint32_t LiveBits(int32_t w, int32_t count) {
@@ -178,9 +174,9 @@ void CCellChart::OpenContextMenu() {
 void CCellChart::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t, bool, bool selected,
                           CPaintData*) {
   if (selected)
-    canvas.FillBlack(cell_chart_detail::ToIRect(rect));
+    canvas.FillBlack(IRectOf(rect));
   else
-    canvas.FillWhite(cell_chart_detail::ToIRect(rect));
+    canvas.FillWhite(IRectOf(rect));
 }
 
 CPaintData* CCellChart::CreatePaintData(CANVAS&) {
@@ -564,7 +560,7 @@ void CCellChart::OnPaint() {
   paint.top -= 1;
   paint.bottom += 1;
   if (cellCount_ <= 0) {
-    canvas.FillButtonFace(cell_chart_detail::ToIRect(client));
+    canvas.FillButtonFace(IRectOf(client));
     return;
   }
   const int32_t cw = cellW(), ch = cellH();

@@ -54,10 +54,6 @@ const gfx::Brush* LightGreyBrush() {
   return brush.get();
 }
 
-IRECT ToIRect(const ui::Rect& r) {
-  return IRECT{r.left, r.top, r.right, r.bottom};
-}
-
 }  // namespace edit_wnd_detail
 
 VIEW_OWNER* ViewOwnerOf(const ui::Window* window) {
@@ -357,7 +353,7 @@ void CEditWnd::ScrollToNode(int32_t node, int32_t subIndex, int middle) {
 void CEditWnd::SetCurrentElement(int kind, int32_t index, int32_t subIndex) {
   if (!HasGlyph()) return;
   if (glyph->SelectElement(context, kind, index, subIndex,
-                           edit_wnd_detail::ToIRect(GetClientRect())) == 0)
+                           IRectOf(GetClientRect())) == 0)
     return;
   switch (kind) {
     case 1:

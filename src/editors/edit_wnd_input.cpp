@@ -14,6 +14,7 @@
 #include "model/glyph.h"
 #include "model/program_options.h"
 #include "platform/application.h"
+#include "views/canvas.h"
 
 namespace edit_wnd_input_detail {
 
@@ -21,12 +22,12 @@ bool KeyHeld(uint32_t key) {
   return ui::GetKeyState(key) < 0;
 }
 
-bool HasNote(const GLYPH* glyph) {
-  return glyph != nullptr && glyph->Note() != nullptr && glyph->Note()[0] != 0;
-}
-
-bool InRect(const IRECT& r, int32_t x, int32_t y) {
-  return x >= r.xmin && x < r.xmax && y >= r.ymin && y < r.ymax;
+// Whether a client point lies on the note mark of a glyph that has a note.
+bool OnNoteMark(const CEditWnd& view, ui::Point p) {
+  if (!view.HasGlyph() || !view.glyph->HasNote()) return false;
+  IRECT r = IRectOf(view.GetClientRect());
+  CEditWnd::NoteMarkRect(&r);
+  return p.x >= r.xmin && p.x < r.xmax && p.y >= r.ymin && p.y < r.ymax;
 }
 
 void InputDone() {
@@ -52,10 +53,7 @@ void CEditWnd::OnMouse(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   namespace d = edit_wnd_input_detail;
   const uint32_t flags = uint32_t(wParam);
   const ui::Point p = ui::LParamToPoint(lParam);
-  const ui::Rect client = GetClientRect();
-  IRECT noteMark{client.left, client.top, client.right, client.bottom};
-  NoteMarkRect(&noteMark);
-  const bool onNote = HasGlyph() && d::HasNote(glyph) && d::InRect(noteMark, p.x, p.y);
+  const bool onNote = d::OnNoteMark(*this, p);
 
   if (message == ui::msg::kMouseMove) {
     if (Routed()) {
@@ -222,12 +220,8 @@ bool CEditWnd::OnSetCursor(ui::WPARAM, ui::LPARAM lParam) {
     ui::SetCursor(ui::LoadStandardCursor(ui::cursor_id::kIBeam));
     return true;
   }
-  const ui::Point p = ScreenToClient(ui::GetCursorPos());
-  const ui::Rect client = GetClientRect();
-  IRECT noteMark{client.left, client.top, client.right, client.bottom};
-  NoteMarkRect(&noteMark);
   if (currentTool_ == nullptr || !HasGlyph() ||
-      (d::HasNote(glyph) && d::InRect(noteMark, p.x, p.y))) {
+      d::OnNoteMark(*this, ScreenToClient(ui::GetCursorPos()))) {
     ui::SetCursor(ui::LoadStandardCursor(ui::cursor_id::kArrow));
     return true;
   }

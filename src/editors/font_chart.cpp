@@ -203,7 +203,7 @@ int32_t CFontChart::NoteIconHitTest(ui::Point point) const {
     if (!icon.Contains(point)) continue;
     const int32_t g = font_->GlyphIndexAtCode(code);
     const GLYPH* glyph = font_->GetGlyph(g);
-    return glyph && glyph->Note() && glyph->Note()[0] ? g : -1;
+    return glyph && glyph->HasNote() ? g : -1;
   }
   return -1;
 }

@@ -31,9 +31,8 @@ constexpr uint32_t kFirstMarkCommand = 33509;
 constexpr uint32_t kLastMarkCommand = 33513;
 constexpr uint32_t kPrintCommand = 57607;
 
-// The request that gives the view the focus, the interface command that
-// shows the font's own encoding, and the queries the window answers.
-constexpr intptr_t kRequestViewFocus = 2006;
+// The interface command that shows the font's own encoding, and the
+// queries the window answers.
 constexpr intptr_t kCommandShowImported = 24;
 constexpr intptr_t kQueryCopyFlag = 1002;
 constexpr intptr_t kQueryEncodingSlot = 1003;
@@ -154,7 +153,7 @@ ui::LRESULT FCHART::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM l
     case WMX_QUERY:
       return OnQuery(uint32_t(wParam), lParam);
     case WMX_REQUEST:
-      if (intptr_t(wParam) == fcf::kRequestViewFocus && ui::IsWindow(&view_)) view_.SetFocus();
+      if (intptr_t(wParam) == kRequestFocusBack && ui::IsWindow(&view_)) view_.SetFocus();
       return 0;
     case WMX_UICOMMAND:
       if (intptr_t(wParam) == fcf::kCommandShowImported && font() &&
@@ -236,7 +235,7 @@ FCHART* FCHART::Open(ui::MDIFrameWindow* frame, int32_t index, bool maximized,
   window->Send(WMX_SELECTCELL, ui::WPARAM(defaultCell));
   if (!ui::IsWindow(window)) return nullptr;
   window->FitInitialWidth();
-  window->Send(WMX_REQUEST, ui::WPARAM(fcf::kRequestViewFocus));
+  window->Send(WMX_REQUEST, ui::WPARAM(kRequestFocusBack));
   return ui::IsWindow(window) ? window : nullptr;
 }
 

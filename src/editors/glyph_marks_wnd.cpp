@@ -92,7 +92,7 @@ void CMarksWnd::OnPaint() {
   CANVAS& canvas = paint.canvas();
   canvas.OpenBlitDC();
   const ui::Rect client = GetClientRect();
-  canvas.FillButtonFace(IRECT{client.left, client.top, client.right, client.bottom});
+  canvas.FillButtonFace(IRectOf(client));
 
   const GLYPH* glyph = nullptr;
   if (VIEW_OWNER* owner = ViewOwnerOf(this))

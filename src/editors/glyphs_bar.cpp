@@ -172,7 +172,7 @@ int32_t CGlyphsBar::NoteMarkAt(ui::Point point) const {
                         s.top + kNoteMarkSize + captionHeight_};
     if (!mark.Contains(point)) continue;
     const GLYPH* glyph = font_->GetGlyph(font_->GlyphIndexAtCode(i));
-    return glyph && glyph->Note() && glyph->Note()[0] ? font_->GlyphIndexAtCode(i) : -1;
+    return glyph && glyph->HasNote() ? font_->GlyphIndexAtCode(i) : -1;
   }
   return -1;
 }

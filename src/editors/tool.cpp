@@ -21,10 +21,6 @@ constexpr int32_t kSelectInRect = 1;
 constexpr int32_t kZoomToRect = 100;
 constexpr int32_t kFirstRulerRepaint = 101;
 constexpr int32_t kLastRulerRepaint = 103;
-// WMX_RULERUPDATE after a scroll, by the axes that moved.
-constexpr ui::WPARAM kRulersBoth = 4;
-constexpr ui::WPARAM kRulersHorizontal = 5;
-constexpr ui::WPARAM kRulersVertical = 6;
 // WMX_CONTEXTMENU kind of the tools' menus.
 constexpr ui::WPARAM kToolMenuKind = 2;
 // The tool panel's buttons.
@@ -318,10 +314,7 @@ int TOOL::AutoScroll(int32_t x, int32_t y, int useCursor, int repaintNow) {
   // it into view.
   view->ScrollContent(dx, dy);
   if (repaintNow) view->Update();
-  const ui::WPARAM rulers = dx != 0 && dy != 0 ? tool_detail::kRulersBoth
-                            : dx != 0          ? tool_detail::kRulersHorizontal
-                                               : tool_detail::kRulersVertical;
-  SendToViewFrame(view, WMX_RULERUPDATE, rulers, 0);
+  SendToViewFrame(view, WMX_RULERUPDATE, RulerUpdateCode(dx, dy), 0);
   return 1;
 }
 
@@ -364,6 +357,13 @@ void TOOL::ConstrainAngle(SPOINT* result, SPOINT origin, SPOINT point, double st
 
 // ---------------------------------------------------------------------------
 // Messages and the maker table
+
+ui::WPARAM RulerUpdateCode(int32_t dx, int32_t dy) {
+  if (dx != 0 && dy != 0) return 4;
+  if (dx != 0) return 5;
+  if (dy != 0) return 6;
+  return 0;
+}
 
 ui::LRESULT SendToViewFrame(CEditWnd* view, uint32_t message, ui::WPARAM wParam,
                             ui::LPARAM lParam) {

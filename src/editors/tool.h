@@ -181,6 +181,10 @@ class TOOL {
   int32_t currentElementIndex = -1;
 };
 
+// WMX_RULERUPDATE's code after the view's content moved by (dx, dy): 4 both
+// axes, 5 only x, 6 only y; 0 when nothing moved.
+ui::WPARAM RulerUpdateCode(int32_t dx, int32_t dy);
+
 // The messages a view sends through its parent frame and the main frame.
 // Both are looked up on each call: the main frame is the program's main
 // window (ui::SendToMainWindow).

@@ -109,6 +109,8 @@ class GLYPH : public CONTOUR {
   const char* Name() const { return longName.IsNull() ? (inlineName[0] ? inlineName : nullptr) : longName.Get(); }
   void SetName(const char* name);
   const char* Note() const { return note.Get(); }
+  // A note with some text (the windows show its mark only then).
+  bool HasNote() const { return Note() != nullptr && Note()[0] != 0; }
   void SetNote(const char* text);
 
   // Unicode values: one value, or an array of up to 64.

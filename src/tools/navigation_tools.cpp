@@ -122,32 +122,7 @@ int32_t KindBelow(const TOOL* previous) {
 
 // The normalised font rectangle of two corners.
 SRECT FontBoxOf(SPOINT a, SPOINT b) {
-  SRECT r;
-  r.xMin = std::min(a.x, b.x);
-  r.xMax = std::max(a.x, b.x);
-  r.yMin = std::min(a.y, b.y);
-  r.yMax = std::max(a.y, b.y);
-  return r;
-}
-
-// The box left empty for accumulation, as a tool created pressed holds it
-// until the first move: nothing of it is drawn.
-SRECT EmptyBox() {
-  SRECT r;
-  r.xMin = 0x7FFF;
-  r.yMin = 0x7FFF;
-  r.xMax = -32767;
-  r.yMax = -32767;
-  return r;
-}
-
-// WMX_RULERUPDATE's code after a scroll: 4 both axes moved, 5 only x, 6
-// only y; 0 nothing moved.
-ui::WPARAM RulerCodeOf(int32_t dx, int32_t dy) {
-  if (dx != 0 && dy != 0) return 4;
-  if (dx != 0) return 5;
-  if (dy != 0) return 6;
-  return 0;
+  return SRECT().SetFromPoints(a, b);
 }
 
 }  // namespace navigation_tools_detail
@@ -200,7 +175,7 @@ void HANDTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
   lastY += dy;
   view->ScrollContent(dx, dy);
   view->Update();
-  SendToViewFrame(view, WMX_RULERUPDATE, nav_detail::RulerCodeOf(dx, dy), 0);
+  SendToViewFrame(view, WMX_RULERUPDATE, RulerUpdateCode(dx, dy), 0);
 }
 
 void HANDTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
@@ -385,7 +360,7 @@ int HLINETOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::
 // BOXTOOL
 
 BOXTOOL::BOXTOOL(CEditWnd* v, TOOL* p, const SPOINT* corners, int pressed)
-    : TOOL(v, p), box(nav_detail::EmptyBox()) {
+    : TOOL(v, p), box(SRECT().MakeEmpty()) {
   if (corners != nullptr && view != nullptr) {
     view->mapping()->ToFontPacked(&start, corners[0]);
     view->mapping()->ToFontPacked(&end, corners[1]);

@@ -17,6 +17,11 @@
 #include "platform/graphics.h"
 #include "platform/window.h"
 
+// A window rectangle as the canvas takes it (right and bottom exclusive).
+inline IRECT IRectOf(const ui::Rect& r) {
+  return IRECT{r.left, r.top, r.right, r.bottom};
+}
+
 // What a paint message hands its owner: the context to paint and the area.
 struct PAINTINFO {
   gfx::DrawContext* dc = nullptr;

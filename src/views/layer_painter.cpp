@@ -538,7 +538,7 @@ void GLYPHPAINTER::DrawAnchors(GEOMCONTEXT& context, CANVAS& canvas, const IRECT
 }
 
 void DrawGlyphNoteMark(CANVAS& canvas, const GLYPH* glyph, const IRECT* rect, IPOINT point) {
-  if (!glyph || !glyph->Note() || !*glyph->Note()) return;
+  if (!glyph || !glyph->HasNote()) return;
   int32_t x = point.x, y = point.y;
   if (rect) {
     if (int64_t(rect->xmax) < int64_t(x) + kLayerNoteCell) x = rect->xmax - kLayerNoteCell;
