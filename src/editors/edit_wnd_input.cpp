@@ -120,8 +120,10 @@ void CEditWnd::OnMouse(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
         d::InputDone();
         return;
       }
-      const int32_t record[5] = {p.x, p.y, -1, -1, 0};
-      SendToViewFrame(this, WMX_CONTEXTMENU, 2, reinterpret_cast<ui::LPARAM>(record));
+      CONTEXT_MENU_RECORD record;
+      record.x = p.x;
+      record.y = p.y;
+      SendToViewFrame(this, WMX_CONTEXTMENU, 2, reinterpret_cast<ui::LPARAM>(&record));
       return;
     }
     case ui::msg::kRButtonUp:
@@ -233,8 +235,10 @@ void CEditWnd::OnContextMenu(ui::LPARAM) {
   // A tool in the middle of a drag holds the mouse; so does a note peek.
   if (ui::Window::GetCapture() != nullptr) return;
   const ui::Point p = ScreenToClient(ui::GetCursorPos());
-  const int32_t record[5] = {p.x, p.y, -1, -1, 0};
-  SendToViewFrame(this, WMX_CONTEXTMENU, 2, reinterpret_cast<ui::LPARAM>(record));
+  CONTEXT_MENU_RECORD record;
+  record.x = p.x;
+  record.y = p.y;
+  SendToViewFrame(this, WMX_CONTEXTMENU, 2, reinterpret_cast<ui::LPARAM>(&record));
 }
 
 void CEditWnd::OnDropFiles(ui::LPARAM lParam) {

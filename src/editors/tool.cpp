@@ -259,9 +259,11 @@ int TOOL::OnUpdateFrameCommand(uint32_t, int*, int*) {
 
 void TOOL::ShowContextMenu(int32_t x, int32_t y) {
   // x, y and then -1, -1, 0: the view's ordinary menu at that point.
-  int32_t record[5] = {x, y, -1, -1, 0};
+  CONTEXT_MENU_RECORD record;
+  record.x = x;
+  record.y = y;
   SendToViewFrame(view, WMX_CONTEXTMENU, tool_detail::kToolMenuKind,
-                  reinterpret_cast<ui::LPARAM>(record));
+                  reinterpret_cast<ui::LPARAM>(&record));
 }
 
 void TOOL::OnExitMenuLoop() {}
@@ -373,7 +375,22 @@ ui::LRESULT SendToViewFrame(CEditWnd* view, uint32_t message, ui::WPARAM wParam,
 
 namespace {
 TOOL_MAKER g_makers[tool_class::kCount] = {};
+TOOL_START_STEP g_startSteps[tool_class::kCount] = {};
 }  // namespace
+
+int32_t g_LastHGuideSlant = 0;
+int32_t g_LastVGuideSlant = 0;
+
+TOOL_START_STEP RegisterToolStartStep(int toolClass, TOOL_START_STEP step) {
+  if (toolClass <= 0 || toolClass >= tool_class::kCount) return nullptr;
+  TOOL_START_STEP before = g_startSteps[toolClass];
+  g_startSteps[toolClass] = step;
+  return before;
+}
+void RunToolStartStep(int toolClass, TOOL* tool) {
+  if (tool == nullptr || toolClass <= 0 || toolClass >= tool_class::kCount) return;
+  if (TOOL_START_STEP step = g_startSteps[toolClass]) step(tool);
+}
 
 TOOL_MAKER RegisterToolMaker(int toolClass, TOOL_MAKER maker) {
   if (toolClass <= 0 || toolClass >= tool_class::kCount) return nullptr;

@@ -31,6 +31,9 @@ class CEditWnd;
 namespace gfx {
 class Pen;
 }
+namespace ui {
+class Menu;
+}
 
 // The record a tool sends with WMX_SHOWCOORDINATES (lParam points at it):
 // a point, an offset, a distance and an angle in degrees, in font units,
@@ -202,6 +205,31 @@ inline constexpr int kHLine = 3;
 inline constexpr int kZoom = 4;
 inline constexpr int kEraseRect = 5;
 inline constexpr int kSelect = 6;
+// The main tools.
+inline constexpr int kEdit = 7;
+inline constexpr int kErase = 8;
+inline constexpr int kPaint = 9;
+inline constexpr int kMeter = 10;
+inline constexpr int kMacro = 11;
+// The operation tools of the glyph window's starters.
+inline constexpr int kReverse = 12;
+inline constexpr int kStartPoint = 13;
+inline constexpr int kType1Hinting = 14;
+inline constexpr int kTransform = 15;
+inline constexpr int kTrueTypeHinting = 16;
+inline constexpr int kHLink = 17;
+inline constexpr int kVLink = 18;
+inline constexpr int kMorph = 19;
+inline constexpr int kBitmap = 20;
+inline constexpr int kEnvelope = 21;
+inline constexpr int kCurve = 22;
+inline constexpr int kSet = 23;
+// The tools a press on a ruler or the corner box starts.
+inline constexpr int kHHint = 24;
+inline constexpr int kVHint = 25;
+inline constexpr int kHGuideLine = 26;
+inline constexpr int kVGuideLine = 27;
+inline constexpr int kTwoGuide = 28;
 // Later tools take the numbers after these.
 inline constexpr int kCount = 64;
 }  // namespace tool_class
@@ -215,6 +243,13 @@ struct TOOL_ARGS {
   int32_t value = 0;                    // horizontal line tool: font y
   const gfx::Pen* pen = nullptr;        // horizontal line tool
   int32_t lineId = 0;                   // horizontal line tool
+  // The hint, guide and link tools: the element's index (-1: a new one),
+  // the set that holds it (HINTSET* or GUIDESET*, null: none) and the
+  // constructor's two switches.
+  int32_t elementIndex = -1;
+  void* elementSet = nullptr;
+  int32_t option1 = 0;
+  int32_t option2 = 0;
 };
 
 using TOOL_MAKER = TOOL* (*)(CEditWnd* view, TOOL* previous, const TOOL_ARGS& args);
@@ -222,6 +257,32 @@ using TOOL_MAKER = TOOL* (*)(CEditWnd* view, TOOL* previous, const TOOL_ARGS& ar
 // Classes outside 1 .. kCount - 1 are refused (null returned, nothing kept).
 TOOL_MAKER RegisterToolMaker(int toolClass, TOOL_MAKER maker);
 TOOL_MAKER ToolMaker(int toolClass);
+
+// A tool's own first step after its push (the hinting tools prepare the
+// view and may end at once). The frame calls it right after the push and
+// never touches the tool afterwards. Same rules as the makers.
+using TOOL_START_STEP = void (*)(TOOL* tool);
+TOOL_START_STEP RegisterToolStartStep(int toolClass, TOOL_START_STEP step);
+// Runs the class's start step on the tool; nothing when it has none.
+void RunToolStartStep(int toolClass, TOOL* tool);
+
+// The slant the last horizontal and vertical guide drags left (1/10000
+// units); the guide tools write them, a new guide from a ruler takes them.
+// Kept in memory only, 0 at start-up.
+extern int32_t g_LastHGuideSlant;
+extern int32_t g_LastVGuideSlant;
+
+// The record of WMX_CONTEXTMENU kind 2: the point in the view's client
+// coordinates, the submenu position (-1: the frame's), the menu resource
+// (-1: the frame's) and a popup to show instead of the resource's submenu
+// (null: none).
+struct CONTEXT_MENU_RECORD {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t position = -1;
+  int32_t menuId = -1;
+  ui::Menu* popup = nullptr;
+};
 
 // The one push: constructs the tool with the view's current tool as its
 // previous tool, then makes it current. Returns the new tool, or null when

@@ -66,9 +66,10 @@ int FONT::NotifyGlyphRemoved(int32_t index) {
   return change_callback(kGlyphRemoved, this, index);
 }
 
-int FONT::NotifyGlyphsRemapped(int32_t* table) {
+int FONT::NotifyGlyphsRemapped(const int32_t* table, int32_t count) {
   if (!change_callback) return 0;
-  return change_callback(kGlyphsRemapped, this, reinterpret_cast<intptr_t>(table));
+  const GLYPH_REMAP remap{table, count};
+  return change_callback(kGlyphsRemapped, this, reinterpret_cast<intptr_t>(&remap));
 }
 
 int FONT::NotifyGlyphMoved(int32_t oldIndex, int32_t newIndex) {

@@ -71,6 +71,14 @@ class FONT;
 // The number of masters of the font's design space (1 without one), held to 1..16.
 int32_t FontMasters(const FONT& font);
 
+// An old-to-new table of glyph indexes (negative: the glyph went) with its
+// length, as the remap notice hands it on: an index at or past `count` has
+// no entry.
+struct GLYPH_REMAP {
+  const int32_t* table = nullptr;
+  int32_t count = 0;
+};
+
 class FONT {
  public:
   // Notice codes sent through change_callback.
@@ -102,8 +110,9 @@ class FONT {
 
   // Receives the notices: (code, font, parameter). For kGlyphRemoved the
   // parameter is the glyph index, for kGlyphMoved the address of an int32_t pair
-  // {old, new} valid during the call, for kGlyphsRemapped the address of the
-  // int32_t old-to-new table (negative: removed).
+  // {old, new} valid during the call, for kGlyphsRemapped the address of a
+  // GLYPH_REMAP record (the old-to-new table, negative: removed, and its
+  // length) valid during the call.
   using ChangeCallback = std::function<int(int code, FONT* font, intptr_t parameter)>;
 
   FONTINFO info;
@@ -189,7 +198,7 @@ class FONT {
 
   // ---- font container (font.cpp) ----
   virtual int NotifyGlyphRemoved(int32_t index);
-  virtual int NotifyGlyphsRemapped(int32_t* table);
+  virtual int NotifyGlyphsRemapped(const int32_t* table, int32_t count);
   virtual int NotifyGlyphMoved(int32_t oldIndex, int32_t newIndex);
 
   GLYPH* GetGlyph(int32_t index) const;

@@ -156,7 +156,7 @@ int FONT::DeleteCodes(int32_t firstCode, int32_t lastCode, const uint32_t* chose
   else
     glyphs.RemoveAt(kept, n - kept, true);
 
-  NotifyGlyphsRemapped(table.data());
+  NotifyGlyphsRemapped(table.data(), int32_t(table.size()));
   for (int32_t i = 0; i < n; ++i)
     if (table[size_t(i)] != i) NotifyGlyphMoved(i, table[size_t(i)]);
   // The code map still describes the old table: the caller rebuilds it.
@@ -204,7 +204,7 @@ int FONT::ReorderGlyphs(const int32_t* order, int32_t count) {
     if (inverse[size_t(i)] < 0) delete slots[i];
   std::copy(reordered.begin(), reordered.end(), slots);
 
-  NotifyGlyphsRemapped(inverse.data());
+  NotifyGlyphsRemapped(inverse.data(), int32_t(inverse.size()));
   return 1;
 }
 

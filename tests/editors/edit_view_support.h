@@ -64,8 +64,8 @@ class RecordingWindow : public ui::Window {
     if (message >= 2000 && message < 0xC000) {
       sent.push_back({message, wParam, lParam});
       if (message == WMX_CONTEXTMENU && lParam != 0) {
-        const auto* r = reinterpret_cast<const int32_t*>(lParam);
-        menus.push_back({r[0], r[1], r[2], r[3], r[4]});
+        const auto* r = reinterpret_cast<const CONTEXT_MENU_RECORD*>(lParam);
+        menus.push_back({r->x, r->y, r->position, r->menuId, r->popup != nullptr ? 1 : 0});
       }
       if (message == WMX_SHOWCOORDINATES && lParam != 0)
         meters.push_back(*reinterpret_cast<const METERRECORD*>(lParam));

@@ -145,7 +145,7 @@ TEST(FontNotices, EachNoticeCarriesItsParameter) {
   FONT font(0);
   EXPECT_EQ(font.NotifyGlyphRemoved(3), 0);  // no callback: nothing, 0
   EXPECT_EQ(font.NotifyGlyphMoved(1, 2), 0);
-  EXPECT_EQ(font.NotifyGlyphsRemapped(nullptr), 0);
+  EXPECT_EQ(font.NotifyGlyphsRemapped(nullptr, 0), 0);
 
   std::vector<std::vector<int32_t>> moved;
   std::vector<int> codes;
@@ -157,7 +157,9 @@ TEST(FontNotices, EachNoticeCarriesItsParameter) {
       const auto* pair = reinterpret_cast<const int32_t*>(parameter);
       moved.push_back({pair[0], pair[1]});
     } else if (code == FONT::kGlyphsRemapped) {
-      EXPECT_EQ(reinterpret_cast<int32_t*>(parameter), table);
+      const auto* remap = reinterpret_cast<const GLYPH_REMAP*>(parameter);
+      EXPECT_EQ(remap->table, table);
+      EXPECT_EQ(remap->count, 3);
     } else {
       EXPECT_EQ(parameter, 9);
     }
@@ -165,7 +167,7 @@ TEST(FontNotices, EachNoticeCarriesItsParameter) {
   };
   EXPECT_EQ(font.NotifyGlyphMoved(5, 7), 42);
   EXPECT_EQ(font.NotifyGlyphMoved(7, 5), 42);
-  EXPECT_EQ(font.NotifyGlyphsRemapped(table), 43);
+  EXPECT_EQ(font.NotifyGlyphsRemapped(table, 3), 43);
   EXPECT_EQ(font.NotifyGlyphRemoved(9), 41);
   EXPECT_EQ(moved, (std::vector<std::vector<int32_t>>{{5, 7}, {7, 5}}));
   EXPECT_EQ(codes, (std::vector<int>{2, 2, 3, 1}));

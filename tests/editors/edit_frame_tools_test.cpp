@@ -1,0 +1,7 @@
+#include <gtest/gtest.h>
+
+#include "editors/edit_frame.h"
+
+TEST(editframetoolsPlaceholder, Builds) {
+  SUCCEED();
+}
