@@ -78,7 +78,8 @@ class RecordingMainFrame : public ui::MDIFrameWindow {
 // The complete frame with the results of its two bar makers chosen by the
 // test (1: no bar and no failure, the default; 0: failure), and a log of
 // the base's hooks that the glyph window overrides ("RedrawMarks",
-// "GlyphDataChanged <glyph>") when `calls` is set.
+// "GlyphDataChanged <glyph>") and of the view's scrolls ("ViewScrolled dx
+// dy", after the complete frame's own handling) when `calls` is set.
 class TestEditFrame : public CCompleteEditFrame {
  public:
   int toolBarResult = 1;
@@ -90,6 +91,10 @@ class TestEditFrame : public CCompleteEditFrame {
   void RedrawMarks() override { Note("RedrawMarks"); }
   void OnGlyphDataChanged(FONT*, int32_t glyph) override {
     Note("GlyphDataChanged " + std::to_string(glyph));
+  }
+  void OnViewScrolled(int32_t dx, int32_t dy) override {
+    CCompleteEditFrame::OnViewScrolled(dx, dy);
+    Note("ViewScrolled " + std::to_string(dx) + " " + std::to_string(dy));
   }
 
   // The protected steps, for the tests that drive them directly.
@@ -191,16 +196,16 @@ inline void UnregisterRecordingMakers() {
 }
 
 // The fixture font ("Fixture Sans", 1000 units, Names mode). Its encoding
-// names codes 65 "A", 66 "B", 70 "F", 72 "H" and 90 "Z" (the last
-// encoding code); the glyphs, by index:
-//   0 "A"      code 65  a triangle (50,0) (300,700) (550,0), advance 600
-//   1 "B"      code 66  a box (100,0)-(500,700), advance 600
-//   2 "H"      code 72  two masters: a box (100,0)-(500,700) on master 0,
-//                       (80,0)-(560,720) on master 1; advances 600 and 640
-//   3 "extra"  code 91  not in the encoding (the font's last code), a small
-//                       box (0,0)-(40,40), advance 100
-// Codes 70 ("F") and 90 ("Z") have names but no glyph; the codes between
-// the named ones have neither.
+// has the 256 codes of every encoding and names 65 "A", 66 "B", 70 "F",
+// 72 "H" and 90 "Z" of them; the glyphs, by index:
+//   0 "A"      code 65   a triangle (50,0) (300,700) (550,0), advance 600
+//   1 "B"      code 66   a box (100,0)-(500,700), advance 600
+//   2 "H"      code 72   two masters: a box (100,0)-(500,700) on master 0,
+//                        (80,0)-(560,720) on master 1; advances 600 and 640
+//   3 "extra"  code 256  not in the encoding (the font's last code), a small
+//                        box (0,0)-(40,40), advance 100
+// Codes 70 ("F") and 90 ("Z") have names but no glyph; the other codes up
+// to 255 have neither.
 namespace fixture {
 inline constexpr int32_t kA = 0;
 inline constexpr int32_t kB = 1;
@@ -211,7 +216,8 @@ inline constexpr int32_t kCodeB = 66;
 inline constexpr int32_t kCodeF = 70;
 inline constexpr int32_t kCodeH = 72;
 inline constexpr int32_t kCodeZ = 90;
-inline constexpr int32_t kCodeExtra = 91;
+inline constexpr int32_t kCodeExtra = 256;
+inline constexpr int32_t kLastEncodingCode = 255;
 inline constexpr const char* kFontName = "Fixture Sans";
 }  // namespace fixture
 
