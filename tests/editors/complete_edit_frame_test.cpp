@@ -20,6 +20,7 @@
 #include "platform/controls_basic.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "support/screen_capture.h"
 #include "views/draw_resources.h"
 
 namespace complete_edit_frame_test {
@@ -529,6 +530,70 @@ TEST_F(CompleteEditFrame, PaintsALineAlongItsBottomEdge) {
     if (maximized) EXPECT_EQ(image->GetPixel(dx + c.right - 1, dy + c.bottom / 2), pen);
     frame_.reset();
   }
+}
+
+// ---------------------------------------------------------------------------
+// On a real display
+
+// A frame in an MDI main frame showing the fixture font's "A" at "Fit",
+// with the rulers and the strip open: the screen shows the frame exactly as
+// its windows drew it (edit_frame_shot.png beside edit_frame_window.png in
+// the working folder). Needs a display, imagemagick and the DejaVu fonts
+// (the strip's captions); skipped otherwise.
+class CompleteEditFrameScreen : public editorstest::ChartScreenTest {
+ protected:
+  void SetUp() override {
+    ChartScreenTest::SetUp();
+    if (!started_) return;
+    g_Options->EditRulers = 1;
+    g_Options->GlyphsBarOpen = 1;
+    g_Options->DefaultGlyph = fixture::kCodeA;
+    font_ = editframe::FixtureFont();
+  }
+  void TearDown() override {
+    if (started_) {
+      frame_.reset();
+      ui::SetMainWindow(nullptr);
+      if (ui::IsWindow(&main_)) main_.Destroy();
+      ui::testing::ResetPlatform();
+      font_.reset();
+    }
+    ChartScreenTest::TearDown();
+  }
+
+  editframe::RecordingMainFrame main_;
+  std::unique_ptr<FONT> font_;
+  std::unique_ptr<TestEditFrame> frame_;
+};
+
+TEST_F(CompleteEditFrameScreen, TheScreenShowsTheFramesOwnImage) {
+  ASSERT_TRUE(main_.CreateFrame("Glyph window", ui::ws::kOverlappedWindow | ui::ws::kVisible,
+                                ui::Rect{20, 20, 980, 780}));
+  ui::SetMainWindow(&main_);
+  main_.currentFont = font_.get();
+  frame_ = std::make_unique<TestEditFrame>();
+  const ui::Rect place{10, 10, 650, 570};
+  ASSERT_TRUE(
+      frame_->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place));
+  frame_->MoveWindow(place);
+  frame_->AttachFont(font_.get());
+  frame_->SetZoomMode(zoom_mode::kFit);
+  ASSERT_TRUE(frame_->HasGlyph());
+  ASSERT_TRUE(frame_->glyphsBar.IsVisible());
+  ASSERT_TRUE(frame_->hRuler.IsVisible());
+
+  ASSERT_TRUE(screencap::ShowFrame(&main_));
+  const std::unique_ptr<gfx::Bitmap> image = ui::testing::PresentedImage(&main_);
+  ASSERT_NE(image, nullptr);
+  const ui::Rect area = frame_->GetWindowRect();
+  const ui::Rect outer = main_.GetWindowRect();
+  std::unique_ptr<gfx::Bitmap> own = gfx::Bitmap::Create(area.Width(), area.Height(), 32);
+  for (int32_t y = 0; y < area.Height(); ++y)
+    for (int32_t x = 0; x < area.Width(); ++x)
+      own->SetPixel(x, y, image->GetPixel(area.left - outer.left + x, area.top - outer.top + y));
+  EXPECT_EQ(
+      screencap::CompareImageWithScreen(*own, area, "edit_frame_window.png", "edit_frame_shot.png"),
+      "0");
 }
 
 }  // namespace complete_edit_frame_test
