@@ -18,6 +18,7 @@
 #include "platform/command.h"
 #include "platform/controls.h"
 #include "platform/controls_basic.h"
+#include "platform/docking.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "support/screen_capture.h"
@@ -257,6 +258,23 @@ TEST_F(CompleteEditFrame, TheDialogBarSitsOnTheToolbarInItsSlot) {
 
   // The rulers start below the toolbar.
   EXPECT_EQ(frame->hRuler.GetRectInParent().top, bar.GetRectInParent().bottom);
+}
+
+// The window's toolbar cannot be closed on its own: floating, its frame
+// has no close box.
+TEST_F(CompleteEditFrame, TheFloatingToolbarsFrameHasNoCloseBox) {
+  TestEditFrame* frame = Open([](TestEditFrame& f) { f.makeBars = true; });
+  ASSERT_NE(frame, nullptr);
+  frame->toolBar->EnableDocking(ui::cbrs::kAlignAny);
+  ASSERT_TRUE(ui::FloatControlBar(frame, frame->toolBar.get(), ui::Point{300, 300}));
+  ui::MiniDockFrameWindow* mini = ui::FloatingFrameOf(frame->toolBar.get());
+  ASSERT_NE(mini, nullptr);
+  mini->ModifyStyle(0, ui::ws::kSysMenu);
+  frame->RecalcLayout(true);
+  EXPECT_FALSE(mini->style() & ui::ws::kSysMenu);
+  // The children still take the whole client area with the toolbar gone
+  // from it.
+  EXPECT_EQ(frame->hRuler.GetRectInParent().top, 0);
 }
 
 TEST_F(CompleteEditFrame, ADialogBarThatCannotBeMadeFailsTheCreation) {
