@@ -66,8 +66,8 @@ struct MACRO_BASE_ENTRY {
   int base;
 };
 constexpr MACRO_BASE_ENTRY kMacroBases[] = {
-    {417, -1, kMacroEventGlyph},  {153, 0, kMacroEventNode},     {153, 2, kMacroEventSelection},
-    {153, 3, kMacroEventGuide},   {153, 4, kMacroEventHint},     {271, -1, kMacroEventComponent},
+    {417, -1, kMacroEventGlyph},  {153, 0, kMacroEventNode}, {153, 2, kMacroEventSelection},
+    {153, 3, kMacroEventGuide},   {153, 4, kMacroEventHint}, {271, -1, kMacroEventComponent},
     {272, -1, kMacroEventBitmap}, {319, 0, kMacroEventTTH},
 };
 
@@ -105,7 +105,8 @@ void RulerUpdate(CCompleteEditFrame& frame, ui::WPARAM code) {
     case kBothRulers:
       repaint(frame.hRuler);
       repaint(frame.vRuler);
-      if (follow) frame.UpdateScrollBars(CEditFrame::kScrollHorizontal | CEditFrame::kScrollVertical);
+      if (follow)
+        frame.UpdateScrollBars(CEditFrame::kScrollHorizontal | CEditFrame::kScrollVertical);
       break;
     case kHRulerOnly:
       repaint(frame.hRuler);
@@ -150,8 +151,7 @@ namespace cefm = complete_edit_frame_messages_detail;
 //   WMX_QUERY              3, 4 a glyph is shown; 8 the tool panel
 //   WMX_REQUEST            2003 the bitmap tool; 2007 the zoom list's item
 
-ui::LRESULT CCompleteEditFrame::WindowProc(uint32_t message, ui::WPARAM wParam,
-                                           ui::LPARAM lParam) {
+ui::LRESULT CCompleteEditFrame::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   ui::LRESULT result = 0;
   if (OnCompleteMessage(message, wParam, lParam, &result)) return result;
   switch (message) {
@@ -184,8 +184,8 @@ ui::LRESULT CCompleteEditFrame::WindowProc(uint32_t message, ui::WPARAM wParam,
   return CEditFrame::WindowProc(message, wParam, lParam);
 }
 
-bool CCompleteEditFrame::OnCompleteMessage(uint32_t message, ui::WPARAM wParam,
-                                           ui::LPARAM lParam, ui::LRESULT* result) {
+bool CCompleteEditFrame::OnCompleteMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam,
+                                           ui::LRESULT* result) {
   *result = 0;
   switch (message) {
     case WMX_GLYPHSREMAPPED:
@@ -297,8 +297,7 @@ void CCompleteEditFrame::OnPopupMenu(int kind, ui::LPARAM data) {
     ShowContextMenuById(record.x, record.y, record.position, record.menuId);
 }
 
-void CCompleteEditFrame::ShowContextMenuById(int32_t x, int32_t y, int position,
-                                             int32_t menuId) {
+void CCompleteEditFrame::ShowContextMenuById(int32_t x, int32_t y, int position, int32_t menuId) {
   if (menuId == -1) menuId = contextMenuId;
   if (position == -1) position = contextMenuPosition;
   if (menuId < 0 || !ui::IsWindow(view_.get())) return;
@@ -344,7 +343,8 @@ void CCompleteEditFrame::RegisterRoutingCommands() {
   OnUpdateUI(kPreviousGlyphCommand, [this](ui::CommandUI& ui) { ui.Enable(CanStepGlyph(false)); });
   OnCommand(kNextGlyphCommand, [this] { NextGlyph(); });
   OnUpdateUI(kNextGlyphCommand, [this](ui::CommandUI& ui) { ui.Enable(CanStepGlyph(true)); });
-  OnCommandRange(kFirstMacroCommand, kLastMacroCommand, [this](uint32_t id) { OnMacroCommand(id); });
+  OnCommandRange(kFirstMacroCommand, kLastMacroCommand,
+                 [this](uint32_t id) { OnMacroCommand(id); });
   OnUpdateUI(cefm::kXPane, [this](ui::CommandUI& ui) { UpdateXPane(ui); });
   OnUpdateUI(cefm::kYPane, [this](ui::CommandUI& ui) { UpdateYPane(ui); });
 }

@@ -395,9 +395,9 @@ void CEditFrame::OnHRulerButtonDown(uint32_t flags) {
     if (!IsLayerShown(efm::kHintsLayer)) SetLayerFlag(1, efm::kHintsLayer);
     if (glyph->hints == nullptr) glyph->hints = std::make_unique<HINTSET>(glyph->Masters());
     HINTSET* hints = glyph->hints.get();
-    const std::vector<SHINT> values(size_t(hints->masters),
-                                    SHINT(efm::ClampedPosition(top - kRulerHintWidth),
-                                          int16_t(kRulerHintWidth)));
+    const std::vector<SHINT> values(
+        size_t(hints->masters),
+        SHINT(efm::ClampedPosition(top - kRulerHintWidth), int16_t(kRulerHintWidth)));
     hints->hhints.Append(values.data(), 1);
     if (glyph->HasContent(efm::kHasHLinks)) hints->ClearReplaceTable();
     TOOL_ARGS args;
@@ -444,8 +444,8 @@ void CEditFrame::OnVRulerButtonDown(uint32_t flags) {
     if (!IsLayerShown(efm::kHintsLayer)) SetLayerFlag(1, efm::kHintsLayer);
     if (glyph->hints == nullptr) glyph->hints = std::make_unique<HINTSET>(glyph->Masters());
     HINTSET* hints = glyph->hints.get();
-    const std::vector<SHINT> values(
-        size_t(hints->masters), SHINT(efm::ClampedPosition(left), int16_t(kRulerHintWidth)));
+    const std::vector<SHINT> values(size_t(hints->masters),
+                                    SHINT(efm::ClampedPosition(left), int16_t(kRulerHintWidth)));
     hints->vhints.Append(values.data(), 1);
     if (glyph->HasContent(efm::kHasVLinks)) hints->ClearReplaceTable();
     TOOL_ARGS args;

@@ -96,8 +96,7 @@ class RoutingTool : public RecordingTool {
   }
   void OnBlendChanged() override { Note("BlendChanged"); }
   void OnExitMenuLoop() override { Note("ExitMenuLoop"); }
-  int ShowCoordinates(int32_t* px, int32_t* py, std::string* pxText,
-                      std::string* pyText) override {
+  int ShowCoordinates(int32_t* px, int32_t* py, std::string* pxText, std::string* pyText) override {
     *px = x;
     *py = y;
     *pxText = xText;
@@ -164,8 +163,7 @@ TEST_F(EditFrameMessages, AGlyphChangeReloadsTheGlyphOnlyWhenItConcernsIt) {
       {"own view, audit shown", WMX_GLYPHCHANGED, kOwnView, true, fixture::kA, false, true},
       {"other view, the glyph", WMX_GLYPHCHANGED, kOtherView, false, fixture::kA, true, false},
       {"other view, a component", WMX_GLYPHCHANGED, kOtherView, false, fixture::kB, true, false},
-      {"other view, another glyph", WMX_GLYPHCHANGED, kOtherView, false, fixture::kH, false,
-       false},
+      {"other view, another glyph", WMX_GLYPHCHANGED, kOtherView, false, fixture::kH, false, false},
       {"other font's view", WMX_GLYPHCHANGED, kOtherFontView, false, fixture::kA, false, false},
       {"no view", WMX_GLYPHCHANGED, kNoView, false, fixture::kA, false, false},
       {"font: the whole font", WMX_FONTGLYPHCHANGED, kOwnView, false, -1, true, false},
@@ -200,8 +198,8 @@ TEST_F(EditFrameMessages, AGlyphChangeReloadsTheGlyphOnlyWhenItConcernsIt) {
 
     ui::LPARAM lParam = 0;
     if (c.message == WMX_FONTGLYPHCHANGED)
-      lParam = reinterpret_cast<ui::LPARAM>(c.sender == kOtherFontView ? otherFont.get()
-                                                                       : font_.get());
+      lParam =
+          reinterpret_cast<ui::LPARAM>(c.sender == kOtherFontView ? otherFont.get() : font_.get());
     else if (c.sender == kOwnView)
       lParam = reinterpret_cast<ui::LPARAM>(static_cast<ui::Window*>(frame->view()));
     else if (other != nullptr)
@@ -274,9 +272,10 @@ TEST_F(EditFrameMessages, DeletedAndRemappedGlyphsMoveOrCloseTheWindow) {
                                                                : nullptr;
     GLYPH_REMAP remap;
     if (table != nullptr) remap = GLYPH_REMAP{table->data(), int32_t(table->size())};
-    const ui::WPARAM wParam = c.message == WMX_GLYPHDELETED
-                                  ? ui::WPARAM(intptr_t(c.glyph))
-                                  : reinterpret_cast<ui::WPARAM>(table != nullptr ? &remap : nullptr);
+    const ui::WPARAM wParam =
+        c.message == WMX_GLYPHDELETED
+            ? ui::WPARAM(intptr_t(c.glyph))
+            : reinterpret_cast<ui::WPARAM>(table != nullptr ? &remap : nullptr);
     const ui::LPARAM font = reinterpret_cast<ui::LPARAM>(c.ours ? font_.get() : otherFont.get());
     EXPECT_EQ(frame->Send(c.message, wParam, font), 0);
 
@@ -566,7 +565,8 @@ TEST_F(EditFrameMessages, ANewGuideFromARulerFollowsTheLastSlant) {
 
     {
       std::unique_ptr<editorstest::HeldKeys> shift;
-      if (c.shift) shift = std::make_unique<editorstest::HeldKeys>(std::vector<uint32_t>{ui::vk::kShift});
+      if (c.shift)
+        shift = std::make_unique<editorstest::HeldKeys>(std::vector<uint32_t>{ui::vk::kShift});
       ui::Window* ruler = c.horizontal ? static_cast<ui::Window*>(&frame->hRuler)
                                        : static_cast<ui::Window*>(&frame->vRuler);
       ui::testing::MouseDown(ruler, ui::testing::Button::kLeft, c.press);
@@ -798,8 +798,8 @@ TEST_F(EditFrameMessages, CommandStatesOfToolIdsComeFromTheTool) {
     ui::CommandUI state;
     state.id = c.id;
     ui::RouteCommandUI(frame, &state);
-    EXPECT_EQ(log_, c.asked.empty() ? std::vector<std::string>{}
-                                    : std::vector<std::string>{c.asked});
+    EXPECT_EQ(log_,
+              c.asked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.asked});
     EXPECT_EQ(state.enabled, c.enabled);
     EXPECT_EQ(state.check, c.check);
     frame_.reset();
@@ -1002,11 +1002,11 @@ TEST_F(EditFrameMessages, ContextMenusListTheMacrosOfTheirEventAndRunThemThrough
   // Macros 0 of the glyph window, 1 and 2 of nodes, 3 of the bitmap tool.
   std::vector<std::unique_ptr<SYSTEM_MACRO>> saved;
   saved.swap(g_SystemMacros.macros);
-  for (const auto& [event, title] : std::vector<std::pair<int32_t, const char*>>{
-           {kMacroEventGlyph, "glyph"},
-           {kMacroEventNode, "node one"},
-           {kMacroEventNode, "node two"},
-           {kMacroEventBitmap, "bitmap"}}) {
+  for (const auto& [event, title] :
+       std::vector<std::pair<int32_t, const char*>>{{kMacroEventGlyph, "glyph"},
+                                                    {kMacroEventNode, "node one"},
+                                                    {kMacroEventNode, "node two"},
+                                                    {kMacroEventBitmap, "bitmap"}}) {
     auto macro = std::make_unique<SYSTEM_MACRO>();
     macro->event = event;
     macro->title = title;
@@ -1027,14 +1027,34 @@ TEST_F(EditFrameMessages, ContextMenusListTheMacrosOfTheirEventAndRunThemThrough
     intptr_t runs;
   };
   const Case cases[] = {
-      {"the window's own menu", 417, {10, 20, -1, -1, nullptr},
-       popups.menus[417]->GetSubMenu(0), {11100}, 11100, 0},
-      {"the edit tool's node menu", -1, {30, 5, 0, 153, nullptr},
-       popups.menus[153]->GetSubMenu(0), {11400, 11401}, 11401, 2},
-      {"a submenu without an event", -1, {30, 5, 1, 153, nullptr},
-       popups.menus[153]->GetSubMenu(1), {}, 0, 0},
-      {"a popup of the tool's own", -1, {0, 0, 0, 272, ownPopup.get()}, ownPopup.get(), {11300},
-       11300, 3},
+      {"the window's own menu",
+       417,
+       {10, 20, -1, -1, nullptr},
+       popups.menus[417]->GetSubMenu(0),
+       {11100},
+       11100,
+       0},
+      {"the edit tool's node menu",
+       -1,
+       {30, 5, 0, 153, nullptr},
+       popups.menus[153]->GetSubMenu(0),
+       {11400, 11401},
+       11401,
+       2},
+      {"a submenu without an event",
+       -1,
+       {30, 5, 1, 153, nullptr},
+       popups.menus[153]->GetSubMenu(1),
+       {},
+       0,
+       0},
+      {"a popup of the tool's own",
+       -1,
+       {0, 0, 0, 272, ownPopup.get()},
+       ownPopup.get(),
+       {11300},
+       11300,
+       3},
       {"a menu the manager lacks", -1, {30, 5, 0, 999, nullptr}, nullptr, {}, 0, 0},
       {"no menu at all", -1, {30, 5, -1, -1, nullptr}, nullptr, {}, 0, 0},
   };
@@ -1178,10 +1198,8 @@ TEST_F(ToolPanelTest, TheToolPanelStaysOnTheScreen) {
     ASSERT_NE(Floating(), nullptr);
     const ui::Size size = frame->toolPanel->CalcFixedLayout(false, true);
     const ui::Rect placed = Floating()->GetWindowRect();
-    EXPECT_EQ(placed.left,
-              c.farEdge ? ui::GetSystemMetric(ui::sm::kCxFullScreen) - size.cx : 0);
-    EXPECT_EQ(placed.top,
-              c.farEdge ? ui::GetSystemMetric(ui::sm::kCyFullScreen) - size.cy : 0);
+    EXPECT_EQ(placed.left, c.farEdge ? ui::GetSystemMetric(ui::sm::kCxFullScreen) - size.cx : 0);
+    EXPECT_EQ(placed.top, c.farEdge ? ui::GetSystemMetric(ui::sm::kCyFullScreen) - size.cy : 0);
     frame_.reset();
   }
 }
