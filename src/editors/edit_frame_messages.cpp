@@ -33,5 +33,26 @@ bool CEditFrame::OnFrameMessage(uint32_t, ui::WPARAM, ui::LPARAM, ui::LRESULT*) 
   return false;
 }
 ui::LRESULT CEditFrame::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  switch (message) {
+    case ui::msg::kCreate:
+      return OnCreateBase();
+    case ui::msg::kGetMinMaxInfo:
+      OnGetMinMaxInfo(lParam);
+      return 0;
+    case ui::msg::kHScroll:
+      if (lParam == reinterpret_cast<ui::LPARAM>(&hScroll)) {
+        OnHScroll(ui::LowWord(wParam), int16_t(ui::HighWord(wParam)));
+        return 0;
+      }
+      break;
+    case ui::msg::kVScroll:
+      if (lParam == reinterpret_cast<ui::LPARAM>(&vScroll)) {
+        OnVScroll(ui::LowWord(wParam), int16_t(ui::HighWord(wParam)));
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
   return CKIVMDIChildWnd::WindowProc(message, wParam, lParam);
 }

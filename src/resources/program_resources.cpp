@@ -1285,6 +1285,51 @@ const char* const kBarLabelSmall[16] = {
 };
 // clang-format on
 
+// The glyph window's strip button: 2020 while the strip is closed (an arrow
+// up over its folded edge), 2021 while it is open (an arrow down over a row
+// of three cells with letters in them).
+constexpr INK kStripButtonInks[] = {
+    {'.', kClearInk}, {'k', 0x000000}, {'w', 0xFFFFFF}, {'n', 0x800000},  // navy (red in the low byte)
+};
+// clang-format off
+const char* const kStripClosedSmall[16] = {
+    "................",
+    "................",
+    "................",
+    "................",
+    ".......kk.......",
+    "......kkkk......",
+    ".....kkkkkk.....",
+    "....kkkkkkkk....",
+    "................",
+    "................",
+    ".kkkkkkkkkkkkkk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kkkkkkkkkkkkkk.",
+    "................",
+    "................",
+    "................",
+};
+const char* const kStripOpenSmall[16] = {
+    "................",
+    "....kkkkkkkk....",
+    ".....kkkkkk.....",
+    "......kkkk......",
+    ".......kk.......",
+    "................",
+    ".kkkkkkkkkkkkkk.",
+    ".kwwwkwwwwkwwwk.",
+    ".kwnwkwnnwkwnwk.",
+    ".kwnwkwnwwkwnwk.",
+    ".kwnwkwnnwkwnwk.",
+    ".kwwwkwwwwkwwwk.",
+    ".kkkkkkkkkkkkkk.",
+    "................",
+    "................",
+    "................",
+};
+// clang-format on
+
 constexpr ICON_RESOURCE kIcons[] = {
     {179, PIXEL_ART{16, 16, kCollapsedButton, kExpandButtonInks}, PIXEL_ART{}},
     {180, PIXEL_ART{16, 16, kCollapsedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
@@ -1300,6 +1345,8 @@ constexpr ICON_RESOURCE kIcons[] = {
      PIXEL_ART{32, 32, kUnicodeValueLarge, kUnicodeValueInks}},
     {2001, PIXEL_ART{16, 16, kWarningIconSmall, kWarningIconInks},
      PIXEL_ART{32, 32, kWarningIconLarge, kWarningIconInks}},
+    {2020, PIXEL_ART{16, 16, kStripClosedSmall, kStripButtonInks}, PIXEL_ART{}},
+    {2021, PIXEL_ART{16, 16, kStripOpenSmall, kStripButtonInks}, PIXEL_ART{}},
     {16931, PIXEL_ART{16, 16, kProgramWindowSmall, kWindowInks},
      PIXEL_ART{32, 32, kProgramWindowLarge, kWindowInks}},
     {16995, PIXEL_ART{16, 16, kKeyboardIconSmall, kKeyboardIconInks}, PIXEL_ART{}},

@@ -416,6 +416,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {57650, "Arrange the windows so that they overlap\nCascade Windows"},
     {57651, "Arrange the windows one above the other\nTile Horizontally"},
     {57652, "Arrange the windows side by side\nTile Vertically"},
+    // The glyph window's title: "<glyph> from <font>", and a font without
+    // a name.
+    {59269, " from "},
+    {59270, "unnamed font"},
     // The main window's toolbar titles.
     {59283, "Standard"},
     {59285, "Tools"},
