@@ -233,6 +233,10 @@ class CEditFrame : public CKIVMDIChildWnd, public ui::RuntimeObject, public RULE
   // tool's kind (tool_kind::kLink for both link commands).
   void UpdateToolCommand(int kind, int* enable, int* check) const;
 
+  // Commands that reach the frame through a route (the main frame's menus
+  // and accelerators, the tools' context menus) are offered to the tool
+  // first as well.
+  bool OnCmdMsg(uint32_t id, uint16_t code) override;
   bool OnUpdateCmdMsg(ui::CommandUI* ui) override;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
@@ -267,6 +271,9 @@ class CEditFrame : public CKIVMDIChildWnd, public ui::RuntimeObject, public RULE
   // The private messages of the base; false when the message is not one.
   bool OnFrameMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam,
                       ui::LRESULT* result);
+  // The code the previous and next glyph commands step from: the shown
+  // glyph's here, the glyph strip's current code in the complete frame.
+  virtual int32_t StripCode() const;
   // ---- edit_frame_tools.cpp ----
   // The operation-tool start of the starters (kind table), and the one of
   // the two hinting tools; the tool class is the maker table's.
@@ -372,4 +379,5 @@ class CCompleteEditFrame : public CEditFrame {
   // not one.
   bool OnCompleteMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam,
                          ui::LRESULT* result);
+  int32_t StripCode() const override;
 };

@@ -420,6 +420,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // a name.
     {59269, " from "},
     {59270, "unnamed font"},
+    // The title of a tool's floating panel that names none.
+    {59271, "Tool"},
     // The main window's toolbar titles.
     {59283, "Standard"},
     {59285, "Tools"},
