@@ -52,9 +52,9 @@ class GlyphWindowCase : public apptest::AppCase {
     return window->Send(ui::msg::kCommand, ui::MakeWParam(uint16_t(id), 0), 0);
   }
 
-  // A shown main frame with the fixture font open in its font window, and
-  // Window > New Edit Window chosen; null (with a failure) when no glyph
-  // window came.
+  // A shown main frame with the fixture font open in its font window, the
+  // cell of glyph "A" chosen there, and Window > New Edit Window chosen;
+  // null (with a failure) when no glyph window came.
   GlyphSummaryWindow* OpenFromFrame() {
     frame_ = std::make_unique<CountingFrame>();
     EXPECT_TRUE(frame_->LoadFrame());
@@ -67,6 +67,9 @@ class GlyphWindowCase : public apptest::AppCase {
     EXPECT_NE(font_, nullptr);
     frame_->OpenFontWindow(index_);
     testing_ui::RunUntilIdle();
+    glyphA_ = GlyphNamed("A");
+    if (ui::Window* fontWindow = frame_->FindFontWindow(index_))
+      fontWindow->Send(WMX_GOTOGLYPH, ui::WPARAM(glyphA_));
     Command(frame_.get(), kNewEditWindowCommand);
     testing_ui::RunUntilIdle();
     GlyphSummaryWindow* window = nullptr;
@@ -76,11 +79,10 @@ class GlyphWindowCase : public apptest::AppCase {
     return window;
   }
 
-  // The title the window should carry for a code of the fixture font.
-  std::string TitleFor(int32_t code) const {
-    const GLYPH* glyph = font_->GetGlyphByCode(code);
-    return "Glyph - [" + std::to_string(code) + "] " + (glyph ? glyph->Name() : "") + " from " +
-           font_->GetDisplayName();
+  int32_t GlyphNamed(const char* name) const {
+    int32_t glyph = -1;
+    EXPECT_NE(font_->FindGlyphByName(name, &glyph, 0), 0) << name;
+    return glyph;
   }
 
   ui::Application app_;
@@ -89,6 +91,7 @@ class GlyphWindowCase : public apptest::AppCase {
   std::unique_ptr<CountingFrame> frame_;
   int32_t index_ = -1;
   FONT* font_ = nullptr;
+  int32_t glyphA_ = -1;
 };
 
 // The window has the frame's children around the view, the marks at the
@@ -104,6 +107,9 @@ TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(view->HasGlyph());
   EXPECT_EQ(view->font, font_);
+  EXPECT_EQ(window->glyph(), glyphA_);
+  const int32_t codeA = font_->FindCodeOfGlyph(glyphA_);
+  EXPECT_EQ(window->GetText(), "Glyph - [" + std::to_string(codeA) + "] A from Nimbus Sans");
 
   // Scroll bars with the glyph's ranges, the rulers and their corner, the
   // strip's button in the corner between the scroll bars.
@@ -133,15 +139,13 @@ TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
   EXPECT_EQ(window->ToolKind(), 0);
   EXPECT_EQ(window->mainTool, main_tool::kEdit);
 
-  // Going to a glyph: the title follows.
-  const int32_t code = 66;
-  const int32_t glyph = font_->GlyphIndexAtCode(code);
-  ASSERT_GE(glyph, 0);
-  window->Send(WMX_GOTOGLYPH, ui::WPARAM(glyph));
-  EXPECT_EQ(window->Send(WMX_GETGLYPH), glyph);
-  EXPECT_EQ(view->glyph, font_->GetGlyph(glyph));
-  EXPECT_EQ(window->GetText(), TitleFor(code));
-  EXPECT_EQ(window->GetText().rfind("Glyph - [66] B from ", 0), 0u) << window->GetText();
+  // Going to another glyph: the title follows.
+  const int32_t glyphB = GlyphNamed("B");
+  window->Send(WMX_GOTOGLYPH, ui::WPARAM(glyphB));
+  EXPECT_EQ(window->Send(WMX_GETGLYPH), glyphB);
+  EXPECT_EQ(view->glyph, font_->GetGlyph(glyphB));
+  EXPECT_EQ(window->GetText(), "Glyph - [" + std::to_string(font_->FindCodeOfGlyph(glyphB)) +
+                                   "] B from Nimbus Sans");
 }
 
 // The strip's button opens and closes the strip along the bottom; the
@@ -262,8 +266,11 @@ TEST_F(GlyphWindowCase, TheHooksReadAndSetTheViewsWords) {
     view->lockFlags = uint16_t(c.before);
     hooks->SetViewLockStyle(c.asked);
     EXPECT_EQ(view->lockFlags, c.after);
-    EXPECT_EQ(uint32_t(g_Options->LockStyleEx), c.after);
   }
+  // The Layers panel's locks reach the view through the main frame.
+  frame_->Send(WMX_UICOMMAND, 18, 0x24);
+  EXPECT_EQ(view->lockFlags, 0x24);
+  EXPECT_EQ(g_Options->LockStyleEx, 0x24);
 
   hooks->SetViewGridSteps(25, 40000);
   EXPECT_EQ(view->context.gridX, 25);

@@ -730,9 +730,11 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Send(WMX_GETWINDOWKIND), kGlyphWindowKind);
   EXPECT_EQ(window->Send(WMX_GETFONT), index);
-  // Opened without a chosen cell, it shows the glyph at "DefaultGlyph".
+  // Opened without a chosen cell, it stands at the code "DefaultGlyph"
+  // names (which holds no glyph in this font's chart).
   EXPECT_EQ(window->glyph(), font->GlyphIndexAtCode(g_Options->DefaultGlyph));
   CGlyphsBar& strip = window->strip();
+  EXPECT_EQ(strip.current(), g_Options->DefaultGlyph);
   ASSERT_TRUE(ui::IsWindow(&strip));
   EXPECT_EQ(strip.font(), font);
   EXPECT_EQ(strip.count(), font->last_code + 1);
