@@ -258,7 +258,7 @@ void GlyphSummaryWindow::SetViewGridSteps(int x, int y) {
 void GlyphSummaryWindow::OnMDIActivate(bool active, ui::MDIChildWindow* activated,
                                        ui::MDIChildWindow* deactivated) {
   CKIVMDIChildWnd::OnMDIActivate(active, activated, deactivated);
-  if (view() != nullptr) {
+  if (ui::IsWindow(view())) {
     view()->Invalidate();
     // The tool's floating panel shows only while its window is active.
     if (TOOL* tool = view()->currentTool()) tool->Broadcast(active ? 1 : 0);
