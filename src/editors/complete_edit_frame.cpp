@@ -50,6 +50,43 @@ void SetSeparatorWidth(CKIVToolBar& bar, int index, int width) {
   if (button != nullptr && button->IsSeparator()) button->m_iImage = width;
 }
 
+// The toolbar item the dialog bar sits on: as wide as the bar, drawn by
+// nobody (the bar covers it), never saved or customised. Our toolbar drops
+// a separator that follows another, so the place is an item of its own
+// rather than a wide separator; it keeps the bar on it when the toolbar
+// places its items again.
+class DialogBarPlace : public CKIVToolbarButton {
+ public:
+  DialogBarPlace(CCompleteEditFrame* frame, int32_t width) : frame_(frame), width_(width) {}
+
+  gfx::Size MeasureSize(gfx::DrawContext&, gfx::Size sizeDefault, bool horizontal) override {
+    return horizontal ? gfx::Size{width_, sizeDefault.cy} : sizeDefault;
+  }
+  void Draw(gfx::DrawContext&, const gfx::Rect&, CKIVImageList*, bool, bool, bool, bool,
+            bool) override {}
+  bool OnClick(ui::Window*, bool) override { return true; }
+  bool IsStorable() const override { return false; }
+  bool IsCustomizable() const override { return false; }
+  bool HasHotBorder() const override { return false; }
+  void OnMoved() override {
+    if (ui::Window* bar = Bar())
+      bar->SetWindowPos(nullptr, m_rect.left, m_rect.top, 0, 0,
+                        ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
+  }
+  void OnShow(bool shown) override {
+    if (ui::Window* bar = Bar()) bar->Show(shown ? ui::sw::kShow : ui::sw::kHide);
+  }
+
+ private:
+  // Asked of the frame each time: the dialog bar goes before the toolbar.
+  ui::Window* Bar() const {
+    ui::Window* bar = frame_->dialogBar.get();
+    return bar != nullptr && ui::IsWindow(bar) ? bar : nullptr;
+  }
+  CCompleteEditFrame* frame_;
+  int32_t width_;
+};
+
 }  // namespace complete_edit_frame_detail
 
 namespace cefd = complete_edit_frame_detail;
@@ -211,22 +248,26 @@ int CCompleteEditFrame::CreateBars() {
   if (CreateDialogBar() == 0) return 0;
   if (dialogBar == nullptr) return 1;
 
-  // The dialog bar sits on the slot's button, which becomes a separator as
-  // wide as the bar, with narrow separators on either side.
+  // The dialog bar takes the place of the slot's button, with narrow
+  // separators on either side.
   const int32_t barWidth = dialogBar->GetWindowRect().Width();
   const int slot = dialogBarSlot;
   if (slot < 0 || slot >= toolBar->GetCount()) return 1;
   if (slot > 0) cefd::SetSeparatorWidth(*toolBar, slot - 1, cefd::kSlotSeparatorWidth);
   if (slot < toolBar->GetCount() - 1)
     cefd::SetSeparatorWidth(*toolBar, slot + 1, cefd::kSlotSeparatorWidth);
+  // The toolbar places its items again whenever their widths change, so
+  // that the slot's rectangle is where it will stay.
+  toolBar->CalcFixedLayout(false, true);
   gfx::Rect place;
   toolBar->GetItemRect(slot, &place);
   dialogBar->SetWindowPos(nullptr, place.left, place.top, 0, 0,
                           ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
-  if (CKIVToolbarButton* button = toolBar->GetButton(slot)) {
-    button->m_nStyle = tbbs::kSeparator;
-    button->m_iImage = barWidth;
-  }
+  // The place goes in first, so that the button's removal finds no two
+  // separators meeting.
+  if (toolBar->InsertButton(new cefd::DialogBarPlace(this, barWidth), slot) == slot)
+    toolBar->RemoveButton(slot + 1);
+  toolBar->CalcFixedLayout(false, true);
   return 1;
 }
 

@@ -25,12 +25,15 @@
 #include "editors/edit_view_support.h"
 #include "editors/editors_test_support.h"
 #include "editors/tool.h"
+#include "framework/kiv_toolbar.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/program_options.h"
 #include "model/strings.h"
 #include "platform/application.h"
+#include "platform/dialog.h"
+#include "platform/dialog_bar.h"
 #include "platform/mdi.h"
 #include "platform/sound.h"
 #include "platform/window.h"
@@ -75,19 +78,69 @@ class RecordingMainFrame : public ui::MDIFrameWindow {
   }
 };
 
+// A dialog bar that records the WMX_DIALOGBARSET (code, item) it is sent.
+class RecordingDialogBar : public ui::DialogBar {
+ public:
+  std::vector<std::pair<intptr_t, intptr_t>> settings;
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == WMX_DIALOGBARSET) {
+      settings.emplace_back(intptr_t(wParam), intptr_t(lParam));
+      return 0;
+    }
+    return DialogBar::WindowProc(message, wParam, lParam);
+  }
+};
+
 // The complete frame with the results of its two bar makers chosen by the
 // test (1: no bar and no failure, the default; 0: failure), and a log of
 // the base's hooks that the glyph window overrides ("RedrawMarks",
 // "GlyphDataChanged <glyph>") and of the view's scrolls ("ViewScrolled dx
 // dy", after the complete frame's own handling) when `calls` is set.
+//
+// With makeBars the makers make real bars, as the glyph window does: a
+// toolbar of five items (kBarItems: three buttons with separators between
+// them) whose middle button (kBarSlot) is the dialog bar's place, and a
+// recording dialog bar of kBarDialogUnits dialog units on it.
 class TestEditFrame : public CCompleteEditFrame {
  public:
+  static constexpr std::array<uint32_t, 5> kBarItems = {33901, 0, 33902, 0, 33903};
+  static constexpr int kBarSlot = 2;
+  static constexpr ui::DialogUnits kBarDialogUnits = {0, 0, 60, 14};
+
   int toolBarResult = 1;
   int dialogBarResult = 1;
+  bool makeBars = false;
+  RecordingDialogBar* recordingBar = nullptr;
   std::vector<std::string>* calls = nullptr;
 
-  int CreateToolBar() override { return toolBarResult; }
-  int CreateDialogBar() override { return dialogBarResult; }
+  int CreateToolBar() override {
+    if (!makeBars || toolBarResult == 0) return toolBarResult;
+    auto bar = std::make_unique<CKIVToolBar>();
+    if (!bar->Create(this)) return 0;
+    for (const uint32_t id : kBarItems) {
+      if (id == 0)
+        bar->InsertSeparator();
+      else
+        bar->InsertButton(CKIVToolbarButton(id, -1, "Item"));
+    }
+    toolBar = std::move(bar);
+    dialogBarSlot = kBarSlot;
+    return 1;
+  }
+  int CreateDialogBar() override {
+    if (!makeBars || dialogBarResult == 0) return dialogBarResult;
+    auto bar = std::make_unique<RecordingDialogBar>();
+    ui::DialogTemplate contents;
+    contents.units = kBarDialogUnits;
+    if (!bar->Create(toolBar.get(), contents, ui::cbrs::kTop, 0)) return 0;
+    // As the glyph window's bar is, the size of its contents.
+    const ui::Size size = bar->CalcFixedLayout(false, true);
+    bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy,
+                      ui::swp::kNoMove | ui::swp::kNoZOrder | ui::swp::kNoActivate);
+    recordingBar = bar.get();
+    dialogBar = std::move(bar);
+    return 1;
+  }
   void RedrawMarks() override { Note("RedrawMarks"); }
   void OnGlyphDataChanged(FONT*, int32_t glyph) override {
     Note("GlyphDataChanged " + std::to_string(glyph));

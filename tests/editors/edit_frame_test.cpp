@@ -121,24 +121,35 @@ TEST_F(EditFrame, AttachingAFontSetsUpTheViewAndTellsTheMainFrame) {
   (void)viewParam;
 }
 
-TEST_F(EditFrame, DetachingTheFontDeletesEveryToolAndEmptiesTheView) {
+TEST_F(EditFrame, DetachingTheFontEmptiesTheView) {
+  TestEditFrame* frame = OpenOn(fixture::kCodeH);
+  ASSERT_NE(frame, nullptr);
+  frame->view()->context.master = 1;
+  frame->AttachFont(nullptr);
+
+  CEditWnd* view = frame->view();
+  EXPECT_EQ(view->font, nullptr);
+  EXPECT_EQ(view->glyph, nullptr);
+  EXPECT_EQ(view->glyphIndex, -1);
+  EXPECT_EQ(view->painter.glyph, nullptr);
+  EXPECT_EQ(view->context.master, 0);
+  EXPECT_FALSE(frame->HasGlyph());
+  // The title is the base text again, and the strip lets the font go.
+  EXPECT_EQ(frame->GetText(), "Glyph");
+  EXPECT_EQ(frame->glyphsBar.font(), nullptr);
+  EXPECT_FALSE(frame->hScroll.IsEnabled());
+  EXPECT_FALSE(frame->vScroll.IsEnabled());
+}
+
+TEST_F(EditFrame, DetachingTheFontDeletesEveryTool) {
   TestEditFrame* frame = OpenOn(fixture::kCodeB);
   ASSERT_NE(frame, nullptr);
   if (!DeleteToolsWorks()) GTEST_SKIP() << "the frame's DeleteTools is not built here";
   PushRecording("edit");
   PushRecording("transform", tool_kind::kTransform);
   frame->AttachFont(nullptr);
-
-  CEditWnd* view = frame->view();
-  EXPECT_EQ(view->currentTool(), nullptr);
+  EXPECT_EQ(frame->view()->currentTool(), nullptr);
   EXPECT_EQ(log_, (std::vector<std::string>{"transform: deleted", "edit: deleted"}));
-  EXPECT_EQ(view->font, nullptr);
-  EXPECT_EQ(view->glyph, nullptr);
-  EXPECT_EQ(view->painter.glyph, nullptr);
-  EXPECT_EQ(view->context.master, 0);
-  EXPECT_FALSE(frame->HasGlyph());
-  EXPECT_EQ(frame->GetText(), "Glyph");
-  EXPECT_EQ(frame->glyphsBar.font(), nullptr);
 }
 
 // The strip follows the view's font.
@@ -343,6 +354,30 @@ TEST_F(EditFrame, ScrollPositionsFollowTheMapping) {
   EXPECT_EQ(frame->hScroll.GetScrollPos(), -10);
   EXPECT_EQ(frame->hLineStep, line);
   EXPECT_EQ(frame->vScroll.GetScrollPos(), 100);
+}
+
+// A glyph with nothing to bound (a space) has its ranges about its origin.
+TEST_F(EditFrame, AGlyphWithNothingToBoundScrollsAboutItsOrigin) {
+  auto* space = new GLYPH(1);
+  space->SetName("Z");
+  space->SetWidth(0, 250);
+  font_->glyphs.Append(&space, 1);
+  font_->RebuildCodeMap();
+  TestEditFrame* frame = OpenOn(fixture::kCodeZ);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->view()->glyph, space);
+  VIEWTRANSFORM& m = *frame->view()->mapping();
+  m = VIEWTRANSFORM{0, 0, 1.0, -1.0};
+  frame->UpdateScrollBars(7);
+  const ui::Rect client = frame->view()->GetClientRect();
+  int32_t min = 0;
+  int32_t max = 0;
+  frame->hScroll.Send(ui::sbm::kGetRange, ui::WPARAM(&min), ui::LPARAM(&max));
+  EXPECT_EQ(min, -client.Width());
+  EXPECT_EQ(max, 0);
+  frame->vScroll.Send(ui::sbm::kGetRange, ui::WPARAM(&min), ui::LPARAM(&max));
+  EXPECT_EQ(min, -client.Height());
+  EXPECT_EQ(max, 0);
 }
 
 TEST_F(EditFrame, WithoutAGlyphTheScrollBarsAreEmptyAndDisabled) {
