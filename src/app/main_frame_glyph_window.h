@@ -34,8 +34,7 @@ class GlyphSummaryWindow : public CCompleteEditFrame, public GLYPH_WINDOW_HOOKS 
   // when asked); null when it could not be made. The main frame then
   // attaches it (WMX_SETFONT) and chooses the glyph (WMX_GOTOGLYPH). The
   // window deletes itself when it is destroyed.
-  static GlyphSummaryWindow* Open(ui::MDIFrameWindow* frame, int32_t index,
-                                  bool maximized = false);
+  static GlyphSummaryWindow* Open(ui::MDIFrameWindow* frame, int32_t index, bool maximized = false);
 
   // Makes the edit tool's stand-in the maker of the edit tool class when no
   // maker is registered for it; true when it did.

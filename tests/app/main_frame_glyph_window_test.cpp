@@ -113,10 +113,9 @@ TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
 
   // Scroll bars with the glyph's ranges, the rulers and their corner, the
   // strip's button in the corner between the scroll bars.
-  for (ui::Window* child :
-       std::vector<ui::Window*>{&window->hScroll, &window->vScroll, &window->hRuler,
-                                &window->vRuler, &window->corner, &window->glyphsBarButton,
-                                &window->marks()}) {
+  for (ui::Window* child : std::vector<ui::Window*>{
+           &window->hScroll, &window->vScroll, &window->hRuler, &window->vRuler, &window->corner,
+           &window->glyphsBarButton, &window->marks()}) {
     ASSERT_TRUE(ui::IsWindow(child));
     EXPECT_TRUE(child->IsVisible()) << child->id();
   }
@@ -144,8 +143,8 @@ TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
   window->Send(WMX_GOTOGLYPH, ui::WPARAM(glyphB));
   EXPECT_EQ(window->Send(WMX_GETGLYPH), glyphB);
   EXPECT_EQ(view->glyph, font_->GetGlyph(glyphB));
-  EXPECT_EQ(window->GetText(), "Glyph - [" + std::to_string(font_->FindCodeOfGlyph(glyphB)) +
-                                   "] B from Nimbus Sans");
+  EXPECT_EQ(window->GetText(),
+            "Glyph - [" + std::to_string(font_->FindCodeOfGlyph(glyphB)) + "] B from Nimbus Sans");
 }
 
 // The strip's button opens and closes the strip along the bottom; the
@@ -174,7 +173,7 @@ TEST_F(GlyphWindowCase, TheStripButtonAndTheRulersCommandShowAndHide) {
   testing_ui::RunUntilIdle();
   EXPECT_EQ(g_Options->EditRulers, 0);
   for (ui::Window* hidden : std::vector<ui::Window*>{&window->hRuler, &window->vRuler,
-                                                    &window->corner, &window->marks()})
+                                                     &window->corner, &window->marks()})
     EXPECT_FALSE(hidden->IsVisible()) << hidden->id();
   EXPECT_EQ(window->view()->GetRectInParent().top, 0);
   EXPECT_EQ(window->view()->GetRectInParent().left, 0);

@@ -758,8 +758,7 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   window->Send(WMX_GOTOGLYPH, ui::WPARAM(a));
   EXPECT_EQ(window->Send(WMX_GETGLYPH), a);
   EXPECT_EQ(strip.current(), code);
-  EXPECT_NE(window->GetText().find("] " + name + " from "), std::string::npos)
-      << window->GetText();
+  EXPECT_NE(window->GetText().find("] " + name + " from "), std::string::npos) << window->GetText();
   // The view in the middle shows that glyph, under the rulers and the marks.
   ASSERT_NE(window->view(), nullptr);
   EXPECT_EQ(window->view()->glyphIndex, a);
