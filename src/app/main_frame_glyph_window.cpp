@@ -1,37 +1,60 @@
 #include "app/main_frame_glyph_window.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <vector>
+#include <cstdint>
 
-#include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
 #include "editors/tool.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "model/program_options.h"
+#include "platform/application.h"
 #include "registry/font_registry.h"
-#include "views/draw_resources.h"
+#include "resources/resources.h"
 
-namespace {
+// What the window answers itself (the frame answers the rest):
+//   WM_CREATE              the frame's, the marks window, the edit tool
+//   WM_CLOSE               every tool goes, then the frame's close
+//   WM_DESTROY             the main frame hears when the last window goes
+//   WM_SETFOCUS            the focus goes on to the view
+//   WMX_GETWINDOWKIND      1971
+//   WMX_GETFONT            wParam 0: the font index, else the view's font
+//   WMX_GETGLYPH           the view's glyph index
+//   WMX_GETVIEWSTATE       the view's master
+//   WMX_GETBLEND           the view's blend
+//   WMX_GETLAYERMASK       the masters drawn beside the current one
+//   WMX_SETFONT            attach to registry font wParam
+//   WMX_GOTOGLYPH          show glyph index wParam
+//   WMX_UPDATEFONT         font wParam (-1: any) changed as a whole
+//   WMX_CLOSEFONT          font wParam closed: close (1) or renumber (0)
+//   WMX_CLOSEWINDOW        destroy at once
+//   WMX_OPTIONSCHANGED     the frame's, then the zoom again
+//   WMX_REQUEST 2006       the focus to the view, then the frame's
+//   WMX_UPDATEPROPERTIES,
+//   WMX_SYNCPROPERTYPAGE   on to the main frame
+//   the strip's menu commands, handed to the strip
 
-constexpr int kStripId = 1;
+namespace glyph_window_detail {
+
 // The strip's popup menu commands, which the window hands to the strip.
 constexpr int32_t kStripCommands[] = {
     CGlyphsBar::kShowCaption,  CGlyphsBar::kCaptionName,  CGlyphsBar::kCaptionUnicode,
     CGlyphsBar::kCaptionIndex, CGlyphsBar::kCaptionWidth, CGlyphsBar::kCaptionDecimal,
     CGlyphsBar::kCaptionHex,   CGlyphsBar::kCaptionOctal, CGlyphsBar::kCaptionAnsi,
     CGlyphsBar::kShowMarks,    CGlyphsBar::kAddNote};
-constexpr int kViewId = 136;
-// The marks window's width: three icons of 11 pixels and their margins.
-constexpr int32_t kMarksWidth = 37;
-// Rulers are at least this thick.
-constexpr int32_t kRulerThickness = 16;
 
-// The view's tool until the edit tool exists: a press drags a selection
-// marquee, whose rectangle comes back as the view command that selects the
-// nodes inside it (the base's handling).
-class SummaryMarqueeTool final : public TOOL {
+// The layer bits only the view keeps: the preference never stores them, so
+// a style from the preferences leaves them as the view has them.
+constexpr uint32_t kViewOnlyLayers = 0x01000000u | 0x800u | 0x200u;
+
+// The marks window sits 2 pixels below the ruler's top and ends 1 pixel
+// above its bottom edge line.
+constexpr int32_t kMarksTop = 2;
+constexpr int32_t kMarksHeightLoss = 3;
+
+// The edit tool until it exists: a press drags a selection marquee, whose
+// rectangle comes back as the view command that selects the nodes inside
+// it (the base's handling).
+class EditToolStandIn final : public TOOL {
  public:
   using TOOL::TOOL;
   void OnLButtonDown(uint32_t, int32_t x, int32_t y) override {
@@ -43,307 +66,305 @@ class SummaryMarqueeTool final : public TOOL {
   }
 };
 
+TOOL* MakeEditToolStandIn(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
+  return new EditToolStandIn(view, previous);
+}
+
 FONT* RegistryFont(int32_t index) {
   if (index < 0 || index >= g_FontRegistry.Count()) return nullptr;
   return g_FontRegistry.GetFont(index);
 }
 
-}  // namespace
+// Sets and clears bits through one of the frame's setters (on = 1 sets,
+// anything else clears), so that what the setter does besides happens once
+// per direction, and only when something changes.
+template <class Setter>
+void ApplyBits(uint32_t current, uint32_t wanted, Setter set) {
+  if (const uint32_t on = wanted & ~current; on != 0) set(1, on);
+  if (const uint32_t off = current & ~wanted; off != 0) set(0, off);
+}
+
+}  // namespace glyph_window_detail
+
+namespace gwd = glyph_window_detail;
+
+GlyphSummaryWindow::GlyphSummaryWindow(int32_t index) : index_(index) {
+  contextMenuId = kContextMenu;
+  RegisterStripCommands();
+}
 
 GlyphSummaryWindow* GlyphSummaryWindow::Open(ui::MDIFrameWindow* frame, int32_t index,
                                              bool maximized) {
-  if (RegistryFont(index) == nullptr) return nullptr;
+  if (gwd::RegistryFont(index) == nullptr) return nullptr;
   auto* window = new GlyphSummaryWindow(index);
   const uint32_t style =
       ui::ws::kOverlappedWindow | ui::ws::kClipChildren | (maximized ? ui::ws::kMaximize : 0);
-  if (!window->CreateChild(frame, window->Title(), style)) {
+  if (!window->CreateChild(frame, res::LoadText(kTitleText), style)) {
+    if (ui::IsWindow(window)) window->Destroy();
     delete window;
     return nullptr;
   }
   // From here on the window's end is the object's end.
   window->SetAutoDelete(true);
-  CGlyphsBar& strip = window->strip_;
-  strip.SetFrame(window);
-  if (!strip.Create("", ui::Rect{0, 0, 1, strip.cellHeight()}, window,
-                    ui::ws::kChild | ui::ws::kVisible, kStripId)) {
-    window->Destroy();
-    return nullptr;
-  }
-  strip.SetFont(window->Font());
-  CEditWnd::RegisterClass();
-  RULER_BASE::RegisterClasses();
-  CMarksWnd::RegisterClass();
-  window->view_ = std::make_unique<WGEDIT>();
-  window->view_->SetDeleteOnDestroy(false);
-  const uint32_t childStyle = ui::ws::kChild | ui::ws::kVisible | ui::ws::kClipSiblings;
-  if (!window->view_->Create(ui::Rect{0, 0, 1, 1}, window, kViewId) ||
-      !window->hruler_.Create(RULER_BASE::kHClassName, "", childStyle, 0, ui::Rect{}, window,
-                              RULER_BASE::kHRulerId) ||
-      !window->vruler_.Create(RULER_BASE::kVClassName, "", childStyle, 0, ui::Rect{}, window,
-                              RULER_BASE::kVRulerId) ||
-      !window->corner_.Create(RULER_BASE::kCornerClassName, "", childStyle, 0, ui::Rect{}, window,
-                              RULER_BASE::kCornerId) ||
-      !window->marks_.Create(CMarksWnd::kClassName, "", childStyle, 0, ui::Rect{}, window,
-                             CMarksWnd::kControlId)) {
-    window->Destroy();
-    return nullptr;
-  }
-  window->view_->DragAcceptFiles(true);
-  PushTool<SummaryMarqueeTool>(window->view_.get());
-  for (const int32_t id : kStripCommands) {
-    window->OnCommand(uint32_t(id), [window, id] { window->strip_.OnBarCommand(id); });
-    window->OnUpdateUI(uint32_t(id), [window, id](ui::CommandUI& ui) {
+  return window;
+}
+
+bool GlyphSummaryWindow::RegisterEditToolStandIn() {
+  if (ToolMaker(tool_class::kEdit) != nullptr) return false;
+  RegisterToolMaker(tool_class::kEdit, gwd::MakeEditToolStandIn);
+  return true;
+}
+
+int32_t GlyphSummaryWindow::glyph() const {
+  return view() != nullptr ? view()->glyphIndex : -1;
+}
+
+void GlyphSummaryWindow::RegisterStripCommands() {
+  for (const int32_t id : gwd::kStripCommands) {
+    OnCommand(uint32_t(id), [this, id] { glyphsBar.OnBarCommand(id); });
+    OnUpdateUI(uint32_t(id), [this, id](ui::CommandUI& ui) {
       bool enabled = false;
       bool checked = false;
-      window->strip_.UpdateBarCommand(id, &enabled, &checked);
+      glyphsBar.UpdateBarCommand(id, &enabled, &checked);
       ui.Enable(enabled);
       ui.SetCheck(checked ? 1 : 0);
     });
   }
-  window->Layout();
-  return window;
 }
 
-FONT* GlyphSummaryWindow::Font() const {
-  return RegistryFont(index_);
+int GlyphSummaryWindow::OnCreateWindow(ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (CCompleteEditFrame::WindowProc(ui::msg::kCreate, wParam, lParam) == -1) return -1;
+  // Placed by LayoutChildren once the rulers stand.
+  CMarksWnd::RegisterClass();
+  if (!marks_.Create(CMarksWnd::kClassName, "", ui::ws::kChild | ui::ws::kVisible, 0,
+                     ui::Rect{0, 0, 10, 8}, this, CMarksWnd::kControlId))
+    return -1;
+  RegisterEditToolStandIn();
+  StartEditTool();
+  LayoutChildren(0, 0, 0);
+  return 0;
 }
 
-std::string GlyphSummaryWindow::Title() const {
-  const FONT* font = Font();
-  if (font == nullptr) return std::string();
-  std::string title;
-  if (const GLYPH* g = font->GetGlyph(glyph_); g && g->Name())
-    title = std::string(g->Name()) + " - ";
-  if (const char* name = font->GetDisplayName(); name && *name) title += name;
-  return title;
-}
-
-void GlyphSummaryWindow::GoToGlyph(int32_t g) {
-  FONT* font = Font();
-  if (font == nullptr || font->GetGlyph(g) == nullptr) return;
-  glyph_ = g;
-  SetTitle(Title());
-  AttachView();
-  // The strip marks the glyph's cell, and makes its code the current cell
-  // where the glyph has one.
-  strip_.Invalidate();
-  if (const int32_t code = font->FindCodeOfGlyph(g); code >= 0 && code < strip_.count())
-    strip_.SetCurrent(code);
-}
-
-void GlyphSummaryWindow::Layout() {
-  if (!ui::IsWindow(&strip_) || view_ == nullptr) return;
-  const ui::Rect client = GetClientRect();
-  const int32_t stripHeight = std::min(strip_.cellHeight(), client.Height());
-  strip_.MoveWindow(ui::Rect{0, client.bottom - stripHeight, client.right, client.bottom});
-  const int32_t bottom = client.bottom - stripHeight;
-  const bool rulers = g_Options->EditRulers != 0;
-  const int32_t rw = rulers ? std::max(ui::GetSystemMetric(ui::sm::kCxVScroll), kRulerThickness) : 0;
-  const int32_t rh = rulers ? std::max(ui::GetSystemMetric(ui::sm::kCyHScroll), kRulerThickness) : 0;
-  for (ui::Window* w : {static_cast<ui::Window*>(&hruler_), static_cast<ui::Window*>(&vruler_),
-                        static_cast<ui::Window*>(&corner_), static_cast<ui::Window*>(&marks_)})
-    w->Show(rulers ? ui::sw::kShow : ui::sw::kHide);
-  if (rulers) {
-    const int32_t marksLeft = std::max(rw, client.right - kMarksWidth);
-    corner_.MoveWindow(ui::Rect{0, 0, rw, rh});
-    hruler_.MoveWindow(ui::Rect{rw, 0, marksLeft, rh});
-    marks_.MoveWindow(ui::Rect{marksLeft, 0, client.right, rh});
-    vruler_.MoveWindow(ui::Rect{0, rh, rw, std::max(rh, bottom)});
+void GlyphSummaryWindow::LayoutChildren(int sizeType, int32_t cx, int32_t cy) {
+  CCompleteEditFrame::LayoutChildren(sizeType, cx, cy);
+  if (!ui::IsWindow(&marks_) || !ui::IsWindow(&hRuler)) return;
+  // The marks stand at the right end of the horizontal ruler, over it, and
+  // go with the rulers.
+  const ui::Rect ruler = hRuler.GetRectInParent();
+  const int32_t height = ruler.Height() - gwd::kMarksHeightLoss;
+  if (rulersShown == 0 || height <= 0 || ruler.Width() < kMarksWidth) {
+    marks_.Show(ui::sw::kHide);
+    return;
   }
-  view_->MoveWindow(ui::Rect{rw, rh, std::max(rw, client.right), std::max(rh, bottom)});
-  AttachView();
+  marks_.SetWindowPos(ui::kInsertTop, ruler.right - kMarksWidth, ruler.top + gwd::kMarksTop,
+                      kMarksWidth, height, ui::swp::kNoActivate);
+  marks_.Show(ui::sw::kShow);
 }
 
-void GlyphSummaryWindow::AttachView() {
-  if (view_ == nullptr) return;
-  FONT* font = Font();
-  GLYPH* glyph = font ? font->GetGlyph(glyph_) : nullptr;
-  view_->font = glyph != nullptr ? font : nullptr;
-  view_->glyph = glyph;
-  view_->glyphIndex = glyph != nullptr ? glyph_ : -1;
-  view_->painter.glyph = glyph;
-  view_->painter.masters = glyph != nullptr ? glyph->Masters() : 1;
-  if (glyph != nullptr) {
-    const ui::Rect client = view_->GetClientRect();
-    IRECT window;
-    window.Set(client.left, client.top, client.right, client.bottom);
-    glyph->FitToView(&view_->context, view_->zoomValue, &window, &font->glyphs, 0, font->info.upm);
+void GlyphSummaryWindow::OnGlyphDataChanged(FONT* font, int32_t glyph) {
+  // A new glyph may lengthen the font's codes: the strip reads the font
+  // again and is drawn whole.
+  if (font != nullptr && font == glyphsBar.font() && glyphsBar.count() != font->last_code + 1)
+    glyphsBar.SetFont(font);
+  if (!HasGlyph() || font != view()->font) return;
+  if (glyph < 0) {
+    if (ui::IsWindow(&glyphsBar)) glyphsBar.Invalidate();
+  } else {
+    RefreshGlyphBarGlyph(glyph);
   }
-  view_->Invalidate();
-  RepaintRulers();
+  if (glyph >= 0 && glyph != view()->glyphIndex) return;
+  // The marks show the glyph's hint and mask state.
+  view()->glyph->CompareWithMask();
+  view()->glyph->UpdateHintFlags();
+  RedrawMarks();
 }
 
-void GlyphSummaryWindow::StepGlyph(int step) {
-  FONT* font = Font();
-  if (font == nullptr) return;
-  for (int32_t g = glyph_ + step; g >= 0 && g < font->GlyphCount(); g += step)
-    if (font->GetGlyph(g) != nullptr) {
-      GoToGlyph(g);
-      return;
-    }
+void GlyphSummaryWindow::RedrawMarks() {
+  if (ui::IsWindow(&marks_)) marks_.Invalidate();
 }
 
-void GlyphSummaryWindow::RepaintRulers() {
-  hruler_.Invalidate();
-  vruler_.Invalidate();
-  marks_.Invalidate();
+// ---------------------------------------------------------------------------
+// What the main frame asks beyond messages.
+
+void GlyphSummaryWindow::RequestProperties(int, intptr_t) {}
+void GlyphSummaryWindow::EditComponentProperties() {}
+void GlyphSummaryWindow::StartPrimitiveTool(int) {}
+
+ui::Window* GlyphSummaryWindow::GlyphView() {
+  return view();
 }
 
-void GlyphSummaryWindow::ReleaseRuler(RULER_BASE& ruler) {
-  ruler.pressed = 0;
-  ruler.Invalidate();
+GLYPH* GlyphSummaryWindow::ViewGlyph() {
+  return view() != nullptr ? view()->glyph : nullptr;
 }
 
-void GlyphSummaryWindow::OnHRulerButtonDown(uint32_t) {
-  ReleaseRuler(hruler_);
-}
-void GlyphSummaryWindow::OnVRulerButtonDown(uint32_t) {
-  ReleaseRuler(vruler_);
-}
-void GlyphSummaryWindow::OnCornerButtonDown() {
-  ReleaseRuler(corner_);
+int GlyphSummaryWindow::ToolKind() {
+  if (view() == nullptr || view()->currentTool() == nullptr) return -1;
+  return GetToolKind();
 }
 
-void GlyphSummaryWindow::OnMDIActivate(bool active, ui::MDIChildWindow*, ui::MDIChildWindow*) {
-  // The frame follows the active window's font.
-  if (active) ui::SendMessage(GetMDIFrame(), WMX_CHILDACTIVATED, 0, ui::LPARAM(this));
+uint32_t GlyphSummaryWindow::ViewLayerFlags() {
+  return view() != nullptr ? view()->context.flags : 0;
+}
+
+uint32_t GlyphSummaryWindow::ViewSnapFlags() {
+  return view() != nullptr ? view()->context.snap : 0;
+}
+
+void GlyphSummaryWindow::SetViewPaintStyle(uint32_t flags) {
+  if (view() == nullptr) return;
+  const uint32_t current = view()->context.flags;
+  const uint32_t wanted = (flags & ~gwd::kViewOnlyLayers) | (current & gwd::kViewOnlyLayers);
+  gwd::ApplyBits(current, wanted, [this](int on, uint32_t bits) { SetLayerFlag(on, bits); });
+}
+
+void GlyphSummaryWindow::SetViewSnapStyle(uint32_t flags) {
+  if (view() == nullptr) return;
+  gwd::ApplyBits(view()->context.snap, flags & 0xFFFFu,
+                 [this](int on, uint32_t bits) { SetSnapFlag(on, bits); });
+}
+
+void GlyphSummaryWindow::SetViewLockStyle(uint32_t flags) {
+  if (view() == nullptr) return;
+  gwd::ApplyBits(view()->lockFlags, flags & 0xFFFFu,
+                 [this](int on, uint32_t bits) { SetLockFlag(on, bits); });
+}
+
+// The main frame beeps when these say false; the frame's own undo would
+// beep as well, so it is asked only when there is something to take back.
+bool GlyphSummaryWindow::Undo() {
+  if (!CanUndo()) return false;
+  OnUndo();
+  return true;
+}
+
+bool GlyphSummaryWindow::Redo() {
+  if (!CanRedo()) return false;
+  OnRedo();
+  return true;
+}
+
+void GlyphSummaryWindow::SetViewGridSteps(int x, int y) {
+  if (view() == nullptr) return;
+  constexpr int kLimit = INT16_MAX;
+  view()->context.gridX = int16_t(std::clamp(x, -kLimit, kLimit));
+  view()->context.gridY = int16_t(std::clamp(y, -kLimit, kLimit));
+  view()->Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Messages.
+
+void GlyphSummaryWindow::OnMDIActivate(bool active, ui::MDIChildWindow* activated,
+                                       ui::MDIChildWindow* deactivated) {
+  CKIVMDIChildWnd::OnMDIActivate(active, activated, deactivated);
+  if (ui::IsWindow(view())) {
+    view()->Invalidate();
+    // The tool's floating panel shows only while its window is active.
+    if (TOOL* tool = view()->currentTool()) tool->Broadcast(active ? 1 : 0);
+  }
+  // The main frame follows the active window's font, and hears when the
+  // last window went.
+  if (active)
+    ui::SendToMainWindow(WMX_CHILDACTIVATED, 0, reinterpret_cast<ui::LPARAM>(this));
+  else if (activated == nullptr)
+    ui::SendToMainWindow(WMX_CHILDACTIVATED, 1, 0);
+}
+
+void GlyphSummaryWindow::OnSetFont(int32_t index) {
+  // An index the registry does not hold leaves the window without a font.
+  FONT* font = gwd::RegistryFont(index);
+  index_ = font != nullptr ? index : -1;
+  glyphsBar.SetFont(font);
+  AttachFont(font);
+}
+
+void GlyphSummaryWindow::OnGotoGlyph(int32_t glyph) {
+  // No glyph chosen where the window was asked for (-1), or an index the
+  // font does not have: the window keeps the glyph it shows (the one at
+  // "DefaultGlyph" after attaching).
+  const FONT* font = view() != nullptr ? view()->font : nullptr;
+  if (font == nullptr || glyph < 0 || glyph >= font->GlyphCount()) return;
+  SetGlyph(glyph, true);
+  UpdateTitle(GetGlyphCode());
+  ApplyZoom();
+}
+
+void GlyphSummaryWindow::OnUpdateFont(int32_t index) {
+  if (view() == nullptr) return;
+  if (index == -1 || index == index_) SetGlyph(view()->glyphIndex, true);
+  if (index == index_) {
+    OnGlyphDataChanged(view()->font, view()->glyphIndex);
+    glyphsBar.SetFont(view()->font);
+  }
+  view()->Invalidate();
+  UpdateTitle(GetGlyphCode());
+}
+
+int GlyphSummaryWindow::OnCloseFont(int32_t index) {
+  if (!FollowClosedFont(index, &index_)) return 0;
+  DeleteTools();
+  glyphsBar.SetFont(nullptr);
+  AttachFont(nullptr);
+  Post(WMX_CLOSEWINDOW);
+  return 1;
 }
 
 ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   switch (message) {
+    case ui::msg::kCreate:
+      return OnCreateWindow(wParam, lParam);
+    case ui::msg::kClose:
+      DeleteTools();
+      break;
+    case ui::msg::kDestroy:
+      TellFrameIfLastDocument(this);
+      break;
+    case ui::msg::kSetFocus: {
+      const ui::LRESULT result = CCompleteEditFrame::WindowProc(message, wParam, lParam);
+      if (view() != nullptr && ui::IsWindow(view())) view()->SetFocus();
+      return result;
+    }
     case WMX_GETWINDOWKIND:
       return kGlyphWindowKind;
     case WMX_GETFONT:
-      return wParam == 0 ? ui::LRESULT(index_) : reinterpret_cast<ui::LRESULT>(Font());
+      if (wParam == 0) return ui::LRESULT(index_);
+      return reinterpret_cast<ui::LRESULT>(view() != nullptr ? view()->font : nullptr);
     case WMX_GETGLYPH:
-      return glyph_;
+      return glyph();
+    case WMX_GETVIEWSTATE:
+      return view() != nullptr ? ui::LRESULT(view()->context.master) : 0;
+    case WMX_GETBLEND:
+      return reinterpret_cast<ui::LRESULT>(view() != nullptr ? &view()->weights : nullptr);
+    case WMX_GETLAYERMASK:
+      return view() != nullptr ? ui::LRESULT(view()->context.shownMasters) : 0;
     case WMX_SETFONT:
-      // Another font to show; an index the registry does not hold leaves
-      // the window as it is.
-      if (RegistryFont(int32_t(wParam)) != nullptr && int32_t(wParam) != index_) {
-        index_ = int32_t(wParam);
-        glyph_ = -1;
-        strip_.SetFont(Font());
-        SetTitle(Title());
-        AttachView();
-      }
+      OnSetFont(int32_t(wParam));
       return 0;
-    case WMX_GOTOGLYPH: {
-      // A window opened without a glyph (no cell chosen where it was asked
-      // for) shows the font's first one.
-      FONT* font = Font();
-      int32_t g = int32_t(wParam);
-      if (font && font->GetGlyph(g) == nullptr && glyph_ < 0)
-        for (g = 0; g < font->GlyphCount() && font->GetGlyph(g) == nullptr; ++g) {
-        }
-      GoToGlyph(g);
+    case WMX_GOTOGLYPH:
+      OnGotoGlyph(int32_t(wParam));
       return 0;
-    }
-    case WMX_REQUEST:
-      if (wParam == ui::WPARAM(kRequestFocusBack) && view_ != nullptr) view_->SetFocus();
-      return 0;
-    case WMX_VIEWCHANGED:
-    case WMX_RULERUPDATE:
-      RepaintRulers();
-      return 0;
-    case WMX_FONTGLYPHCHANGED:
-    case WMX_GLYPHCHANGED: {
-      // A glyph of this font changed: its pictures are drawn again.
-      const bool ours = message == WMX_GLYPHCHANGED || reinterpret_cast<FONT*>(lParam) == Font();
-      if (!ours || Font() == nullptr) return 0;
-      const int32_t g = int32_t(wParam);
-      // A new glyph may lengthen the font's codes (the whole strip is then
-      // drawn again); the changed glyph's picture is made again either way.
-      if (strip_.count() != Font()->last_code + 1) strip_.SetFont(Font());
-      if (g < 0)
-        strip_.Invalidate();
-      else
-        strip_.RefreshGlyph(g);
-      if (g < 0 || g == glyph_) {
-        if (view_ != nullptr) view_->Invalidate();
-        marks_.Invalidate();
-      }
-      return 0;
-    }
     case WMX_UPDATEFONT:
-    case WMX_GLYPHSREMAPPED:
-    case WMX_GLYPHDELETED:
-    case WMX_GLYPHINFOCHANGED:
-    case WMX_GLYPHMARKCHANGED: {
-      // The font's codes, names or marks changed: the strip reads the font
-      // again. The font-change notice names a registry index, the others
-      // the font itself.
-      FONT* font = Font();
-      const bool ours = message == WMX_UPDATEFONT ? int32_t(wParam) == index_ || int32_t(wParam) < 0
-                                                  : reinterpret_cast<FONT*>(lParam) == font;
-      if (!ours) return 0;
-      if (font && font->GetGlyph(glyph_) == nullptr) glyph_ = -1;
-      strip_.SetFont(font);
-      strip_.Invalidate();
-      SetTitle(Title());
-      AttachView();
-      return 0;
-    }
-    case WMX_OPTIONSCHANGED:
-      // The strip's sizes follow the chart preferences and its caption
-      // switch.
-      strip_.ReadPreferences();
-      strip_.Invalidate();
-      Layout();
+      OnUpdateFont(int32_t(wParam));
       return 0;
     case WMX_CLOSEFONT:
-      if (FollowClosedFont(int32_t(wParam), &index_)) {
-        strip_.SetFont(nullptr);
-        glyph_ = -1;
-        AttachView();
-        Post(WMX_CLOSEWINDOW);
-      }
-      return 0;
+      return OnCloseFont(int32_t(wParam));
     case WMX_CLOSEWINDOW:
       Destroy();
       return 0;
-    case ui::msg::kCommand:
-      // Tab in the strip: the focus goes between the strip and the view.
-      if (uint16_t(wParam) == uint16_t(CGlyphsBar::kSwitchFocus)) {
-        if (ui::Window::GetFocus() == &strip_) {
-          if (view_ != nullptr) view_->SetFocus();
-        } else if (ui::IsWindow(&strip_)) {
-          strip_.SetFocus();
-        }
-        return 0;
-      }
-      // The view's wheel with Ctrl walks the font.
-      if (uint16_t(wParam) == CEditWnd::kNextGlyphCommand ||
-          uint16_t(wParam) == CEditWnd::kPreviousGlyphCommand) {
-        StepGlyph(uint16_t(wParam) == CEditWnd::kNextGlyphCommand ? 1 : -1);
-        return 0;
-      }
+    case WMX_OPTIONSCHANGED:
+      CCompleteEditFrame::WindowProc(message, wParam, lParam);
+      ApplyZoom();
+      return 0;
+    case WMX_REQUEST:
+      if (wParam == ui::WPARAM(kRequestFocusBack) && view() != nullptr && ui::IsWindow(view()))
+        view()->SetFocus();
       break;
-    case ui::msg::kHScroll:
-    case ui::msg::kVScroll:
-      // The view's wheel scrolls it by half a page.
-      if (view_ != nullptr && lParam == 0) {
-        const ui::Rect area = view_->GetClientRect();
-        const int32_t sign = ui::LowWord(wParam) == 2 ? 1 : ui::LowWord(wParam) == 3 ? -1 : 0;
-        if (message == ui::msg::kHScroll)
-          view_->ScrollBy(sign * area.Width() / 2, 0);
-        else
-          view_->ScrollBy(0, sign * area.Height() / 2);
-        return 0;
-      }
-      break;
-    case ui::msg::kSize: {
-      const ui::LRESULT result = MDIChildWindow::WindowProc(message, wParam, lParam);
-      Layout();
-      Invalidate();
-      return result;
-    }
-    case ui::msg::kDestroy:
-      TellFrameIfLastDocument(this);
-      view_ = nullptr;
-      break;
+    case WMX_UPDATEPROPERTIES:
+    case WMX_SYNCPROPERTYPAGE:
+      return ui::SendToMainWindow(message, wParam, lParam);
     default:
       break;
   }
-  return MDIChildWindow::WindowProc(message, wParam, lParam);
+  return CCompleteEditFrame::WindowProc(message, wParam, lParam);
 }

@@ -429,6 +429,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // dialogs' filters, the glyph limit and the unnamed font of the close
     // prompt.
     {59287, "ERROR! Import failed for the following reason:\n%s"},
+    // The glyph window's title before its glyph and font.
+    {59289, "Glyph"},
     // The font window's title.
     {59292, "Font"},
     // Printing: the progress dialog's text and the name of a document whose

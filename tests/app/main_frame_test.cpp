@@ -705,9 +705,10 @@ TEST_F(FrameCase, ACancelledCloseKeepsTheFontWindow) {
   EXPECT_EQ(g_FontRegistry.Count(), 1);
 }
 
-// Window > New Edit Window opens the font's glyph in a window that carries
-// the glyph strip along its bottom; the strip follows the glyph shown, and
-// its menu's commands and Tab reach it through the window.
+// Window > New Edit Window opens the font's glyph in a glyph window whose
+// strip, opened with its button, walks the font along the bottom; the
+// strip's menu commands and Tab reach it through the window, and a drag over
+// the view is the edit tool's selection marquee.
 TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   CountingFrame& frame = Loaded();
   frame.Show(ui::sw::kShow);
@@ -729,17 +730,23 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Send(WMX_GETWINDOWKIND), kGlyphWindowKind);
   EXPECT_EQ(window->Send(WMX_GETFONT), index);
-  // Opened without a chosen cell, it shows the font's first glyph.
-  EXPECT_EQ(window->glyph(), 0);
+  // Opened without a chosen cell, it stands at the code "DefaultGlyph"
+  // names (which holds no glyph in this font's chart).
+  EXPECT_EQ(window->glyph(), font->GlyphIndexAtCode(g_Options->DefaultGlyph));
   CGlyphsBar& strip = window->strip();
+  EXPECT_EQ(strip.current(), g_Options->DefaultGlyph);
   ASSERT_TRUE(ui::IsWindow(&strip));
   EXPECT_EQ(strip.font(), font);
   EXPECT_EQ(strip.count(), font->last_code + 1);
   EXPECT_GT(strip.count(), 0);
+  Command(window, CCompleteEditFrame::kStripCommand);
+  testing_ui::RunUntilIdle();
+  ASSERT_TRUE(strip.IsVisible());
   const ui::Rect client = window->GetClientRect();
-  const ui::Rect stripRect = strip.GetWindowRect();
+  const ui::Rect stripRect = strip.GetRectInParent();
   EXPECT_EQ(stripRect.Height(), strip.cellHeight());
   EXPECT_EQ(stripRect.Width(), client.Width());
+  EXPECT_EQ(stripRect.bottom, client.bottom - 1);
 
   // Going to a glyph names it in the caption and makes its code current.
   // The glyph after the first one, at whatever code the chart gives it.
@@ -751,14 +758,14 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   window->Send(WMX_GOTOGLYPH, ui::WPARAM(a));
   EXPECT_EQ(window->Send(WMX_GETGLYPH), a);
   EXPECT_EQ(strip.current(), code);
-  EXPECT_EQ(window->GetText().rfind(name + " - ", 0), 0u) << window->GetText();
+  EXPECT_NE(window->GetText().find("] " + name + " from "), std::string::npos) << window->GetText();
   // The view in the middle shows that glyph, under the rulers and the marks.
   ASSERT_NE(window->view(), nullptr);
   EXPECT_EQ(window->view()->glyphIndex, a);
   EXPECT_EQ(window->view()->glyph, font->GetGlyph(a));
-  EXPECT_TRUE(ui::IsWindow(&window->hruler()));
+  EXPECT_TRUE(ui::IsWindow(&window->hRuler));
   EXPECT_TRUE(ui::IsWindow(&window->marks()));
-  EXPECT_EQ(window->view()->GetRectInParent().top, window->hruler().GetRectInParent().bottom);
+  EXPECT_EQ(window->view()->GetRectInParent().top, window->hRuler.GetRectInParent().bottom);
 
   // The strip's menu: Show Caption switches the captions, and the strip's
   // height follows.
@@ -777,12 +784,15 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   Command(window, CGlyphsBar::kSwitchFocus);
   EXPECT_EQ(ui::Window::GetFocus(), &strip);
 
-  // A drag over the whole view is a selection marquee (the tool makers were
-  // registered when the frame was made): every node of the glyph ends up
-  // selected, and the marquee has popped itself.
-  WGEDIT* view = window->view();
+  // A drag over the whole view is a selection marquee of the edit tool (its
+  // stand-in until the edit tool exists; the marquee's maker was registered
+  // when the frame was made): every node of the glyph ends up selected, and
+  // the marquee has popped itself.
+  CEditWnd* view = window->view();
   TOOL* bottom = view->currentTool();
   ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(bottom->previous, nullptr);
+  EXPECT_EQ(window->mainTool, main_tool::kEdit);
   const ui::Rect area = view->GetClientRect();
   testing_ui::MouseDown(view, testing_ui::Button::kLeft, {area.left + 1, area.top + 1});
   testing_ui::RunUntilIdle();

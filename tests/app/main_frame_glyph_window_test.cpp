@@ -1,0 +1,322 @@
+// The shell's glyph window on the glyph window frame, opened as the user
+// opens it (Window > New Edit Window over a font window): the frame's
+// children around the view, the title, the strip button and the Rulers
+// command, undo and redo through the main frame, the edit tool (its
+// stand-in) at the bottom of the stack, what the main frame asks through the
+// glyph-window hooks, and the font messages the window answers itself.
+#include "app/main_frame_glyph_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_test_support.h"
+#include "app/main_frame.h"
+#include "app/main_frame_services.h"
+#include "appkit/document_windows.h"
+#include "appkit/wmx_messages.h"
+#include "editors/tool.h"
+#include "model/contour.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/program_options.h"
+#include "platform/application.h"
+#include "platform/sound.h"
+#include "platform/window_testing.h"
+#include "registry/font_registry.h"
+
+namespace main_frame_glyph_window_test {
+
+namespace testing_ui = ui::testing;
+using apptest::CountingFrame;
+
+constexpr const char* kFontPath = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
+constexpr uint32_t kNewEditWindowCommand = 32990;
+constexpr uint32_t kRulersCommand = 33335;
+
+class GlyphWindowCase : public apptest::AppCase {
+ protected:
+  void SetUp() override {
+    AppCase::SetUp();
+    before_ = SetMainFrameServices(&services_);
+  }
+  void TearDown() override {
+    frame_.reset();
+    SetMainFrameServices(before_);
+    AppCase::TearDown();
+  }
+
+  static ui::LRESULT Command(ui::Window* window, uint32_t id) {
+    return window->Send(ui::msg::kCommand, ui::MakeWParam(uint16_t(id), 0), 0);
+  }
+
+  // A shown main frame with the fixture font open in its font window, the
+  // cell of glyph "A" chosen there, and Window > New Edit Window chosen;
+  // null (with a failure) when no glyph window came.
+  GlyphSummaryWindow* OpenFromFrame() {
+    frame_ = std::make_unique<CountingFrame>();
+    EXPECT_TRUE(frame_->LoadFrame());
+    frame_->Show(ui::sw::kShow);
+    int32_t index = -1;
+    EXPECT_EQ(g_FontRegistry.OpenFont(kFontPath, &index), kOpenDone);
+    index_ = g_FontRegistry.Count() - 1;
+    g_FontRegistry.current = index_;
+    font_ = g_FontRegistry.GetFont(index_);
+    EXPECT_NE(font_, nullptr);
+    frame_->OpenFontWindow(index_);
+    testing_ui::RunUntilIdle();
+    glyphA_ = GlyphNamed("A");
+    if (ui::Window* fontWindow = frame_->FindFontWindow(index_))
+      fontWindow->Send(WMX_GOTOGLYPH, ui::WPARAM(glyphA_));
+    Command(frame_.get(), kNewEditWindowCommand);
+    testing_ui::RunUntilIdle();
+    GlyphSummaryWindow* window = nullptr;
+    for (ui::MDIChildWindow* child : frame_->client()->MDIChildren())
+      if (auto* w = dynamic_cast<GlyphSummaryWindow*>(child)) window = w;
+    EXPECT_NE(window, nullptr);
+    return window;
+  }
+
+  int32_t GlyphNamed(const char* name) const {
+    int32_t glyph = -1;
+    EXPECT_NE(font_->FindGlyphByName(name, &glyph, 0), 0) << name;
+    return glyph;
+  }
+
+  ui::Application app_;
+  apptest::RecordingServices services_;
+  MAIN_FRAME_SERVICES* before_ = nullptr;
+  std::unique_ptr<CountingFrame> frame_;
+  int32_t index_ = -1;
+  FONT* font_ = nullptr;
+  int32_t glyphA_ = -1;
+};
+
+// The window has the frame's children around the view, the marks at the
+// right end of the horizontal ruler, the edit tool (its stand-in) as its
+// only tool, and a title naming the code, the glyph and the font.
+TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
+  GlyphSummaryWindow* window = OpenFromFrame();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Send(WMX_GETWINDOWKIND), kGlyphWindowKind);
+  EXPECT_EQ(window->Send(WMX_GETFONT, 0), index_);
+  EXPECT_EQ(window->Send(WMX_GETFONT, 1), reinterpret_cast<ui::LRESULT>(font_));
+  CEditWnd* view = window->view();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->HasGlyph());
+  EXPECT_EQ(view->font, font_);
+  EXPECT_EQ(window->glyph(), glyphA_);
+  const int32_t codeA = font_->FindCodeOfGlyph(glyphA_);
+  EXPECT_EQ(window->GetText(), "Glyph - [" + std::to_string(codeA) + "] A from Nimbus Sans");
+
+  // Scroll bars with the glyph's ranges, the rulers and their corner, the
+  // strip's button in the corner between the scroll bars.
+  for (ui::Window* child : std::vector<ui::Window*>{
+           &window->hScroll, &window->vScroll, &window->hRuler, &window->vRuler, &window->corner,
+           &window->glyphsBarButton, &window->marks()}) {
+    ASSERT_TRUE(ui::IsWindow(child));
+    EXPECT_TRUE(child->IsVisible()) << child->id();
+  }
+  EXPECT_TRUE(window->hScroll.IsEnabled());
+  EXPECT_TRUE(window->vScroll.IsEnabled());
+  EXPECT_EQ(window->glyphsBarButton.id(), CCompleteEditFrame::kStripButtonId);
+  const ui::Rect viewRect = view->GetRectInParent();
+  const ui::Rect hRuler = window->hRuler.GetRectInParent();
+  EXPECT_EQ(viewRect.top, hRuler.bottom);
+  EXPECT_EQ(viewRect.left, window->vRuler.GetRectInParent().right);
+  const ui::Rect button = window->glyphsBarButton.GetRectInParent();
+  EXPECT_EQ(button.left, window->hScroll.GetRectInParent().right - 1);
+  EXPECT_EQ(button.top, window->vScroll.GetRectInParent().bottom - 1);
+  const ui::Rect marks = window->marks().GetRectInParent();
+  EXPECT_EQ(marks, (ui::Rect{hRuler.right - GlyphSummaryWindow::kMarksWidth, hRuler.top + 2,
+                             hRuler.right, hRuler.bottom - 1}));
+
+  ASSERT_NE(view->currentTool(), nullptr);
+  EXPECT_EQ(view->currentTool()->previous, nullptr);
+  EXPECT_EQ(window->ToolKind(), 0);
+  EXPECT_EQ(window->mainTool, main_tool::kEdit);
+
+  // Going to another glyph: the title follows.
+  const int32_t glyphB = GlyphNamed("B");
+  window->Send(WMX_GOTOGLYPH, ui::WPARAM(glyphB));
+  EXPECT_EQ(window->Send(WMX_GETGLYPH), glyphB);
+  EXPECT_EQ(view->glyph, font_->GetGlyph(glyphB));
+  EXPECT_EQ(window->GetText(),
+            "Glyph - [" + std::to_string(font_->FindCodeOfGlyph(glyphB)) + "] B from Nimbus Sans");
+}
+
+// The strip's button opens and closes the strip along the bottom; the
+// Rulers command hides the rulers, the corner and the marks, and the view
+// takes the area's top-left corner.
+TEST_F(GlyphWindowCase, TheStripButtonAndTheRulersCommandShowAndHide) {
+  GlyphSummaryWindow* window = OpenFromFrame();
+  ASSERT_NE(window, nullptr);
+  CGlyphsBar& strip = window->strip();
+  EXPECT_FALSE(strip.IsVisible());
+
+  testing_ui::Click(&window->glyphsBarButton, {2, 2});
+  testing_ui::RunUntilIdle();
+  ASSERT_TRUE(strip.IsVisible());
+  EXPECT_EQ(strip.font(), font_);
+  EXPECT_EQ(g_Options->GlyphsBarOpen, 1);
+  const ui::Rect stripRect = strip.GetRectInParent();
+  EXPECT_EQ(stripRect.left, 0);
+  EXPECT_GE(stripRect.top, window->hScroll.GetRectInParent().bottom);
+  EXPECT_GT(stripRect.Height(), 0);
+  testing_ui::Click(&window->glyphsBarButton, {2, 2});
+  testing_ui::RunUntilIdle();
+  EXPECT_FALSE(strip.IsVisible());
+
+  Command(window, kRulersCommand);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(g_Options->EditRulers, 0);
+  for (ui::Window* hidden : std::vector<ui::Window*>{&window->hRuler, &window->vRuler,
+                                                     &window->corner, &window->marks()})
+    EXPECT_FALSE(hidden->IsVisible()) << hidden->id();
+  EXPECT_EQ(window->view()->GetRectInParent().top, 0);
+  EXPECT_EQ(window->view()->GetRectInParent().left, 0);
+  Command(window, kRulersCommand);
+  testing_ui::RunUntilIdle();
+  EXPECT_TRUE(window->marks().IsVisible());
+  EXPECT_EQ(window->view()->GetRectInParent().top, window->hRuler.GetRectInParent().bottom);
+}
+
+// Edit > Undo and Redo reach the window through the main frame's WMX_UNDO
+// and WMX_REDO: a change made through the main frame's undo point is taken
+// back and made again; with nothing to take back the main frame beeps once.
+TEST_F(GlyphWindowCase, UndoAndRedoThroughTheMainFrameReplaceTheWindowsGlyph) {
+  GlyphSummaryWindow* window = OpenFromFrame();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* view = window->view();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->HasGlyph());
+  const int32_t index = view->glyphIndex;
+  ASSERT_GT(view->glyph->NodeCount(), 0);
+  const SPOINT before = view->glyph->GetNode(0)->Point(0, 0, 1);
+  const SPOINT moved = SPOINT::Wrap(before.x + 37, before.y - 11);
+
+  testing_ui::ClearEventSoundRequests();
+  frame_->Send(WMX_UNDO);
+  EXPECT_EQ(testing_ui::EventSoundRequests(), std::vector<std::string>{"beep"});
+
+  frame_->Send(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(index), 1);
+  view->glyph->GetNode(0)->SetPoint(0, moved, 0, 1);
+  frame_->Send(WMX_GLYPHCHANGED, ui::WPARAM(index), reinterpret_cast<ui::LPARAM>(view));
+  EXPECT_TRUE(window->CanUndo());
+
+  testing_ui::ClearEventSoundRequests();
+  frame_->Send(WMX_UNDO);
+  EXPECT_TRUE(testing_ui::EventSoundRequests().empty());
+  ASSERT_EQ(view->glyph, font_->GetGlyph(index));
+  EXPECT_EQ(view->glyph->GetNode(0)->Point(0, 0, 1), before);
+  // The tool was told and is still there.
+  ASSERT_NE(view->currentTool(), nullptr);
+
+  frame_->Send(WMX_REDO);
+  EXPECT_TRUE(testing_ui::EventSoundRequests().empty());
+  EXPECT_EQ(font_->GetGlyph(index)->GetNode(0)->Point(0, 0, 1), moved);
+  frame_->Send(WMX_REDO);
+  EXPECT_EQ(testing_ui::EventSoundRequests(), std::vector<std::string>{"beep"});
+}
+
+// What the main frame asks through the hooks: the view's glyph and tool,
+// and the layer, snap and lock words set through the frame's setters. A
+// style from the preferences leaves the bits only the view keeps.
+TEST_F(GlyphWindowCase, TheHooksReadAndSetTheViewsWords) {
+  GlyphSummaryWindow* window = OpenFromFrame();
+  ASSERT_NE(window, nullptr);
+  auto* hooks = dynamic_cast<GLYPH_WINDOW_HOOKS*>(static_cast<ui::MDIChildWindow*>(window));
+  ASSERT_EQ(hooks, window);
+  EXPECT_EQ(frame_->ActiveGlyphHooks(), hooks);
+  CEditWnd* view = window->view();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(hooks->GlyphView(), view);
+  EXPECT_EQ(hooks->ViewGlyph(), view->glyph);
+  EXPECT_EQ(hooks->ToolMode(), 0);
+  EXPECT_EQ(hooks->ToolPromptId(), 0);
+
+  constexpr uint32_t kViewOnly = 0x01000000u | 0x800u | 0x200u;
+  view->context.flags = 0x01000000u | 0x200u | 0x1u | 0x10000u;
+  hooks->SetViewPaintStyle(0x1u | 0x40000u | 0x800u);
+  EXPECT_EQ(view->context.flags, 0x01000000u | 0x200u | 0x1u | 0x40000u);
+  EXPECT_EQ(hooks->ViewLayerFlags(), view->context.flags);
+  EXPECT_EQ(uint32_t(g_Options->PaintStyleEx) & kViewOnly, 0u);
+  EXPECT_EQ(uint32_t(g_Options->PaintStyleEx), 0x1u | 0x40000u);
+
+  struct Case {
+    const char* name;
+    uint32_t before;
+    uint32_t asked;
+    uint32_t after;
+  };
+  const Case cases[] = {
+      {"bits set and cleared at once", 0x0005, 0x0012, 0x0012},
+      {"the same word changes nothing", 0x0108, 0x0108, 0x0108},
+      {"everything cleared", 0x03FF, 0, 0},
+      {"bits above the word are not kept", 0, 0x10001, 0x0001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->context.snap = uint16_t(c.before);
+    hooks->SetViewSnapStyle(c.asked);
+    EXPECT_EQ(hooks->ViewSnapFlags(), c.after);
+    view->lockFlags = uint16_t(c.before);
+    hooks->SetViewLockStyle(c.asked);
+    EXPECT_EQ(view->lockFlags, c.after);
+  }
+  // The Layers panel's locks reach the view through the main frame.
+  frame_->Send(WMX_UICOMMAND, 18, 0x24);
+  EXPECT_EQ(view->lockFlags, 0x24);
+  EXPECT_EQ(g_Options->LockStyleEx, 0x24);
+
+  hooks->SetViewGridSteps(25, 40000);
+  EXPECT_EQ(view->context.gridX, 25);
+  EXPECT_EQ(view->context.gridY, INT16_MAX);
+
+  // Without a tool the kind is -1; the edit tool is kind 0.
+  window->DeleteTools();
+  EXPECT_EQ(hooks->ToolKind(), -1);
+  window->StartEditTool();
+  EXPECT_EQ(hooks->ToolKind(), 0);
+}
+
+// Glyph indexes from outside are checked; a font before the window's that
+// closes moves its index down, a later one changes nothing, and its own
+// font's closing empties the view and closes the window.
+TEST_F(GlyphWindowCase, GlyphIndexesAreCheckedAndClosedFontsFollowed) {
+  apptest::AddEmptyFont("Earlier", 2);
+  GlyphSummaryWindow* window = OpenFromFrame();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->fontIndex(), 1);
+  ASSERT_NE(window->view(), nullptr);
+  const int32_t shown = window->glyph();
+  ASSERT_GE(shown, 0);
+  const std::string title = window->GetText();
+  for (const ui::WPARAM wild : {ui::WPARAM(intptr_t(-1)), ui::WPARAM(font_->GlyphCount()),
+                                ui::WPARAM(intptr_t(-77777)), ui::WPARAM(0x7FFFFFFF)}) {
+    window->Send(WMX_GOTOGLYPH, wild);
+    EXPECT_EQ(window->glyph(), shown) << intptr_t(wild);
+    EXPECT_EQ(window->GetText(), title);
+  }
+
+  g_FontRegistry.RemoveFont(0);
+  EXPECT_EQ(window->Send(WMX_CLOSEFONT, 0), 0);
+  EXPECT_EQ(window->fontIndex(), 0);
+  EXPECT_EQ(window->Send(WMX_GETFONT, 0), 0);
+  EXPECT_EQ(window->Send(WMX_CLOSEFONT, 1), 0);
+  EXPECT_EQ(window->fontIndex(), 0);
+  EXPECT_EQ(window->glyph(), shown);
+
+  EXPECT_EQ(window->Send(WMX_CLOSEFONT, 0), 1);
+  EXPECT_EQ(window->fontIndex(), -1);
+  EXPECT_EQ(window->view()->currentTool(), nullptr);
+  EXPECT_EQ(window->view()->font, nullptr);
+  EXPECT_EQ(window->strip().font(), nullptr);
+  testing_ui::RunUntilIdle();
+  for (ui::MDIChildWindow* child : frame_->client()->MDIChildren())
+    EXPECT_EQ(dynamic_cast<GlyphSummaryWindow*>(child), nullptr);
+}
+
+}  // namespace main_frame_glyph_window_test
