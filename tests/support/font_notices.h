@@ -2,6 +2,8 @@
 // history and collection hold, for tests of operations that move glyphs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -33,7 +35,8 @@ inline Notice Moved(int32_t from, int32_t to) {
 }
 
 // Records the font's notices until it goes out of scope; a code-3 table is read
-// with the glyph count the font had when recording started.
+// with the length its record gives, which must be the glyph count the font
+// had when recording started.
 struct Listener {
   FONT& font;
   std::vector<Notice> notices;
@@ -49,8 +52,9 @@ struct Listener {
         const auto* pair = reinterpret_cast<const int32_t*>(parameter);
         notices.push_back({code, {pair[0], pair[1]}});
       } else {
-        const auto* table = reinterpret_cast<const int32_t*>(parameter);
-        notices.push_back({code, std::vector<int32_t>(table, table + tableLength)});
+        const auto* remap = reinterpret_cast<const GLYPH_REMAP*>(parameter);
+        EXPECT_EQ(remap->count, tableLength);
+        notices.push_back({code, std::vector<int32_t>(remap->table, remap->table + remap->count)});
       }
       return 0;
     };
