@@ -57,6 +57,19 @@ CEditWnd* SendingView(ui::LPARAM lParam) {
   return ui::IsWindow(window) ? dynamic_cast<CEditWnd*>(window) : nullptr;
 }
 
+// A notice about the view's glyph (or the whole font, -1) whose font slot
+// no longer holds the view's glyph object: it was deleted elsewhere (another
+// window undid the glyph's creation). The view and its painter let go of it
+// before anything reads it; the reload that follows the notice takes the
+// slot's glyph anyway.
+void ForgetReplacedGlyph(CEditWnd* view, const FONT* font, int32_t glyph) {
+  if (view == nullptr || view->glyph == nullptr || font == nullptr || font != view->font) return;
+  if (glyph != -1 && glyph != view->glyphIndex) return;
+  if (font->GetGlyph(view->glyphIndex) == view->glyph) return;
+  view->glyph = nullptr;
+  view->painter.glyph = nullptr;
+}
+
 // The two axes of the rulers, as HINTSET::Hints numbers them.
 constexpr int kHorizontalAxis = 1;
 constexpr int kVerticalAxis = 2;
@@ -255,6 +268,7 @@ bool CEditFrame::OnFrameMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM 
 // Glyph and font notices
 
 void CEditFrame::OnGlyphChanged(int32_t glyph, CEditWnd* sender) {
+  if (sender != nullptr) efm::ForgetReplacedGlyph(view_.get(), sender->font, glyph);
   if (sender != nullptr) OnGlyphDataChanged(sender->font, glyph);
   CEditWnd* own = view_.get();
   if (sender == nullptr || own == nullptr) return;
@@ -272,6 +286,7 @@ void CEditFrame::OnGlyphChanged(int32_t glyph, CEditWnd* sender) {
 }
 
 void CEditFrame::OnFontGlyphChanged(int32_t glyph, FONT* font) {
+  efm::ForgetReplacedGlyph(view_.get(), font, glyph);
   OnGlyphDataChanged(font, glyph);
   CEditWnd* own = view_.get();
   if (own == nullptr || font == nullptr || font != own->font) return;
