@@ -80,6 +80,26 @@ std::string PaneText(const char* format, int32_t value, bool valid, const std::s
   return buffer;
 }
 
+// A coordinate pane (x or y) from the current tool's answer: disabled
+// without a tool or when the tool gives the axis neither a value nor a text.
+void UpdateCoordinatePane(const CEditWnd* view, ui::CommandUI& ui, bool xAxis) {
+  TOOL* tool = CurrentToolOf(view);
+  int32_t x = 0;
+  int32_t y = 0;
+  std::string xText;
+  std::string yText;
+  const int flags = tool != nullptr ? tool->ShowCoordinates(&x, &y, &xText, &yText) : 0;
+  const int valid = xAxis ? kXValid : kYValid;
+  const int given = xAxis ? kXText : kYText;
+  if ((flags & (valid | given)) == 0) {
+    ui.Enable(false);
+    return;
+  }
+  ui.Enable(true);
+  ui.SetText(PaneText(xAxis ? kXFormat : kYFormat, xAxis ? x : y, (flags & valid) != 0,
+                      xAxis ? xText : yText));
+}
+
 // WMX_RULERUPDATE: a ruler or the corner box lets go of its press, or the
 // rulers (and, as the user wants, the scroll bars) follow a scroll of the
 // view.
@@ -350,31 +370,9 @@ void CCompleteEditFrame::RegisterRoutingCommands() {
 }
 
 void CCompleteEditFrame::UpdateXPane(ui::CommandUI& ui) {
-  TOOL* tool = CurrentToolOf(view_.get());
-  int32_t x = 0;
-  int32_t y = 0;
-  std::string xText;
-  std::string yText;
-  const int flags = tool != nullptr ? tool->ShowCoordinates(&x, &y, &xText, &yText) : 0;
-  if ((flags & (cefm::kXValid | cefm::kXText)) == 0) {
-    ui.Enable(false);
-    return;
-  }
-  ui.Enable(true);
-  ui.SetText(cefm::PaneText(cefm::kXFormat, x, (flags & cefm::kXValid) != 0, xText));
+  cefm::UpdateCoordinatePane(view_.get(), ui, true);
 }
 
 void CCompleteEditFrame::UpdateYPane(ui::CommandUI& ui) {
-  TOOL* tool = CurrentToolOf(view_.get());
-  int32_t x = 0;
-  int32_t y = 0;
-  std::string xText;
-  std::string yText;
-  const int flags = tool != nullptr ? tool->ShowCoordinates(&x, &y, &xText, &yText) : 0;
-  if ((flags & (cefm::kYValid | cefm::kYText)) == 0) {
-    ui.Enable(false);
-    return;
-  }
-  ui.Enable(true);
-  ui.SetText(cefm::PaneText(cefm::kYFormat, y, (flags & cefm::kYValid) != 0, yText));
+  cefm::UpdateCoordinatePane(view_.get(), ui, false);
 }

@@ -57,6 +57,83 @@ CEditWnd* SendingView(ui::LPARAM lParam) {
   return ui::IsWindow(window) ? dynamic_cast<CEditWnd*>(window) : nullptr;
 }
 
+// A notice about the view's glyph (or the whole font, -1) whose font slot
+// no longer holds the view's glyph object: it was deleted elsewhere (another
+// window undid the glyph's creation). The view and its painter let go of it
+// before anything reads it; the reload that follows the notice takes the
+// slot's glyph anyway.
+void ForgetReplacedGlyph(CEditWnd* view, const FONT* font, int32_t glyph) {
+  if (view == nullptr || view->glyph == nullptr || font == nullptr || font != view->font) return;
+  if (glyph != -1 && glyph != view->glyphIndex) return;
+  if (font->GetGlyph(view->glyphIndex) == view->glyph) return;
+  view->glyph = nullptr;
+  view->painter.glyph = nullptr;
+}
+
+// The two axes of the rulers, as HINTSET::Hints numbers them.
+constexpr int kHorizontalAxis = 1;
+constexpr int kVerticalAxis = 2;
+
+// A press with Ctrl on a ruler: a new hint of the ruler's width at
+// `position` on every master of the glyph (its hint set made when it has
+// none), handed to the hint tool to drag into place.
+void AddRulerHint(CEditFrame& frame, int axis, int32_t position) {
+  CEditWnd* view = frame.view();
+  GLYPH* glyph = view->glyph;
+  const bool horizontal = axis == kHorizontalAxis;
+  if (!frame.IsLayerShown(kHintsLayer)) frame.SetLayerFlag(1, kHintsLayer);
+  if (glyph->hints == nullptr) glyph->hints = std::make_unique<HINTSET>(glyph->Masters());
+  HINTSET* hints = glyph->hints.get();
+  EXARRAY<SHINT>& list = hints->Hints(axis);
+  const std::vector<SHINT> values(
+      size_t(hints->masters),
+      SHINT(ClampedPosition(position), int16_t(CEditFrame::kRulerHintWidth)));
+  list.Append(values.data(), 1);
+  if (glyph->HasContent(horizontal ? kHasHLinks : kHasVLinks)) hints->ClearReplaceTable();
+  TOOL_ARGS args;
+  args.elementIndex = list.Count() - 1;
+  args.elementSet = hints;
+  args.option1 = horizontal ? 1 : 0;
+  args.option2 = 1;
+  PushTool(view, horizontal ? tool_class::kHHint : tool_class::kVHint, args);
+}
+
+// A press without Ctrl on a ruler: a new guide at `position` with the
+// axis's last slant, in the font's guides (Shift) or the glyph's, handed to
+// the guide tool. A slanted guide is moved so that it crosses the ruler's
+// edge of the view where the cursor is.
+void AddRulerGuide(CEditFrame& frame, int axis, int32_t position, bool fontGuide) {
+  CEditWnd* view = frame.view();
+  GLYPH* glyph = view->glyph;
+  const bool horizontal = axis == kHorizontalAxis;
+  if (!frame.IsLayerShown(kGuidesLayer)) frame.SetLayerFlag(1, kGuidesLayer);
+  const int32_t slant = horizontal ? g_LastHGuideSlant : g_LastVGuideSlant;
+  if (slant != 0) {
+    const ui::Point cursor = view->ScreenToClient(ui::GetCursorPos());
+    const int32_t along =
+        horizontal ? view->mapping()->ToFontX(cursor.x) : view->mapping()->ToFontY(cursor.y);
+    position -= SHINT(ClampedPosition(position), int16_t(slant)).GuideOffsetAt(along) - position;
+  }
+  GUIDESET* guides = nullptr;
+  if (fontGuide) {
+    FONT* font = view->font;
+    if (font->guides == nullptr) font->guides = std::make_unique<GUIDESET>(FontMasters(*font));
+    guides = font->guides.get();
+  } else {
+    if (glyph->guides == nullptr) glyph->guides = std::make_unique<GUIDESET>(glyph->Masters());
+    guides = glyph->guides.get();
+  }
+  EXARRAY<SHINT>& list = horizontal ? guides->hguides : guides->vguides;
+  const std::vector<SHINT> values(size_t(guides->masters),
+                                  SHINT(ClampedPosition(position), int16_t(slant)));
+  list.Append(values.data(), 1);
+  TOOL_ARGS args;
+  args.elementIndex = list.Count() - 1;
+  args.elementSet = guides;
+  args.option1 = 1;
+  PushTool(view, horizontal ? tool_class::kHGuideLine : tool_class::kVGuideLine, args);
+}
+
 // The code the previous or next glyph command goes to from `start`: the
 // codes are stepped through, wrapping at either end, until one shows a glyph
 // or the walk comes back to the start; -1 when it finds no other code. A
@@ -191,6 +268,7 @@ bool CEditFrame::OnFrameMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM 
 // Glyph and font notices
 
 void CEditFrame::OnGlyphChanged(int32_t glyph, CEditWnd* sender) {
+  if (sender != nullptr) efm::ForgetReplacedGlyph(view_.get(), sender->font, glyph);
   if (sender != nullptr) OnGlyphDataChanged(sender->font, glyph);
   CEditWnd* own = view_.get();
   if (sender == nullptr || own == nullptr) return;
@@ -208,6 +286,7 @@ void CEditFrame::OnGlyphChanged(int32_t glyph, CEditWnd* sender) {
 }
 
 void CEditFrame::OnFontGlyphChanged(int32_t glyph, FONT* font) {
+  efm::ForgetReplacedGlyph(view_.get(), font, glyph);
   OnGlyphDataChanged(font, glyph);
   CEditWnd* own = view_.get();
   if (own == nullptr || font == nullptr || font != own->font) return;
@@ -389,99 +468,21 @@ void CEditFrame::Nudge(int32_t dx, int32_t dy) {
 
 void CEditFrame::OnHRulerButtonDown(uint32_t flags) {
   if (!HasGlyph()) return;
-  GLYPH* glyph = view_->glyph;
+  // The hint starts just above the view's top edge, the guide on it.
   const int32_t top = view_->mapping()->ToFontY(0);
-  if ((flags & ui::mk::kControl) != 0) {
-    if (!IsLayerShown(efm::kHintsLayer)) SetLayerFlag(1, efm::kHintsLayer);
-    if (glyph->hints == nullptr) glyph->hints = std::make_unique<HINTSET>(glyph->Masters());
-    HINTSET* hints = glyph->hints.get();
-    const std::vector<SHINT> values(
-        size_t(hints->masters),
-        SHINT(efm::ClampedPosition(top - kRulerHintWidth), int16_t(kRulerHintWidth)));
-    hints->hhints.Append(values.data(), 1);
-    if (glyph->HasContent(efm::kHasHLinks)) hints->ClearReplaceTable();
-    TOOL_ARGS args;
-    args.elementIndex = hints->hhints.Count() - 1;
-    args.elementSet = hints;
-    args.option1 = 1;
-    args.option2 = 1;
-    PushTool(view_.get(), tool_class::kHHint, args);
-    return;
-  }
-  if (!IsLayerShown(efm::kGuidesLayer)) SetLayerFlag(1, efm::kGuidesLayer);
-  int32_t position = top;
-  const int32_t slant = g_LastHGuideSlant;
-  if (slant != 0) {
-    // The slanted guide crosses the top edge where the cursor is.
-    const ui::Point cursor = view_->ScreenToClient(ui::GetCursorPos());
-    const int32_t x = view_->mapping()->ToFontX(cursor.x);
-    position -= SHINT(efm::ClampedPosition(position), int16_t(slant)).GuideOffsetAt(x) - position;
-  }
-  GUIDESET* guides = nullptr;
-  if ((flags & ui::mk::kShift) != 0) {
-    FONT* font = view_->font;
-    if (font->guides == nullptr) font->guides = std::make_unique<GUIDESET>(FontMasters(*font));
-    guides = font->guides.get();
-  } else {
-    if (glyph->guides == nullptr) glyph->guides = std::make_unique<GUIDESET>(glyph->Masters());
-    guides = glyph->guides.get();
-  }
-  const std::vector<SHINT> values(size_t(guides->masters),
-                                  SHINT(efm::ClampedPosition(position), int16_t(slant)));
-  guides->hguides.Append(values.data(), 1);
-  TOOL_ARGS args;
-  args.elementIndex = guides->hguides.Count() - 1;
-  args.elementSet = guides;
-  args.option1 = 1;
-  PushTool(view_.get(), tool_class::kHGuideLine, args);
+  if ((flags & ui::mk::kControl) != 0)
+    efm::AddRulerHint(*this, efm::kHorizontalAxis, top - kRulerHintWidth);
+  else
+    efm::AddRulerGuide(*this, efm::kHorizontalAxis, top, (flags & ui::mk::kShift) != 0);
 }
 
 void CEditFrame::OnVRulerButtonDown(uint32_t flags) {
   if (!HasGlyph()) return;
-  GLYPH* glyph = view_->glyph;
   const int32_t left = view_->mapping()->ToFontX(0);
-  if ((flags & ui::mk::kControl) != 0) {
-    if (!IsLayerShown(efm::kHintsLayer)) SetLayerFlag(1, efm::kHintsLayer);
-    if (glyph->hints == nullptr) glyph->hints = std::make_unique<HINTSET>(glyph->Masters());
-    HINTSET* hints = glyph->hints.get();
-    const std::vector<SHINT> values(size_t(hints->masters),
-                                    SHINT(efm::ClampedPosition(left), int16_t(kRulerHintWidth)));
-    hints->vhints.Append(values.data(), 1);
-    if (glyph->HasContent(efm::kHasVLinks)) hints->ClearReplaceTable();
-    TOOL_ARGS args;
-    args.elementIndex = hints->vhints.Count() - 1;
-    args.elementSet = hints;
-    args.option1 = 0;
-    args.option2 = 1;
-    PushTool(view_.get(), tool_class::kVHint, args);
-    return;
-  }
-  if (!IsLayerShown(efm::kGuidesLayer)) SetLayerFlag(1, efm::kGuidesLayer);
-  int32_t position = left;
-  const int32_t slant = g_LastVGuideSlant;
-  if (slant != 0) {
-    // The slanted guide crosses the left edge where the cursor is.
-    const ui::Point cursor = view_->ScreenToClient(ui::GetCursorPos());
-    const int32_t y = view_->mapping()->ToFontY(cursor.y);
-    position -= SHINT(efm::ClampedPosition(position), int16_t(slant)).GuideOffsetAt(y) - position;
-  }
-  GUIDESET* guides = nullptr;
-  if ((flags & ui::mk::kShift) != 0) {
-    FONT* font = view_->font;
-    if (font->guides == nullptr) font->guides = std::make_unique<GUIDESET>(FontMasters(*font));
-    guides = font->guides.get();
-  } else {
-    if (glyph->guides == nullptr) glyph->guides = std::make_unique<GUIDESET>(glyph->Masters());
-    guides = glyph->guides.get();
-  }
-  const std::vector<SHINT> values(size_t(guides->masters),
-                                  SHINT(efm::ClampedPosition(position), int16_t(slant)));
-  guides->vguides.Append(values.data(), 1);
-  TOOL_ARGS args;
-  args.elementIndex = guides->vguides.Count() - 1;
-  args.elementSet = guides;
-  args.option1 = 1;
-  PushTool(view_.get(), tool_class::kVGuideLine, args);
+  if ((flags & ui::mk::kControl) != 0)
+    efm::AddRulerHint(*this, efm::kVerticalAxis, left);
+  else
+    efm::AddRulerGuide(*this, efm::kVerticalAxis, left, (flags & ui::mk::kShift) != 0);
 }
 
 void CEditFrame::OnCornerButtonDown() {

@@ -221,6 +221,35 @@ TEST_F(GlyphWindowCase, UndoAndRedoThroughTheMainFrameReplaceTheWindowsGlyph) {
   EXPECT_EQ(testing_ui::EventSoundRequests(), std::vector<std::string>{"beep"});
 }
 
+// Two windows on one glyph: undoing the glyph's creation in one deletes the
+// glyph, and the other, told through the main frame, lets go of it before
+// anything of it is read again.
+TEST_F(GlyphWindowCase, UndoingAGlyphsCreationLeavesNoOtherWindowOnTheDeletedGlyph) {
+  GlyphSummaryWindow* first = OpenFromFrame();
+  ASSERT_NE(first, nullptr);
+  Command(frame_.get(), kNewEditWindowCommand);
+  testing_ui::RunUntilIdle();
+  GlyphSummaryWindow* second = nullptr;
+  for (ui::MDIChildWindow* child : frame_->client()->MDIChildren())
+    if (auto* w = dynamic_cast<GlyphSummaryWindow*>(child); w != nullptr && w != first) second = w;
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(first->glyph(), glyphA_);
+  ASSERT_EQ(second->glyph(), glyphA_);
+  ASSERT_EQ(second->view()->glyph, font_->GetGlyph(glyphA_));
+
+  font_->undo->Push(nullptr, glyphA_, 1);
+  ASSERT_TRUE(first->Undo());
+  EXPECT_EQ(font_->GetGlyph(glyphA_), nullptr);
+  for (GlyphSummaryWindow* window : {first, second}) {
+    ASSERT_TRUE(ui::IsWindow(window));
+    EXPECT_EQ(window->view()->glyph, nullptr);
+    EXPECT_EQ(window->view()->painter.glyph, nullptr);
+    EXPECT_FALSE(window->HasGlyph());
+  }
+  // Both still draw, now without a glyph.
+  testing_ui::RunUntilIdle();
+}
+
 // What the main frame asks through the hooks: the view's glyph and tool,
 // and the layer, snap and lock words set through the frame's setters. A
 // style from the preferences leaves the bits only the view keeps.

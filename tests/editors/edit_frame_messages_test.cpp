@@ -943,10 +943,9 @@ class ListedMacros : public SYSTEM_MACRO_SOURCE {
 
 // The framework's menus: 417 with one submenu, 153 with five; the popups
 // shown.
-class GlyphWindowPopups : public CONTEXT_MENU_POPUPS {
+class GlyphWindowPopups : public editorstest::RecordingPopups {
  public:
   GlyphWindowPopups() {
-    before_ = SetContextMenuPopups(this);
     for (const auto& [id, subs] : std::map<int32_t, int>{{417, 1}, {153, 5}}) {
       std::unique_ptr<ui::Menu> menu = ui::Menu::CreatePopup();
       for (int k = 0; k < subs; ++k) {
@@ -957,29 +956,12 @@ class GlyphWindowPopups : public CONTEXT_MENU_POPUPS {
       menus[id] = std::move(menu);
     }
   }
-  ~GlyphWindowPopups() override { SetContextMenuPopups(before_); }
-  GlyphWindowPopups(const GlyphWindowPopups&) = delete;
-  GlyphWindowPopups& operator=(const GlyphWindowPopups&) = delete;
+  // Only the menus made here: any other id is one the manager does not
+  // know.
   ui::Menu* GetMenuById(int32_t id) override {
     auto it = menus.find(id);
     return it != menus.end() ? it->second.get() : nullptr;
   }
-  ui::Window* TrackPopupMenu(ui::Menu* menu, int32_t x, int32_t y, ui::Window* owner) override {
-    tracked.push_back({menu, x, y, owner});
-    return owner;
-  }
-  bool ShowFramePopup(ui::Menu*, int32_t, int32_t, ui::Window*) override { return false; }
-
-  struct Call {
-    ui::Menu* menu;
-    int32_t x, y;
-    ui::Window* owner;
-  };
-  std::map<int32_t, std::unique_ptr<ui::Menu>> menus;
-  std::vector<Call> tracked;
-
- private:
-  CONTEXT_MENU_POPUPS* before_ = nullptr;
 };
 
 // The commands of a menu's "Macro" submenu (empty without one).
