@@ -74,6 +74,12 @@ void ForgetReplacedGlyph(CEditWnd* view, const FONT* font, int32_t glyph) {
 constexpr int kHorizontalAxis = 1;
 constexpr int kVerticalAxis = 2;
 
+// The ruler of the axis shows pressed until the tool its press started
+// ends; without a tool it is let go at once.
+void ReleaseRuler(CEditFrame& frame, int axis) {
+  frame.Send(WMX_RULERUPDATE, axis == kHorizontalAxis ? 1 : 2);
+}
+
 // A press with Ctrl on a ruler: a new hint of the ruler's width at
 // `position` on every master of the glyph (its hint set made when it has
 // none), handed to the hint tool to drag into place.
@@ -81,6 +87,14 @@ void AddRulerHint(CEditFrame& frame, int axis, int32_t position) {
   CEditWnd* view = frame.view();
   GLYPH* glyph = view->glyph;
   const bool horizontal = axis == kHorizontalAxis;
+  const int toolClass = horizontal ? tool_class::kHHint : tool_class::kVHint;
+  // Without the tool that drags it into place (and takes its undo point)
+  // the hint would be left where no one put it: nothing is made, and the
+  // ruler lets go.
+  if (ToolMaker(toolClass) == nullptr) {
+    ReleaseRuler(frame, axis);
+    return;
+  }
   if (!frame.IsLayerShown(kHintsLayer)) frame.SetLayerFlag(1, kHintsLayer);
   if (glyph->hints == nullptr) glyph->hints = std::make_unique<HINTSET>(glyph->Masters());
   HINTSET* hints = glyph->hints.get();
@@ -95,7 +109,7 @@ void AddRulerHint(CEditFrame& frame, int axis, int32_t position) {
   args.elementSet = hints;
   args.option1 = horizontal ? 1 : 0;
   args.option2 = 1;
-  PushTool(view, horizontal ? tool_class::kHHint : tool_class::kVHint, args);
+  PushTool(view, toolClass, args);
 }
 
 // A press without Ctrl on a ruler: a new guide at `position` with the
@@ -106,6 +120,12 @@ void AddRulerGuide(CEditFrame& frame, int axis, int32_t position, bool fontGuide
   CEditWnd* view = frame.view();
   GLYPH* glyph = view->glyph;
   const bool horizontal = axis == kHorizontalAxis;
+  const int toolClass = horizontal ? tool_class::kHGuideLine : tool_class::kVGuideLine;
+  // As for a hint: no guide is made without the tool that places it.
+  if (ToolMaker(toolClass) == nullptr) {
+    ReleaseRuler(frame, axis);
+    return;
+  }
   if (!frame.IsLayerShown(kGuidesLayer)) frame.SetLayerFlag(1, kGuidesLayer);
   const int32_t slant = horizontal ? g_LastHGuideSlant : g_LastVGuideSlant;
   if (slant != 0) {
@@ -131,7 +151,7 @@ void AddRulerGuide(CEditFrame& frame, int axis, int32_t position, bool fontGuide
   args.elementIndex = list.Count() - 1;
   args.elementSet = guides;
   args.option1 = 1;
-  PushTool(view, horizontal ? tool_class::kHGuideLine : tool_class::kVGuideLine, args);
+  PushTool(view, toolClass, args);
 }
 
 // The code the previous or next glyph command goes to from `start`: the
@@ -494,7 +514,9 @@ void CEditFrame::OnCornerButtonDown() {
   }
   TOOL_ARGS args;
   args.elementSet = view_->glyph->guides.get();
-  PushTool(view_.get(), tool_class::kTwoGuide, args);
+  // The corner stays pressed while the tool runs; without one it lets go.
+  if (PushTool(view_.get(), tool_class::kTwoGuide, args) == nullptr)
+    Send(WMX_RULERUPDATE, efm::kCornerReleased);
 }
 
 // ---------------------------------------------------------------------------

@@ -522,6 +522,55 @@ TEST_F(EditFrameMessages, ACtrlPressOnARulerMakesAHintOnEveryMasterForTheHintToo
   }
 }
 
+// While the tool a press would start cannot be made, the press makes
+// nothing: no hint or guide is left where no tool placed it (and none took
+// its undo point), and the ruler or corner lets go at once.
+TEST_F(EditFrameMessages, APressWhoseToolCannotBeMadeMakesNothingAndLetsGo) {
+  struct Case {
+    const char* name;
+    int element;  // 0 horizontal ruler, 1 vertical ruler, 2 corner
+    bool ctrl;
+    bool shift;
+  };
+  const Case cases[] = {
+      {"hint from the horizontal ruler", 0, true, false},
+      {"hint from the vertical ruler", 1, true, false},
+      {"guide from the horizontal ruler", 0, false, false},
+      {"font guide from the vertical ruler", 1, false, true},
+      {"two guides from the corner", 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEditFrame* frame = OpenOn(fixture::kCodeH);
+    ASSERT_NE(frame, nullptr);
+    PlaceView(frame->view());
+    const uint32_t layersBefore = frame->view()->context.flags | GEOMCONTEXT::kShowGuides;
+    frame->view()->context.flags = layersBefore;
+    GLYPH* glyph = frame->view()->glyph;
+    glyph->hints.reset();
+    glyph->guides.reset();
+    frame->view()->font->guides.reset();
+    RULER_BASE* element = c.element == 0   ? static_cast<RULER_BASE*>(&frame->hRuler)
+                          : c.element == 1 ? static_cast<RULER_BASE*>(&frame->vRuler)
+                                           : static_cast<RULER_BASE*>(&frame->corner);
+    {
+      std::vector<uint32_t> keys;
+      if (c.ctrl) keys.push_back(ui::vk::kControl);
+      if (c.shift) keys.push_back(ui::vk::kShift);
+      editorstest::HeldKeys held(keys);
+      ui::testing::MouseDown(element, ui::testing::Button::kLeft, ui::Point{8, 8});
+      ui::testing::RunUntilIdle();
+    }
+    EXPECT_EQ(element->pressed, 0);
+    EXPECT_EQ(glyph->hints, nullptr);
+    EXPECT_EQ(glyph->guides, nullptr);
+    EXPECT_EQ(frame->view()->font->guides, nullptr);
+    EXPECT_EQ(frame->view()->context.flags, layersBefore);
+    ui::testing::MouseUp(element, ui::testing::Button::kLeft, ui::Point{8, 8});
+    frame_.reset();
+  }
+}
+
 // A press without Ctrl: a guide at the view's edge with the slant the last
 // guide drag left; a slanted one is moved so that it crosses the edge under
 // the cursor. Shift makes it a guide of the font.
