@@ -252,7 +252,8 @@ class CEditFrame : public CKIVMDIChildWnd, public ui::RuntimeObject, public RULE
   int32_t panelOffsetY = kNoOffset;
   int zoomMode = zoom_mode::k100Percent;
   int customZoom = 0;
-  std::unique_ptr<ui::DialogBar> dialogBar;
+  // The glyph window's dialog bar on the toolbar (a dialog of its own).
+  std::unique_ptr<ui::Window> dialogBar;
   std::unique_ptr<CKIVToolBar> toolBar;
   int dialogBarSlot = 0;
   // The main tool last started (main_tool::). The starters set it, so it

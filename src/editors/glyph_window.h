@@ -1,0 +1,148 @@
+// The glyph window: the MDI child in which one glyph of one open font is
+// edited. It is the complete glyph window frame (edit_frame.h) with what
+// only the stand-alone window has: its toolbar carrying the dialog bar of
+// master and zoom lists (glyph_window_bar.h), the Paint bar of the
+// VectorPaint tool and the Edit bar of the edit tool (floating or docked
+// where the user left them, remembered between runs), the Meter bar that
+// shows what the tools measure, the status marks, its place in the
+// open-font registry, the answers to the main frame's questions and
+// requests, and glyphs dropped on it from a font window or another glyph
+// window. It never owns its font: the registry does, by index.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "editors/edit_frame.h"
+#include "editors/glyph_marks_wnd.h"
+#include "framework/kiv_toolbar.h"
+
+class DGEDIT;
+class FONT;
+struct METERRECORD;
+namespace ui {
+class DialogBar;
+}
+
+class FGEDIT : public CCompleteEditFrame {
+ public:
+  // Control bar ids, toolbar resources and texts.
+  static constexpr int kToolBarId = 35013;
+  static constexpr int32_t kToolBarResource = 251;
+  static constexpr int kPaintBarId = 35014;
+  static constexpr int32_t kPaintBarResource = 216;
+  static constexpr int kEditBarId = 33308;
+  static constexpr int32_t kEditBarResource = 412;
+  static constexpr int kMeterBarId = 59644;
+  static constexpr int32_t kMeterBarTemplate = 27287;
+  static constexpr int kHintBarId = 35032;
+  static constexpr int32_t kPaintTitleText = 59282;
+  static constexpr int32_t kMeterTitleText = 140;
+  static constexpr int32_t kSingleMasterText = 59281;
+  static constexpr int32_t kContextMenu = 417;
+  static constexpr int32_t kIcon = 167;
+  // The Meter bar's text fields: point, offset, distance, angle.
+  static constexpr int kMeterPointField = 1806;
+  static constexpr int kMeterOffsetField = 1802;
+  static constexpr int kMeterDistanceField = 1804;
+  static constexpr int kMeterAngleField = 1805;
+  // The dock bars (platform/docking.h).
+  static constexpr int kTopDockBar = 59419;
+  static constexpr int kLeftDockBar = 59420;
+  // WMX_DRAGQUERY's answer: every drag is accepted.
+  static constexpr int kAcceptDrag = 12345;
+
+  FGEDIT();
+  ~FGEDIT() override;
+
+  static const ui::RuntimeClass* Class();
+  const ui::RuntimeClass* GetRuntimeClass() const override;
+
+  // ---- what the glyph window replaces ----
+  void OnGlyphDataChanged(FONT* font, int32_t glyph) override;
+  void RedrawMarks() override;
+  int CreateDialogBar() override;
+  int CreateToolBar() override;
+  // Kind 3: choose master `data`; others the complete frame's.
+  void OnPopupMenu(int kind, ui::LPARAM data) override;
+
+  // ---- operations ----
+  // The master list from the font's masters ("Single master", disabled,
+  // for one), the dialog bar narrowed or widened to match.
+  void FillMasterCombo();
+  // Makes master m current in the view and tells the panels.
+  void ChooseMaster(int32_t master);
+  // The Paint and Edit bars: shown, hidden, or following activation
+  // (toggleOnly: the window is being activated or deactivated).
+  void ShowPaintBar(bool show, bool toggleOnly);
+  void ShowEditBar(bool show, bool toggleOnly);
+  // Writes the Paint and Edit bars' places ("General" profile values).
+  void SaveBarPlacement();
+  // The Meter bar: made when needed and placed; saved and deleted.
+  void ShowMeterBar(int visible);
+  void SaveMeterBar();
+  // Fills the Meter bar's fields from a record (null: nothing).
+  void OnShowCoordinates(const METERRECORD* record);
+  // A drop of cells (kind 2) or glyphs (kind 3) from the window named by
+  // the last WMX_DROPSOURCE; a drop without one is ignored.
+  void OnDrop(int kind, ui::LPARAM data);
+  // A stored bar coordinate clamped into the virtual screen (both ends,
+  // signed); values inside it stay as stored.
+  static int32_t ClampStoredX(int32_t x);
+  static int32_t ClampStoredY(int32_t y);
+  // The drop-down menu of a toolbar button (bar id, button command, menu).
+  void ShowToolBarDropDown(int barId, uint32_t command, int32_t menuId);
+
+  DGEDIT* glyphBar() const;
+  ui::DialogBar* meterBar() const { return meterBar_.get(); }
+  CKIVToolBar& windowToolBar() { return *windowToolBar_; }
+  CKIVToolBar& paintBar() { return paintBar_; }
+  CKIVToolBar& editBar() { return editBar_; }
+
+  void OnMDIActivate(bool active, ui::MDIChildWindow* activated,
+                     ui::MDIChildWindow* deactivated) override;
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+
+  // ---- the fields, in order ----
+  CMarksWnd marks;
+  int paintBarPlaced = 0;
+  int paintBarShown = 0;
+  int paintBarFloats = 0;
+  int editBarPlaced = 0;
+  int editBarShown = 0;
+  int editBarFloats = 0;
+  int editBarDock = 0;
+  int paintBarDock = 0;
+  int meterBarDock = 0;
+  int32_t editBarPosX = 0;
+  int32_t editBarPosY = 0;
+  int32_t paintBarPosX = 0;
+  int32_t paintBarPosY = 0;
+  int32_t paintBarWidth = 0;
+  int32_t paintBarHeight = 0;
+  int32_t fontIndex = -1;
+  ui::Window* dragSource = nullptr;
+  int meterBarVisible = 0;
+  int active = 0;
+
+ protected:
+  // ---- glyph_window.cpp ----
+  int OnCreate();
+  void OnClose();
+  void OnSize();
+  void OnSetFont(int32_t index);
+  void OnGotoGlyph(int32_t glyph);
+  ui::LRESULT OnCloseFont(int32_t index);
+  void OnUpdateFont(int32_t index);
+  void OnResetBlend(int32_t index);
+  ui::LRESULT OnRequest(ui::WPARAM code, ui::LPARAM lParam);
+  // ---- glyph_window_bars.cpp ----
+  // Makes the Paint and Edit bars (hidden) and reads their profile values.
+  void CreateToolBars();
+
+  // The window's toolbar is owned by the frame base (toolBar); this is it.
+  CKIVToolBar* windowToolBar_ = nullptr;
+  CKIVToolBar paintBar_;
+  CKIVToolBar editBar_;
+  std::unique_ptr<ui::DialogBar> meterBar_;
+};

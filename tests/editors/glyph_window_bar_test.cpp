@@ -1,0 +1,7 @@
+#include <gtest/gtest.h>
+
+#include "editors/glyph_window.h"
+
+TEST(glyphwindowbarPlaceholder, Builds) {
+  SUCCEED();
+}
