@@ -386,7 +386,7 @@ int FGEDIT::CreateDialogBar() {
   dialogBar = std::move(bar);
   if (!made->CreateOn(windowToolBar_)) return 0;
   made->Send(WMX_DIALOGBARSET, gwd::kSetOwner,
-             reinterpret_cast<ui::LPARAM>(static_cast<CCompleteEditFrame*>(this)));
+             reinterpret_cast<ui::LPARAM>(static_cast<ui::Window*>(this)));
   return 1;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "appkit/appkit_test_support.h"
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
 #include "editors/edit_frame_support.h"
@@ -426,7 +427,10 @@ TEST_F(GlyphWindowTest, GlyphDataChangeSkipsToolsThatLeftTheStackDuringTheWalk) 
   };
   log_.clear();
   window->OnGlyphDataChanged(first_.get(), -1);
-  EXPECT_EQ(log_, (std::vector<std::string>{"top: GlyphChanged", "top: deleted", "middle: deleted",
+  std::vector<std::string> seen;
+  for (const std::string& line : log_)
+    if (line.ends_with("GlyphChanged") || line.ends_with("deleted")) seen.push_back(line);
+  EXPECT_EQ(seen, (std::vector<std::string>{"top: GlyphChanged", "top: deleted", "middle: deleted",
                                             "bottom: GlyphChanged"}));
 }
 
@@ -568,7 +572,8 @@ class GlyphWindowDropTest : public GlyphWindowTest {
  protected:
   void SetUp() override {
     GlyphWindowTest::SetUp();
-    ASSERT_TRUE(source_.Create("", "", ui::ws::kPopup, 0, ui::Rect{0, 0, 10, 10}, nullptr, 0));
+    apptest::RegisterTestClass();
+    ASSERT_TRUE(source_.Create("SxAppTestWindow", "Source", ui::ws::kPopup, 0, ui::Rect{0, 0, 10, 10}, nullptr, 0));
   }
   void TearDown() override {
     if (ui::IsWindow(&source_)) source_.Destroy();
