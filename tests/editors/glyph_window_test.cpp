@@ -348,6 +348,33 @@ TEST_F(GlyphWindowTest, GotoGlyphShowsAGlyphOfTheFontOnly) {
   EXPECT_NE(window->GetText().find("[72] H"), std::string::npos) << window->GetText();
 }
 
+TEST_F(GlyphWindowTest, UpdateFontReloadsTheGlyphForItsFontOrAny) {
+  struct Case {
+    const char* name;
+    intptr_t index;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"the window's font", 1, {"top: BeforeReplace 1", "top: AfterReplace", "top: GlyphChanged"}},
+      {"every font", -1, {"top: BeforeReplace 1", "top: AfterReplace"}},
+      {"another font", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FGEDIT* window = OpenOn(1, kCodeB);
+    ASSERT_NE(window, nullptr);
+    PushNotice(window, "top");
+    log_.clear();
+    window->Send(WMX_UPDATEFONT, ui::WPARAM(c.index));
+    std::vector<std::string> told;
+    for (const std::string& line : log_)
+      if (line.starts_with("top: ") && !line.ends_with("Prompt")) told.push_back(line);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(window->view()->glyphIndex, kB);
+    EXPECT_NE(window->GetText().find("[66] B"), std::string::npos) << window->GetText();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Requests
 
