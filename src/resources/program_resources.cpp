@@ -1206,8 +1206,8 @@ constexpr INK kGlyphWindowInks[] = {
 };
 // The glyph window bar's list marks: 257 before the master list, a light
 // and a bold stem (the masters of a design space); 258 before the zoom
-// list, a magnifier. Both sit a little low in their square, as the bar
-// places them slightly above its top edge.
+// list, a magnifier. Both sit low in their square: the bar places them
+// above its top edge, and they should stand level with the lists' text.
 constexpr INK kGlyphBarMarkInks[] = {
     {'.', kClearInk}, {'k', 0x000000}, {'s', 0x808080}, {'w', 0xFFFFFF}, {'b', 0xFF0000},
 };
@@ -1268,6 +1268,10 @@ const char* const kMasterListSmall[16] = {
     "................",
     "................",
     "................",
+    "................",
+    "................",
+    "................",
+    "................",
     ".ssss...kkkkkkk.",
     "..ss.....kkkkk..",
     "..ss.....kkkkk..",
@@ -1275,29 +1279,25 @@ const char* const kMasterListSmall[16] = {
     "..ss.....kkkkk..",
     "..ss.....kkkkk..",
     "..ss.....kkkkk..",
-    "..ss.....kkkkk..",
     ".ssss...kkkkkkk.",
-    "................",
-    "................",
-    "................",
     "................",
 };
 const char* const kZoomListSmall[16] = {
     "................",
     "................",
+    "................",
+    "................",
+    "................",
     "....kkkkk.......",
     "...kwwwwwk......",
-    "..kwwwwwwwk.....",
     "..kwwbbbwwk.....",
     "..kwwwwwwwk.....",
     "..kwwbbbwwk.....",
-    "..kwwwwwwwk.....",
     "...kwwwwwk......",
     "....kkkkkss.....",
     ".........sks....",
     "..........sks...",
-    "...........sks..",
-    "............ss..",
+    "...........ss...",
     "................",
 };
 // clang-format on
