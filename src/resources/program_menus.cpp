@@ -206,6 +206,41 @@ constexpr MENU_ITEM kFontSpecial[] = {
     {kEnd, 33124, "Expand Names File"},
 };
 
+// The glyph window's drop-down menus: the Paint bar's brush width button
+// (441) and stroke button (488), and the hinting bars' layers button (442).
+// Their commands go to the current tool.
+constexpr MENU_ITEM kBrushWidth[] = {
+    {kPopup | kEnd, 0, "Brush Width"},
+    {0, 40099, "Round brush"},
+    {0, 40098, "Flat brush"},
+    {0, 40095, "10 units"},
+    {0, 40094, "40 units"},
+    {0, 40093, "80 units"},
+    {0, 40091, "120 units"},
+    {kEnd, 40092, "Options..."},
+};
+constexpr MENU_ITEM kTrueTypeLayers[] = {
+    {kPopup | kEnd, 0, "TTH Layers"},
+    {0, 40059, "Hinted outline"},
+    {0, 40051, "Grid lines"},
+    {0, 40052, "Pixel centers"},
+    {0, 40033, "Resulting image"},
+    {0, 40054, "Point numbers"},
+    {0, 40050, "Program panel"},
+    {kEnd, 40055, "Preview panel"},
+};
+constexpr MENU_ITEM kStroke[] = {
+    {kPopup | kEnd, 0, "Stroke"},
+    {0, 40131, "Chinese Right"},
+    {0, 40136, "Chinese Left"},
+    {0, 40135, "Japanese Right"},
+    {0, 40137, "Japanese Left"},
+    {0, 40132, "Simple Curved"},
+    {0, 40133, "Simple Flat"},
+    {0, 40134, "Shaped"},
+    {kEnd, 40092, "Options..."},
+};
+
 constexpr MENU_RESOURCE kMenus[] = {
     {128, kMainFrame},
     {215, kToolbarsList},
@@ -214,7 +249,10 @@ constexpr MENU_RESOURCE kMenus[] = {
     {419, kMacroShortcuts},
     {421, kRulers},
     {422, kFontSpecial},
+    {441, kBrushWidth},
+    {442, kTrueTypeLayers},
     {487, kOutputPanel},
+    {488, kStroke},
     {16102, kButtonCustomize},
 };
 

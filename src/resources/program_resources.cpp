@@ -1199,6 +1199,109 @@ const char* const kUnicodeValueLarge[32] = {
 };
 // clang-format on
 
+// The glyph window's picture (167): a sheet with a title bar holding a
+// letter a drawn as an outline, two of its nodes marked in blue.
+constexpr INK kGlyphWindowInks[] = {
+    {'.', kClearInk}, {'k', 0x000000}, {'n', 0x800000}, {'w', 0xFFFFFF}, {'b', 0xFF0000},
+};
+// The glyph window bar's list marks: 257 before the master list, a light
+// and a bold stem (the masters of a design space); 258 before the zoom
+// list, a magnifier. Both sit a little low in their square, as the bar
+// places them slightly above its top edge.
+constexpr INK kGlyphBarMarkInks[] = {
+    {'.', kClearInk}, {'k', 0x000000}, {'s', 0x808080}, {'w', 0xFFFFFF}, {'b', 0xFF0000},
+};
+// clang-format off
+const char* const kGlyphWindowSmall[16] = {
+    "................",
+    ".kkkkkkkkkkkkkk.",
+    ".knnnnnnnnnnnnk.",
+    ".kkkkkkkkkkkkkk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwbkkkkwwwwk.",
+    ".kwwwwwwwwkwwwk.",
+    ".kwwwwwwwwkwwwk.",
+    ".kwwwkkkkkkwwwk.",
+    ".kwwkwwwwwkwwwk.",
+    ".kwwkwwwwwkwwwk.",
+    ".kwwwkkkkkbkwwk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kkkkkkkkkkkkkk.",
+    "................",
+};
+const char* const kGlyphWindowLarge[32] = {
+    "................................",
+    "................................",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+    "..kknnnnnnnnnnnnnnnnnnnnnnnnkk..",
+    "..kknnnnnnnnnnnnnnnnnnnnnnnnkk..",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwwwwwkk..",
+    "..kkwwwwwwbbkkkkkkkkwwwwwwwwkk..",
+    "..kkwwwwwwbbkkkkkkkkwwwwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwkkwwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwkkwwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwkkwwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwkkwwwwwwkk..",
+    "..kkwwwwwwkkkkkkkkkkkkwwwwwwkk..",
+    "..kkwwwwwwkkkkkkkkkkkkwwwwwwkk..",
+    "..kkwwwwkkwwwwwwwwwwkkwwwwwwkk..",
+    "..kkwwwwkkwwwwwwwwwwkkwwwwwwkk..",
+    "..kkwwwwkkwwwwwwwwwwkkwwwwwwkk..",
+    "..kkwwwwkkwwwwwwwwwwkkwwwwwwkk..",
+    "..kkwwwwwwkkkkkkkkkkbbkkwwwwkk..",
+    "..kkwwwwwwkkkkkkkkkkbbkkwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwwwwwkk..",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+    "................................",
+    "................................",
+};
+const char* const kMasterListSmall[16] = {
+    "................",
+    "................",
+    "................",
+    ".ssss...kkkkkkk.",
+    "..ss.....kkkkk..",
+    "..ss.....kkkkk..",
+    "..ss.....kkkkk..",
+    "..ss.....kkkkk..",
+    "..ss.....kkkkk..",
+    "..ss.....kkkkk..",
+    "..ss.....kkkkk..",
+    ".ssss...kkkkkkk.",
+    "................",
+    "................",
+    "................",
+    "................",
+};
+const char* const kZoomListSmall[16] = {
+    "................",
+    "................",
+    "....kkkkk.......",
+    "...kwwwwwk......",
+    "..kwwwwwwwk.....",
+    "..kwwbbbwwk.....",
+    "..kwwwwwwwk.....",
+    "..kwwbbbwwk.....",
+    "..kwwwwwwwk.....",
+    "...kwwwwwk......",
+    "....kkkkkss.....",
+    ".........sks....",
+    "..........sks...",
+    "...........sks..",
+    "............ss..",
+    "................",
+};
+// clang-format on
+
 // The font window's picture (210): a sheet with a title bar over a grid of
 // letter cells, one cell empty.
 constexpr INK kFontWindowInks[] = {
@@ -1331,12 +1434,16 @@ const char* const kStripOpenSmall[16] = {
 // clang-format on
 
 constexpr ICON_RESOURCE kIcons[] = {
+    {167, PIXEL_ART{16, 16, kGlyphWindowSmall, kGlyphWindowInks},
+     PIXEL_ART{32, 32, kGlyphWindowLarge, kGlyphWindowInks}},
     {179, PIXEL_ART{16, 16, kCollapsedButton, kExpandButtonInks}, PIXEL_ART{}},
     {180, PIXEL_ART{16, 16, kCollapsedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
     {181, PIXEL_ART{16, 16, kExpandedButton, kExpandButtonInks}, PIXEL_ART{}},
     {182, PIXEL_ART{16, 16, kExpandedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
     {210, PIXEL_ART{16, 16, kFontWindowSmall, kFontWindowInks},
      PIXEL_ART{32, 32, kFontWindowLarge, kFontWindowInks}},
+    {257, PIXEL_ART{16, 16, kMasterListSmall, kGlyphBarMarkInks}, PIXEL_ART{}},
+    {258, PIXEL_ART{16, 16, kZoomListSmall, kGlyphBarMarkInks}, PIXEL_ART{}},
     {307, PIXEL_ART{16, 16, kBarLabelSmall, kBarLabelInks}, PIXEL_ART{}},
     {385, PIXEL_ART{16, 16, kMacroFolderSmall, kMacroFolderInks}, PIXEL_ART{}},
     {397, PIXEL_ART{16, 16, kGlyphNameTagSmall, kGlyphNameTagInks},
@@ -1458,8 +1565,15 @@ constexpr uint16_t kToolsBar[] = {1, 16, 15, 20,
     33046, 33048, 32817, 32818, 0, 32822, 32831};
 constexpr uint16_t kMacroBar[] = {1, 16, 15, 13,
     33235, 33357, 0, 437, 34189, 33359, 33190, 33191, 0, 33192, 0, 33193, 34206};
+constexpr uint16_t kPaintBar[] = {1, 16, 15, 16,
+    40082, 40089, 40084, 40085, 40086, 40088, 40087, 40081, 0, 40083, 40080, 40097, 40096, 0,
+    40090, 40014};
+constexpr uint16_t kGlyphWindowBar[] = {1, 16, 15, 7,
+    32944, 0, 32851, 32852, 0, 32853, 32854};
 constexpr uint16_t kFontWindowBar[] = {1, 16, 15, 9,
     33001, 0, 32944, 33208, 32974, 33060, 33209, 0, 33176};
+constexpr uint16_t kEditBar[] = {1, 16, 15, 12,
+    40035, 40025, 40021, 40013, 0, 40036, 40038, 40037, 0, 40045, 40046, 40047};
 constexpr uint16_t kKerningPanelBar[] = {1, 16, 15, 4,
     33486, 0, 33204, 33363};
 constexpr uint16_t kPanelsBar[] = {1, 16, 15, 13,
@@ -1469,8 +1583,10 @@ constexpr uint16_t kButtonImageEditorBar[] = {1, 16, 15, 10,
 // clang-format on
 
 constexpr TOOLBAR_RESOURCE kToolbars[] = {
-    {128, kStandardBar},     {190, kToolsBar},  {252, kFontWindowBar},          {315, kMacroBar},
-    {369, kKerningPanelBar}, {429, kPanelsBar}, {16138, kButtonImageEditorBar},
+    {128, kStandardBar},      {190, kToolsBar},        {216, kPaintBar},
+    {251, kGlyphWindowBar},   {252, kFontWindowBar},   {315, kMacroBar},
+    {369, kKerningPanelBar},  {412, kEditBar},         {429, kPanelsBar},
+    {16138, kButtonImageEditorBar},
 };
 
 // The main frame's shortcuts (accelerator table 128): Ctrl+R runs the macro
@@ -1600,8 +1716,80 @@ const char* const kBarMarkRows[10] = {
 };
 // clang-format on
 
+// The Meter bar's field marks, 12 x 12 on the button face: 373 the angle
+// (two rays and the arc between them), 374 the distance (a measure between
+// two stops), 375 the point (a cross hair on a red dot), 376 the offset
+// (arrows along x and y from one corner).
+constexpr INK kMeterInks[] = {
+    {'.', 0xC0C0C0},
+    {'k', 0x000000},
+    {'r', 0x0000FF},  // red (red in the low byte)
+};
+// clang-format off
+const char* const kMeterAngleRows[12] = {
+    "............",
+    "..........k.",
+    ".........k..",
+    "........k...",
+    ".......k....",
+    "......k.r...",
+    ".....k...r..",
+    "....k....r..",
+    "...k.....r..",
+    "..k......r..",
+    ".kkkkkkkkkkk",
+    "............",
+};
+const char* const kMeterDistanceRows[12] = {
+    "............",
+    "............",
+    "k..........k",
+    "k..........k",
+    "k.k......k.k",
+    "kkk......kkk",
+    "kkkkkkkkkkkk",
+    "kkk......kkk",
+    "k.k......k.k",
+    "k..........k",
+    "k..........k",
+    "............",
+};
+const char* const kMeterPointRows[12] = {
+    ".....k......",
+    ".....k......",
+    ".....k......",
+    "............",
+    ".....r......",
+    "kkk.rrr.kkk.",
+    ".....r......",
+    "............",
+    ".....k......",
+    ".....k......",
+    ".....k......",
+    "............",
+};
+const char* const kMeterOffsetRows[12] = {
+    "..k.........",
+    ".kkk........",
+    "kkkkk.......",
+    "..k.........",
+    "..k.........",
+    "..k.........",
+    "..k.........",
+    "..k......k..",
+    "..k......kk.",
+    "..kkkkkkkkkk",
+    ".........kk.",
+    ".........k..",
+};
+// clang-format on
+
 // The pictures of the program's own controls and dialogs.
 constexpr BITMAP_RESOURCE kOwnBitmaps[] = {
+    {373, PIXEL_ART{12, 12, kMeterAngleRows, kMeterInks}},
+    {374, PIXEL_ART{12, 12, kMeterDistanceRows, kMeterInks}},
+    {375, PIXEL_ART{12, 12, kMeterPointRows, kMeterInks}},
+    {376, PIXEL_ART{12, 12, kMeterOffsetRows, kMeterInks}},
     {447, PIXEL_ART{8, 10, kBarMarkRows, kBarMarkInks}},
     {475, PIXEL_ART{16, 15, kResetLineRows, kResetLineInks}},
     {565, PIXEL_ART{60, 84, kBrushStripRows, kBrushStripInks}},

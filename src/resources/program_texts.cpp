@@ -22,6 +22,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {130, "Baseline Properties"},
     {131, "Metrics Properties"},
     {133, "Link Properties"},
+    // The glyph window's Meter bar title.
+    {140, "Meter"},
     // The toolbars' commands: each one's prompt and tool tip (more below,
     // among the menu's).
     {437, "Macro folders\nMacro Folders"},
@@ -416,12 +418,18 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {57650, "Arrange the windows so that they overlap\nCascade Windows"},
     {57651, "Arrange the windows one above the other\nTile Horizontally"},
     {57652, "Arrange the windows side by side\nTile Vertically"},
+    // The tips of the glyph window bar's lists.
+    {59249, "Default zoom"},
+    {59250, "Current master"},
     // The glyph window's title: "<glyph> from <font>", and a font without
     // a name.
     {59269, " from "},
     {59270, "unnamed font"},
     // The title of a tool's floating panel that names none.
     {59271, "Tool"},
+    // The master list of a font with one master, and the Paint bar's title.
+    {59281, "Single master"},
+    {59282, "Paint"},
     // The main window's toolbar titles.
     {59283, "Standard"},
     {59285, "Tools"},

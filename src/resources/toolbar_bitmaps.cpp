@@ -1,7 +1,8 @@
-// The main window's toolbar button images: for each toolbar resource a bitmap
-// of the same id holding one 16 x 15 image per button (separators have none),
-// side by side in the order of the toolbar's commands. The toolbar takes image
-// i for its i-th button, so a strip must change with its button list.
+// The toolbars' button images, the main window's and the document windows':
+// for each toolbar resource a bitmap of the same id holding one 16 x 15 image
+// per button (separators have none), side by side in the order of the
+// toolbar's commands. The toolbar takes image i for its i-th button, so a
+// strip must change with its button list.
 // tools/preview-pixel-art shows the strips enlarged, image by image.
 //
 // 128, Standard toolbar (128 x 15):
@@ -32,6 +33,29 @@
 //  14 32822 Type 1 hinting: stems with their hint marks on an alignment zone
 //  15 32831 TrueType hinting: a glyph on a pixel grid with a link arrow
 //
+// 216, the glyph window's Paint bar (224 x 15):
+//   0 40082 Freeform selection: a dashed loop with its tail
+//   1 40089 Pen: a yellow pencil drawing
+//   2 40084 Round brush: a round blot
+//   3 40085 Flat line: a broad slanted stroke
+//   4 40086 Polygon: an outline of straight sides
+//   5 40088 Ellipse: an ellipse
+//   6 40087 Rectangle: a rectangle
+//   7 40081 Text stroke: a letter T
+//   8 40083 Empty colour: an empty swatch struck through in red
+//   9 40080 Auto colour: a swatch half white, half black
+//  10 40097 Black colour: a black swatch
+//  11 40096 White colour: a white swatch
+//  12 40090 Brush width: three rules, thin to thick
+//  13 40014 Stroke: a stroke swelling and tapering
+//
+// 251, the glyph window's toolbar (80 x 15):
+//   0 32944 the bar's place: empty (the bar covers it)
+//   1 32851 Zoom in: a magnifier with a plus
+//   2 32852 Zoom out: a magnifier with a minus
+//   3 32853 Undo: an arrow turning back to the left
+//   4 32854 Redo: the same arrow turning to the right
+//
 // 252, the font window's toolbar (112 x 15):
 //   0 33001 Font Info: a page with a folded corner and a letter i
 //   1 32944 the bar's place: empty (the bar covers it)
@@ -52,6 +76,18 @@
 //   7 33192 Edit macro: a page of a script with a pencil
 //   8 33193 Reset macro: a circular arrow
 //   9 34206 Assign to keyboard: an arrow into a keyboard
+//
+// 412, the glyph window's Edit bar (160 x 15):
+//   0 40035 Edit: the arrow pointer
+//   1 40025 Erase: an eraser over a line
+//   2 40021 Knife: a blade with its handle
+//   3 40013 Magic wand: a wand with a yellow spark
+//   4 40036 Add corner: a corner with its square node, and a plus
+//   5 40038 Add curve: an arch with its round node, and a plus
+//   6 40037 Add tangent: a line running into a curve at a diamond node, and a plus
+//   7 40045 Rotate: a circling arrow
+//   8 40046 Scale: a small box grown into a large one
+//   9 40047 Slant: a slanted box over an arrow
 //
 // 429, Panels toolbar (176 x 15):
 //   0 32990 New Edit Window: a window showing a curve with its nodes and handles
@@ -180,13 +216,67 @@ const char* const kPanelsRows[15] = {
     "kwwwwwwwwwwwwwk.kwwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk.",
     "kkkkkkkkkkkkkkk.kkkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk.",
 };
+const char* const kGlyphWindowRows[15] = {
+    "................................................................................",
+    "....................kkkkk...........kkkkk.......................................",
+    "...................kwwwwwk.........kwwwwwk..........n......................n....",
+    "..................kwwwkwwwk.......kwwwwwwwk........nn......................nn...",
+    "..................kwwwkwwwk.......kwwwwwwwk.......nnnnnnnnn..........nnnnnnnnn..",
+    "..................kwkkkkkwk.......kwkkkkkwk......nnnnnnnnnnn........nnnnnnnnnnn.",
+    "..................kwwwkwwwk.......kwwwwwwwk.......nnnnnnnnnnn......nnnnnnnnnnn..",
+    "..................kwwwkwwwk.......kwwwwwwwk........nn......nnn....nnn......nn...",
+    "...................kwwwwwk.........kwwwwwk..........n.......nn....nn.......n....",
+    "....................kkkkkss.........kkkkkss.................nn....nn............",
+    ".........................sks.............sks...............nnn....nnn...........",
+    "..........................sks.............sks.............nnn......nnn..........",
+    "...........................sks.............sks..........nnnn........nnnn........",
+    "............................ss..............ss..................................",
+    "................................................................................",
+};
+const char* const kPaintRows[15] = {
+    "................................................................................................................................................................................................................................",
+    ".....k.k.k..................kk..................................................................................................................................................................................................",
+    "...k.......k...............kyyk.......kkkk.................kkk........k...........................................kkkkkkkkkkkk.....kkkkkkkkkk......kkkkkkkkkk......kkkkkkkkkk......kkkkkkkkkk................................kk.",
+    "..k.........k.............kyyyk.....kkkkkkkk..............kkk........k.k.............kkkkkk.......kkkkkkkkkkkk....kk...kk...kk.....k.......rk......kwwwwwwwkk......kkkkkkkkkk......kwwwwwwwwk.....kkkkkkkkkkkk.............kkkk.",
+    ".............k...........kyyyk......kkkkkkkk.............kkk........k...k..........kk......kk.....k..........k....k....kk....k.....k......r.k......kwwwwwwkkk......kkkkkkkkkk......kwwwwwwwwk............................kkkkk..",
+    "..k..........k..........kyyyk......kkkkkkkkkk...........kkk........k.....kkkkk....k..........k....k..........k.........kk..........k.....r..k......kwwwwwkkkk......kkkkkkkkkk......kwwwwwwwwk.....kkkkkkkkkkkk.........kkkkkk...",
+    ".............k.........kyyyk.......kkkkkkkkkk..........kkk........k..........k...k............k...k..........k.........kk..........k....r...k......kwwwwkkkkk......kkkkkkkkkk......kwwwwwwwwk.....kkkkkkkkkkkk........kkkkk.....",
+    "...k........k.........kyyyk........kkkkkkkkkk.........kkk........k...........k...k............k...k..........k.........kk..........k...r....k......kwwwkkkkkk......kkkkkkkkkk......kwwwwwwwwk........................kkkkk......",
+    ".....k.k.k.k.........kyyyk.........kkkkkkkkkk........kkk..........k..........k...k............k...k..........k.........kk..........k..r.....k......kwwkkkkkkk......kkkkkkkkkk......kwwwwwwwwk.....kkkkkkkkkkkk......kkkk........",
+    "......k.............kwyyk...........kkkkkkkk........kkk............k........k.....k..........k....k..........k.........kk..........k.r......k......kwkkkkkkkk......kkkkkkkkkk......kwwwwwwwwk.....kkkkkkkkkkkk.....kkk..........",
+    ".....kk.............kwwk............kkkkkkkk.......kkk..............k......k.......kk......kk.....kkkkkkkkkkkk.........kk..........kr.......k......kkkkkkkkkk......kkkkkkkkkk......kwwwwwwwwk.....kkkkkkkkkkkk....kk............",
+    ".....k.............kkkk...............kkkk........kkk................kkkkkkk.........kkkkkk...........................kkkk.........kkkkkkkkkk......kkkkkkkkkk......kkkkkkkkkk......kkkkkkkkkk....................k..............",
+    "....kk.............kk...........................................................................................................................................................................................................",
+    "..................k.............................................................................................................................................................................................................",
+    "................................................................................................................................................................................................................................",
+};
+const char* const kEditRows[15] = {
+    "...k............................................................................................................................................................",
+    "...kk........................................k......y......................k...............k...............k.....................kkkkkkkkkkkkkk.................",
+    "...kwk....................kk................kwk..y..y..y...................k...............k...............k.........nnnnn.......k............k.................",
+    "...kwwk..................krrk..............kwwk...y.y.y..................kkkkk...........kkkkk...........kkkkk.....nn.....nn.....k.......nnnn.k........kkkkkkkk.",
+    "...kwwwk................krrrrk............kwwk.....yyy.....................k...............k...............k......n.........n....k.........nn.k.......kwwwwwwk..",
+    "...kwwwwk..............krrrrrrk..........kwwk....yyyyyyy...................k...............k...............k.....n...........n...k........n.n.k......kwwwwwwk...",
+    "...kwwwwwk............kwkrrrrk..........kwwk.......yyy............k..............................................n...........n...kkkkkk..n..n.k.....kwwwwwwk....",
+    "...kwwwwwwk..........kwwwkrrk..........kwwk.......y.y.ks..........k...................bbb.............b..........n.........nnnnn.kwwwwk.n.....k....kwwwwwwk.....",
+    "...kwwwwwwwk........kwwwwwkk..........kskk.......y..y.kks.........k................kkbbbbbkk.........bbb.........n..........nnn..kwwwwkn......k...kwwwwwwk......",
+    "...kwwwwkkkkk......kwwwwwk...........kkk............y..kks........k...............k...bbb...k...kkkkbbbbbk........n..........n...kwwwwk.......k..kkkkkkkk.......",
+    "...kwwkwwk..........kwwwk...........kok.................kks......kkk.............k...........k.......bbb..k........nn............kwwwwk.......k.................",
+    "...kwk.kwwk..........kwk...........kok...................kks.....kbk.............k...........k........b....k.........nnnnn.......kkkkkk.......k...nnnnnnnn......",
+    "...kk...kwwk..........k...........kok.....................kks....kkkkkkkkkkkk...k.............k.............k....................k............k.........nnn.....",
+    "...k....kwwk......................kk.......................kk................................................k...................kkkkkkkkkkkkkk...nnnnnnnn......",
+    ".........kk.......ssssssssssss................................................................................k.................................................",
+};
 // clang-format on
 
 constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
     {128, PIXEL_ART{128, 15, kStandardRows, kToolbarInks}},
     {190, PIXEL_ART{256, 15, kToolsRows, kToolbarInks}},
+    {216, PIXEL_ART{224, 15, kPaintRows, kToolbarInks}},
+    {251, PIXEL_ART{80, 15, kGlyphWindowRows, kToolbarInks}},
     {252, PIXEL_ART{112, 15, kFontWindowRows, kToolbarInks}},
     {315, PIXEL_ART{160, 15, kMacroRows, kToolbarInks}},
+    {412, PIXEL_ART{160, 15, kEditRows, kToolbarInks}},
     {429, PIXEL_ART{176, 15, kPanelsRows, kToolbarInks}},
 };
 

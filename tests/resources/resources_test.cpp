@@ -113,11 +113,18 @@ TEST(ProgramResources, MainToolbarsHaveAnImageForEveryButton) {
     const char* bar;
     int32_t id;
     size_t buttons;
+    // The button whose place a dialog on the bar covers: its image is left
+    // bare (-1: none).
+    int bareImage = -1;
   };
   const Case cases[] = {
       {"Standard", 128, 8},
       {"Tools", 190, 16},
+      {"Paint", 216, 14},
+      {"Glyph Window", 251, 5, 0},
+      {"Font Window", 252, 7, 1},
       {"Macro", 315, 10},
+      {"Edit", 412, 10},
       {"Panels", 429, 11},
   };
   for (const Case& c : cases) {
@@ -148,8 +155,9 @@ TEST(ProgramResources, MainToolbarsHaveAnImageForEveryButton) {
       for (int32_t y = 0; y < p.height; ++y)
         for (int32_t x = 0; x < 16; ++x)
           image.push_back(p.colors[size_t(y) * size_t(p.width) + i * 16 + size_t(x)]);
-      EXPECT_TRUE(std::any_of(image.begin(), image.end(), [](uint32_t v) { return v != 0xC0C0C0; }))
-          << c.bar << " image " << i << " is empty";
+      const bool drawn =
+          std::any_of(image.begin(), image.end(), [](uint32_t v) { return v != 0xC0C0C0; });
+      EXPECT_EQ(drawn, int(i) != c.bareImage) << c.bar << " image " << i;
       EXPECT_TRUE(seen.insert(image).second) << c.bar << " image " << i << " repeats another";
     }
   }
