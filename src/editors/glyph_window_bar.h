@@ -16,6 +16,20 @@ class ComboBox;
 class ToolTip;
 }  // namespace ui
 
+// Registers the templates of the glyph window's two dialogs with the
+// program's: 198 (DGEDIT below) and 27287 (the Meter bar, whose picture
+// statics carry their bitmap's number as id: meter_picture::). Later calls
+// do nothing; DGEDIT's constructor calls it, and so must whoever makes a
+// Meter bar.
+void RegisterGlyphWindowTemplates();
+
+namespace meter_picture {
+inline constexpr int kPoint = 375;
+inline constexpr int kOffset = 376;
+inline constexpr int kDistance = 374;
+inline constexpr int kAngle = 373;
+}  // namespace meter_picture
+
 class DGEDIT : public ui::Dialog {
  public:
   static constexpr int32_t kTemplateId = 198;
@@ -28,11 +42,18 @@ class DGEDIT : public ui::Dialog {
   static constexpr int32_t kZoomIconResource = 258;
   static constexpr int32_t kZoomTipText = 59249;
   static constexpr int32_t kMasterTipText = 59250;
-  // WMX_DIALOGBARSET codes.
+  // The zoom list's items are the frame's zoom modes (item 0 "Custom").
+  static constexpr int kZoomItemCount = 13;
+  // WMX_DIALOGBARSET codes. The owner (code 0) is the frame as a
+  // ui::Window*; anything that is not a live glyph window frame leaves the
+  // bar without one.
   static constexpr uintptr_t kSetOwner = 0;
   static constexpr uintptr_t kSelectZoom = 1;
   static constexpr uintptr_t kEnableMasters = 3;
   static constexpr uintptr_t kSelectMaster = 4;
+  // The WMX_CONTEXTMENU kinds the lists' choices reach the frame with.
+  static constexpr uintptr_t kZoomChoice = 1;
+  static constexpr uintptr_t kMasterChoice = 3;
   // The zoom part counts as moved left while its icon starts left of this
   // (pixels).
   static constexpr int32_t kMovedLeftEdge = 40;
@@ -56,6 +77,9 @@ class DGEDIT : public ui::Dialog {
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
  private:
+  // A list's selection changed (kZoomList or kMasterList).
+  void OnListChosen(int listId);
+
   std::unique_ptr<ui::ToolTip> toolTip_;
   CCompleteEditFrame* owner_ = nullptr;
 };
