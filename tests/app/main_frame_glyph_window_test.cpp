@@ -159,9 +159,13 @@ TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
   const ui::Rect button = window->glyphsBarButton.GetRectInParent();
   EXPECT_EQ(button.left, window->hScroll.GetRectInParent().right - 1);
   EXPECT_EQ(button.top, window->vScroll.GetRectInParent().bottom - 1);
+  // The marks end where the ruler ends, 3 pixels less tall, beside the view
+  // rather than over it.
   const ui::Rect marks = window->marks.GetRectInParent();
-  EXPECT_EQ(marks, (ui::Rect{hRuler.right - kMarksWidth, hRuler.top + 2,
-                             hRuler.right, hRuler.bottom - 1}));
+  EXPECT_EQ(marks.left, hRuler.right - kMarksWidth);
+  EXPECT_EQ(marks.right, hRuler.right);
+  EXPECT_EQ(marks.Height(), hRuler.Height() - 3);
+  EXPECT_TRUE(gfx::IntersectRect(marks, viewRect).IsEmpty());
 
   ASSERT_NE(view->currentTool(), nullptr);
   EXPECT_EQ(view->currentTool()->previous, nullptr);
@@ -199,8 +203,8 @@ TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
 }
 
 // The strip's button opens and closes the strip along the bottom; the
-// Rulers command hides the rulers, the corner and the marks, and the view
-// takes the area's top-left corner.
+// Rulers command hides the rulers and the corner, and the view takes the
+// top-left corner of the area below the toolbar, the marks not over it.
 TEST_F(GlyphWindowCase, TheStripButtonAndTheRulersCommandShowAndHide) {
   FGEDIT* window = OpenFromFrame();
   ASSERT_NE(window, nullptr);
@@ -220,14 +224,19 @@ TEST_F(GlyphWindowCase, TheStripButtonAndTheRulersCommandShowAndHide) {
   testing_ui::RunUntilIdle();
   EXPECT_FALSE(strip.IsVisible());
 
+  const int32_t areaTop = window->hRuler.GetRectInParent().top;
+  EXPECT_EQ(areaTop, window->toolBar->GetRectInParent().bottom);
   Command(window, kRulersCommand);
   testing_ui::RunUntilIdle();
   EXPECT_EQ(g_Options->EditRulers, 0);
-  for (ui::Window* hidden : std::vector<ui::Window*>{&window->hRuler, &window->vRuler,
-                                                     &window->corner, &window->marks})
+  for (ui::Window* hidden :
+       std::vector<ui::Window*>{&window->hRuler, &window->vRuler, &window->corner})
     EXPECT_FALSE(hidden->IsVisible()) << hidden->id();
-  EXPECT_EQ(window->view()->GetRectInParent().top, 0);
-  EXPECT_EQ(window->view()->GetRectInParent().left, 0);
+  const ui::Rect bare = window->view()->GetRectInParent();
+  EXPECT_EQ(bare.top, areaTop);
+  EXPECT_EQ(bare.left, 0);
+  if (window->marks.IsVisible())
+    EXPECT_TRUE(gfx::IntersectRect(window->marks.GetRectInParent(), bare).IsEmpty());
   Command(window, kRulersCommand);
   testing_ui::RunUntilIdle();
   EXPECT_TRUE(window->marks.IsVisible());

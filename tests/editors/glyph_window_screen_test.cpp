@@ -85,6 +85,9 @@ class GlyphWindowScreen : public editorstest::ChartScreenTest {
                            kHostPlace))
       return nullptr;
     ui::SetMainWindow(&host_);
+    // The host goes on the display first: the floating frames made later
+    // stand above it, as windows the desktop shows in the order they come.
+    if (!screencap::ShowFrame(&host_)) return nullptr;
     int32_t index = -1;
     if (g_FontRegistry.OpenFont(editorstest::kDejaVuSans, &index) != kOpenDone) return nullptr;
     index = g_FontRegistry.Count() - 1;
@@ -92,6 +95,9 @@ class GlyphWindowScreen : public editorstest::ChartScreenTest {
     FONT* font = g_FontRegistry.GetFont(index);
     int32_t glyph = -1;
     if (font == nullptr || font->FindGlyphByName("R", &glyph, 0) == 0) return nullptr;
+    // The strip walks Basic Latin, as the font window would show it.
+    font->chart_page = -1;
+    font->BuildUnicodeCodeMap(0x20, 0x7F, nullptr);
 
     // The Paint bar docked on the left at the client's top-left corner; the
     // Meter bar visible and floating at its place.
@@ -149,10 +155,12 @@ TEST_F(GlyphWindowScreen, TheWholeWindowStandsAndTheViewShowsItsOwnImage) {
   EXPECT_TRUE(meter->IsVisible());
   // The Meter bar floats beside the window, not over the view.
   const ui::Rect viewArea = view->ClientToScreen(view->GetClientRect());
-  const ui::MiniDockFrameWindow* meterFrame = ui::FloatingFrameOf(meter);
+  ui::MiniDockFrameWindow* meterFrame = ui::FloatingFrameOf(meter);
   ASSERT_NE(meterFrame, nullptr);
   EXPECT_TRUE(gfx::IntersectRect(meterFrame->GetWindowRect(), viewArea).IsEmpty());
 
+  // The floating frame is a window of its own on the screen.
+  ASSERT_TRUE(screencap::ShowFrame(meterFrame));
   ASSERT_TRUE(screencap::ShowFrame(&host_));
   EXPECT_TRUE(screencap::Screenshot(host_.GetWindowRect(), "glyph_window_screen.png"));
 
