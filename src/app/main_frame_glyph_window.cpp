@@ -53,13 +53,13 @@ ui::MDIChildWindow* NewWindow(ui::MDIFrameWindow* frame, int32_t index, bool max
       ui::ws::kOverlappedWindow | ui::ws::kClipChildren | (maximized ? ui::ws::kMaximize : 0);
   // Only a glyph window is told a font index; any other class of the name
   // is refused.
-  return ui::MDIChildWindow::CreateByClassName(
-      kClassName, frame, res::LoadText(kTitleText), style, [index](ui::MDIChildWindow& child) {
-        auto* window = dynamic_cast<FGEDIT*>(&child);
-        if (window == nullptr) return false;
-        window->fontIndex = index;
-        return true;
-      });
+  return ui::MDIChildWindow::CreateByClassName(kClassName, frame, res::LoadText(kTitleText), style,
+                                               [index](ui::MDIChildWindow& child) {
+                                                 auto* window = dynamic_cast<FGEDIT*>(&child);
+                                                 if (window == nullptr) return false;
+                                                 window->fontIndex = index;
+                                                 return true;
+                                               });
 }
 
 }  // namespace glyph_windows

@@ -66,8 +66,7 @@ uint32_t FGEDIT::ViewSnapFlags() {
 void FGEDIT::SetViewPaintStyle(uint32_t flags) {
   if (view() == nullptr) return;
   const uint32_t current = view()->context.flags;
-  const uint32_t wanted =
-      (flags & ~gwhd::kViewOnlyLayers) | (current & gwhd::kViewOnlyLayers);
+  const uint32_t wanted = (flags & ~gwhd::kViewOnlyLayers) | (current & gwhd::kViewOnlyLayers);
   gwhd::ApplyBits(current, wanted, [this](int on, uint32_t bits) { SetLayerFlag(on, bits); });
 }
 

@@ -661,8 +661,8 @@ bool MDIChildWindow::CreateChild(MDIFrameWindow* frame, const std::string& title
 }
 
 MDIChildWindow* MDIChildWindow::CreateByClassName(
-    const std::string& className, MDIFrameWindow* frame, const std::string& title,
-    uint32_t style, const std::function<bool(MDIChildWindow&)>& prepare) {
+    const std::string& className, MDIFrameWindow* frame, const std::string& title, uint32_t style,
+    const std::function<bool(MDIChildWindow&)>& prepare) {
   std::unique_ptr<RuntimeObject> object(CreateObjectByName(className));
   auto* child = dynamic_cast<MDIChildWindow*>(object.get());
   if (child == nullptr) return nullptr;

@@ -56,7 +56,8 @@ class GlyphWindowScreen : public editorstest::ChartScreenTest {
     ui::SetMainWindow(nullptr);
     if (ui::IsWindow(&host_)) host_.Destroy();
     ui::testing::ResetPlatform();
-    while (g_FontRegistry.Count() > 0) g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
+    while (g_FontRegistry.Count() > 0)
+      g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
     g_FontRegistry.current = -1;
     // The profile as it was before the case.
     SettingsStore& profile = AppProfile();
@@ -141,9 +142,8 @@ TEST_F(GlyphWindowScreen, TheWholeWindowStandsAndTheViewShowsItsOwnImage) {
 
   // Everything the picture should show is there.
   for (ui::Window* shown : std::vector<ui::Window*>{
-           &window->hRuler, &window->vRuler, &window->hScroll, &window->vScroll,
-           &window->glyphsBar, &window->marks, window->toolBar.get(), window->glyphBar(),
-           &window->paintBar()}) {
+           &window->hRuler, &window->vRuler, &window->hScroll, &window->vScroll, &window->glyphsBar,
+           &window->marks, window->toolBar.get(), window->glyphBar(), &window->paintBar()}) {
     ASSERT_TRUE(ui::IsWindow(shown));
     EXPECT_TRUE(shown->IsVisible()) << shown->id();
   }

@@ -896,9 +896,9 @@ class MdiByNameChild : public ui::MDIChildWindow, public ui::RuntimeObject {
   MdiByNameChild() { ++g_mdiByNameChildrenAlive; }
   ~MdiByNameChild() override { --g_mdiByNameChildrenAlive; }
   static const ui::RuntimeClass* Class() {
-    static const ui::RuntimeClass* cls =
-        ui::RegisterRuntimeClass("FrameTestNamedChild", ui::RuntimeObject::RootClass(), 1,
-                                 [] { return static_cast<ui::RuntimeObject*>(new MdiByNameChild); });
+    static const ui::RuntimeClass* cls = ui::RegisterRuntimeClass(
+        "FrameTestNamedChild", ui::RuntimeObject::RootClass(), 1,
+        [] { return static_cast<ui::RuntimeObject*>(new MdiByNameChild); });
     return cls;
   }
   const ui::RuntimeClass* GetRuntimeClass() const override { return Class(); }
@@ -914,9 +914,9 @@ class MdiByNameObject : public ui::RuntimeObject {
   MdiByNameObject() { ++g_mdiByNameObjectsAlive; }
   ~MdiByNameObject() override { --g_mdiByNameObjectsAlive; }
   static const ui::RuntimeClass* Class() {
-    static const ui::RuntimeClass* cls =
-        ui::RegisterRuntimeClass("FrameTestNamedObject", ui::RuntimeObject::RootClass(), 1,
-                                 [] { return static_cast<ui::RuntimeObject*>(new MdiByNameObject); });
+    static const ui::RuntimeClass* cls = ui::RegisterRuntimeClass(
+        "FrameTestNamedObject", ui::RuntimeObject::RootClass(), 1,
+        [] { return static_cast<ui::RuntimeObject*>(new MdiByNameObject); });
     return cls;
   }
   const ui::RuntimeClass* GetRuntimeClass() const override { return Class(); }
