@@ -29,7 +29,7 @@
 #include "resources/resources.h"
 #include "settings/settings_store.h"
 
-namespace glyph_window_detail {
+namespace fgedit_detail {
 
 constexpr const char* kToolBarCaption = "Glyph Window";
 constexpr int32_t kToolBarBorder = 2;
@@ -135,9 +135,9 @@ class DialogBarPlace : public CKIVToolbarButton {
   CCompleteEditFrame* frame_;
 };
 
-}  // namespace glyph_window_detail
+}  // namespace fgedit_detail
 
-namespace gwd = glyph_window_detail;
+namespace fgd = fgedit_detail;
 
 // The main frame finds the class by its name.
 [[maybe_unused]] static const ui::RuntimeClass* const g_GlyphWindowClass = FGEDIT::Class();
@@ -205,7 +205,7 @@ ui::LRESULT FGEDIT::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM l
       const auto* header = reinterpret_cast<const ui::NotifyHeader*>(lParam);
       if (header == nullptr || header->code != ui::tbn::kDropDown) break;
       const auto* notice = reinterpret_cast<const ui::ToolBarNotify*>(lParam);
-      for (const gwd::DROP_DOWN_BINDING& binding : gwd::kDropDowns)
+      for (const fgd::DROP_DOWN_BINDING& binding : fgd::kDropDowns)
         if (header->idFrom == uintptr_t(binding.barId) &&
             uint32_t(notice->item) == binding.command) {
           ShowToolBarDropDown(binding.barId, binding.command, binding.menuId);
@@ -289,7 +289,7 @@ ui::LRESULT FGEDIT::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM l
 FGEDIT::FGEDIT() {
   contextMenuId = kContextMenu;
   // The strip's popup menu commands are the frame's to handle, on the strip.
-  for (const int32_t id : gwd::kStripCommands) {
+  for (const int32_t id : fgd::kStripCommands) {
     OnCommand(uint32_t(id), [this, id] { glyphsBar.OnBarCommand(id); });
     OnUpdateUI(uint32_t(id), [this, id](ui::CommandUI& ui) {
       bool enabled = false;
@@ -320,22 +320,22 @@ const ui::RuntimeClass* FGEDIT::GetRuntimeClass() const {
 }
 
 int FGEDIT::OnCreate() {
-  Send(ui::msg::kSetIcon, ui::icon::kSmall, reinterpret_cast<ui::LPARAM>(gwd::GlyphWindowIcon()));
-  Send(ui::msg::kSetIcon, ui::icon::kBig, reinterpret_cast<ui::LPARAM>(gwd::GlyphWindowIcon()));
+  Send(ui::msg::kSetIcon, ui::icon::kSmall, reinterpret_cast<ui::LPARAM>(fgd::GlyphWindowIcon()));
+  Send(ui::msg::kSetIcon, ui::icon::kBig, reinterpret_cast<ui::LPARAM>(fgd::GlyphWindowIcon()));
   // The children draw themselves; the frame paints only around them.
   ModifyStyle(0, ui::ws::kClipChildren);
   if (CCompleteEditFrame::WindowProc(ui::msg::kCreate, 0, 0) == -1) return -1;
 
   // No master list until a font is attached.
-  if (dialogBar != nullptr) dialogBar->Send(WMX_DIALOGBARSET, gwd::kEnableMasters, 0);
+  if (dialogBar != nullptr) dialogBar->Send(WMX_DIALOGBARSET, fgd::kEnableMasters, 0);
 
-  ShowMeterBar(AppProfile().GetInt(gwd::kProfileSection, gwd::kMeterVisibleKey, 0));
+  ShowMeterBar(AppProfile().GetInt(fgd::kProfileSection, fgd::kMeterVisibleKey, 0));
   CreateToolBars();
 
   CMarksWnd::RegisterClass();
   // The marks are a picture only: a window without them still edits.
   if (marks.Create(CMarksWnd::kClassName, "", ui::ws::kChild | ui::ws::kVisible, 0,
-                   gwd::kMarksFirstPlace, this, CMarksWnd::kControlId))
+                   fgd::kMarksFirstPlace, this, CMarksWnd::kControlId))
     OnSize();
 
   StartEditTool();
@@ -354,8 +354,8 @@ void FGEDIT::OnClose() {
 void FGEDIT::OnSize() {
   if (!ui::IsWindow(&hRuler) || !ui::IsWindow(&marks)) return;
   const ui::Rect ruler = hRuler.GetRectInParent();
-  marks.SetWindowPos(ui::kInsertTop, ruler.right - gwd::kMarksWidth, gwd::kMarksTop,
-                     gwd::kMarksWidth, std::max(ruler.Height() - gwd::kMarksHeightLoss, 0),
+  marks.SetWindowPos(ui::kInsertTop, ruler.right - fgd::kMarksWidth, fgd::kMarksTop,
+                     fgd::kMarksWidth, std::max(ruler.Height() - fgd::kMarksHeightLoss, 0),
                      ui::swp::kNoActivate);
 }
 
@@ -369,12 +369,12 @@ int FGEDIT::CreateToolBar() {
   constexpr uint32_t kStyle = ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kGripper |
                               ui::cbrs::kAlignTop | ui::cbrs::kBorderBottom |
                               ui::cbrs::kToolTips | ui::cbrs::kFlyBy | ui::cbrs::kSizeFixed;
-  constexpr gfx::Rect kBorders{gwd::kToolBarBorder, gwd::kToolBarBorder, gwd::kToolBarBorder,
-                               gwd::kToolBarBorder};
+  constexpr gfx::Rect kBorders{fgd::kToolBarBorder, fgd::kToolBarBorder, fgd::kToolBarBorder,
+                               fgd::kToolBarBorder};
   if (!windowToolBar_->CreateEx(this, kiv_tbstyle::kFlat, kStyle, kBorders, kToolBarId) ||
       !windowToolBar_->LoadFromResource(uint32_t(kToolBarResource)))
     return 0;
-  windowToolBar_->SetText(gwd::kToolBarCaption);
+  windowToolBar_->SetText(fgd::kToolBarCaption);
   windowToolBar_->EnableDocking(ui::cbrs::kAlignTop | ui::cbrs::kAlignBottom);
   ui::DockControlBar(this, windowToolBar_);
   return 1;
@@ -385,8 +385,8 @@ int FGEDIT::CreateDialogBar() {
   DGEDIT* made = bar.get();
   dialogBar = std::move(bar);
   if (!made->CreateOn(windowToolBar_)) return 0;
-  made->Send(WMX_DIALOGBARSET, gwd::kSetOwner,
-             reinterpret_cast<ui::LPARAM>(static_cast<CCompleteEditFrame*>(this)));
+  made->Send(WMX_DIALOGBARSET, fgd::kSetOwner,
+             reinterpret_cast<ui::LPARAM>(static_cast<ui::Window*>(this)));
   return 1;
 }
 
@@ -412,7 +412,7 @@ void FGEDIT::FillMasterCombo() {
                           ui::IsWindow(&editBar_) && !editBar_.IsFloating() &&
                           !windowToolBar_->IsFloating() &&
                           editBar_.GetParent() == windowToolBar_->GetParent() &&
-                          editRect.left >= toolRect.right - gwd::kBesideOverlap &&
+                          editRect.left >= toolRect.right - fgd::kBesideOverlap &&
                           editRect.left <= toolRect.right;
   const int32_t widthBefore = bar->GetWindowRect().Width();
   if (bar->ShowMasterSelector(masters > 1) && windowToolBar_ != nullptr &&
@@ -420,7 +420,7 @@ void FGEDIT::FillMasterCombo() {
     const int32_t shift = bar->GetWindowRect().Width() - widthBefore;
     const int slot = dialogBarSlot;
     if (slot >= 0 && slot < windowToolBar_->GetCount() &&
-        windowToolBar_->InsertButton(new gwd::DialogBarPlace(this), slot) == slot)
+        windowToolBar_->InsertButton(new fgd::DialogBarPlace(this), slot) == slot)
       windowToolBar_->RemoveButton(slot + 1);
     windowToolBar_->CalcFixedLayout(false, true);
     RecalcLayout(true);
@@ -450,7 +450,7 @@ void FGEDIT::FillMasterCombo() {
 }
 
 void FGEDIT::OnPopupMenu(int kind, ui::LPARAM data) {
-  if (kind == gwd::kMasterMenu) {
+  if (kind == fgd::kMasterMenu) {
     ChooseMaster(int32_t(data));
     return;
   }
@@ -468,7 +468,7 @@ void FGEDIT::ChooseMaster(int32_t master) {
   if (HasGlyph()) {
     const GLYPH* glyph = view->glyph;
     if (glyph->IsNodeSelection())
-      ui::SendToMainWindow(WMX_UPDATEPROPERTIES, gwd::kNodeProperties,
+      ui::SendToMainWindow(WMX_UPDATEPROPERTIES, fgd::kNodeProperties,
                            ui::LPARAM(glyph->selectedElement));
     else
       Send(WMX_UPDATEPROPERTIES, 0, reinterpret_cast<ui::LPARAM>(view));
@@ -478,7 +478,7 @@ void FGEDIT::ChooseMaster(int32_t master) {
   ui::ComboBox* list = bar != nullptr ? bar->masterList() : nullptr;
   if (ui::IsWindow(list) && list->GetCurSel() != master) {
     list->SetCurSel(master);
-    ui::SendToMainWindow(WMX_SETCURRENTMASTER, gwd::kMasterFromWindow, ui::LPARAM(master));
+    ui::SendToMainWindow(WMX_SETCURRENTMASTER, fgd::kMasterFromWindow, ui::LPARAM(master));
   }
 
   if (TOOL* tool = CurrentToolOf(view_.get())) tool->OnMasterChanged();
@@ -540,20 +540,20 @@ void FGEDIT::OnResetBlend(int32_t index) {
 
 ui::LRESULT FGEDIT::OnRequest(ui::WPARAM code, ui::LPARAM lParam) {
   switch (code) {
-    case gwd::kRequestFocusView:
+    case fgd::kRequestFocusView:
       if (ui::IsWindow(view_.get())) view_->SetFocus();
       break;
-    case gwd::kRequestAutoHide:
+    case fgd::kRequestAutoHide:
       if (g_Options->ChartAutoHide != 0)
         Show(lParam == ui::LPARAM(fontIndex) ? ui::sw::kShow : ui::sw::kHide);
       break;
-    case gwd::kRequestShowMeter:
+    case fgd::kRequestShowMeter:
       if (meterBar_ != nullptr && ui::IsWindow(meterBar_.get()))
         ui::ShowControlBar(this, meterBar_.get(), true, false);
       else
         ShowMeterBar(1);
       break;
-    case gwd::kRequestSaveBars:
+    case fgd::kRequestSaveBars:
       SaveBarPlacement();
       SaveMeterBar();
       break;
@@ -578,7 +578,7 @@ void FGEDIT::OnGlyphDataChanged(FONT* font, int32_t glyph) {
   std::vector<TOOL*> stack;
   for (TOOL* t = CurrentToolOf(view); t != nullptr; t = t->previous) stack.push_back(t);
   for (TOOL* tool : stack)
-    if (gwd::StillStacked(view_.get(), tool)) tool->OnGlyphChanged();
+    if (fgd::StillStacked(view_.get(), tool)) tool->OnGlyphChanged();
 }
 
 void FGEDIT::RedrawMarks() {
@@ -624,7 +624,9 @@ void FGEDIT::OnMDIActivate(bool active, ui::MDIChildWindow* activated,
     return;
   }
   if (meter != nullptr && meter->IsFloating()) {
-    meterBarVisible = meter->IsVisible() ? 1 : 0;
+    // The bar's own state: its floating frame may be hidden for other
+    // reasons.
+    meterBarVisible = (meter->style() & ui::ws::kVisible) != 0 ? 1 : 0;
     if (meterBarVisible != 0) ui::ShowControlBar(this, meter, false, false);
   }
   if (view_ != nullptr)
@@ -665,9 +667,9 @@ void FGEDIT::OnDrop(int kind, ui::LPARAM data) {
   if (shown == nullptr) return;
 
   int32_t dropped = -1;
-  if (kind == gwd::kDragCells)
+  if (kind == fgd::kDragCells)
     dropped = shown->GlyphIndexAtCode(int32_t(data));
-  else if (kind == gwd::kDragGlyphs)
+  else if (kind == fgd::kDragGlyphs)
     dropped = int32_t(data);
   else
     return;
@@ -680,7 +682,7 @@ void FGEDIT::OnDrop(int kind, ui::LPARAM data) {
     }
     const ui::Point at = view->ScreenToClient(ui::GetCursorPos());
     const ui::WPARAM target = ui::WPARAM(intptr_t(view->glyphIndex));
-    ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, target, gwd::kComponentChange);
+    ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, target, fgd::kComponentChange);
     if (!HasGlyph()) return;
     if (dropped == view->glyphIndex ||
         view->glyph->AddComponentAtPoint(dropped, &shown->glyphs, &view->context,
@@ -692,7 +694,7 @@ void FGEDIT::OnDrop(int kind, ui::LPARAM data) {
     ui::SendToMainWindow(WMX_GLYPHCHANGED, target, reinterpret_cast<ui::LPARAM>(view));
     return;
   }
-  if (kind == gwd::kDragCells)
+  if (kind == fgd::kDragCells)
     SetGlyphByCode(int32_t(data));
   else
     OnGotoGlyph(dropped);

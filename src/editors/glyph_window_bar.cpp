@@ -3,14 +3,15 @@
 // the window makes into a dialog bar of its own.
 #include "editors/glyph_window_bar.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "appkit/wmx_messages.h"
 #include "editors/edit_frame.h"
 #include "platform/application.h"
-#include "platform/controls_basic.h"
 #include "platform/controls_bars.h"
+#include "platform/controls_basic.h"
 #include "platform/controls_lists.h"
 #include "platform/resource_images.h"
 #include "resources/resources.h"
@@ -84,8 +85,7 @@ ui::DialogTemplate MeterTemplate() {
 }
 
 const gfx::Icon* MasterIcon() {
-  static const std::unique_ptr<gfx::Icon> icon =
-      gfx::LoadResourceIcon(DGEDIT::kMasterIconResource);
+  static const std::unique_ptr<gfx::Icon> icon = gfx::LoadResourceIcon(DGEDIT::kMasterIconResource);
   return icon.get();
 }
 const gfx::Icon* ZoomIcon() {
@@ -96,6 +96,16 @@ const gfx::Icon* ZoomIcon() {
 }  // namespace glyph_window_bar_detail
 
 namespace gwbd = glyph_window_bar_detail;
+
+namespace glyph_window_bar_detail {
+
+// An item number from a message: one beyond 32 bits names no item, as -1
+// does, instead of wrapping onto one.
+int ItemOf(ui::LPARAM value) {
+  return value >= INT32_MIN && value <= INT32_MAX ? int(value) : -1;
+}
+
+}  // namespace glyph_window_bar_detail
 
 void RegisterGlyphWindowTemplates() {
   static const bool done = [] {
@@ -127,13 +137,13 @@ ui::LRESULT DGEDIT::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM l
         break;
       }
       case kSelectZoom:
-        if (ui::ComboBox* list = zoomList()) list->SetCurSel(int(lParam));
+        if (ui::ComboBox* list = zoomList()) list->SetCurSel(gwbd::ItemOf(lParam));
         break;
       case kEnableMasters:
         if (ui::ComboBox* list = masterList()) list->Enable(lParam != 0);
         break;
       case kSelectMaster:
-        if (ui::ComboBox* list = masterList()) list->SetCurSel(int(lParam));
+        if (ui::ComboBox* list = masterList()) list->SetCurSel(gwbd::ItemOf(lParam));
         break;
       default:
         break;
@@ -176,7 +186,8 @@ bool DGEDIT::OnInitDialog() {
   ui::Dialog::OnInitDialog();
   if (auto* mark = dynamic_cast<ui::Static*>(GetDlgItem(kMasterIcon)))
     mark->SetIcon(gwbd::MasterIcon());
-  if (auto* mark = dynamic_cast<ui::Static*>(GetDlgItem(kZoomIcon))) mark->SetIcon(gwbd::ZoomIcon());
+  if (auto* mark = dynamic_cast<ui::Static*>(GetDlgItem(kZoomIcon)))
+    mark->SetIcon(gwbd::ZoomIcon());
   if (ui::ComboBox* masters = masterList()) masters->AddString(gwbd::kMasterPlaceholder);
   if (ui::ComboBox* zooms = zoomList())
     for (const char* item : gwbd::kZoomItems)

@@ -10,6 +10,7 @@
 
 #include "appkit/context_menu.h"
 #include "editors/glyph_window.h"
+#include "editors/glyph_window_bar.h"
 #include "editors/tool.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_menu_button.h"
@@ -320,7 +321,7 @@ void SetMeterField(ui::DialogBar& bar, int id, const std::string& text, bool sho
 
 }  // namespace glyph_window_bars_detail
 
-namespace gwbd = glyph_window_bars_detail;
+namespace gwbsd = glyph_window_bars_detail;
 
 // ---------------------------------------------------------------------------
 // The Paint and Edit bars
@@ -328,53 +329,53 @@ namespace gwbd = glyph_window_bars_detail;
 void FGEDIT::CreateToolBars() {
   const ui::Rect viewRect =
       ui::IsWindow(view()) ? view()->GetWindowRect() : ClientToScreen(GetClientRect());
-  if (gwbd::MakeToolBar(paintBar_, this, gwbd::kPaintControlStyle, kPaintBarId, kPaintBarResource,
+  if (gwbsd::MakeToolBar(paintBar_, this, gwbsd::kPaintControlStyle, kPaintBarId, kPaintBarResource,
                         res::LoadText(kPaintTitleText))) {
-    gwbd::MakeDropDown(paintBar_, gwbd::kBrushWidthButton);
-    gwbd::MakeDropDown(paintBar_, gwbd::kStrokeButton);
+    gwbsd::MakeDropDown(paintBar_, gwbsd::kBrushWidthButton);
+    gwbsd::MakeDropDown(paintBar_, gwbsd::kStrokeButton);
     ui::ShowControlBar(this, &paintBar_, false, false);
     paintBarPlaced = paintBar_.IsFloating() ? 1 : 0;
   }
-  gwbd::TOOL_BAR_PLACE paint{paintBar_,      paintBarPlaced,  paintBarShown,
+  gwbsd::TOOL_BAR_PLACE paint{paintBar_,      paintBarPlaced,  paintBarShown,
                              paintBarFloats, paintBarDock,    paintBarPosX,
                              paintBarPosY,   &paintBarWidth,  &paintBarHeight,
-                             gwbd::kPaintKeys};
-  gwbd::ReadPlace(paint, ui::Point{viewRect.left, viewRect.top}, gwbd::kDefaultPaintFloat,
+                             gwbsd::kPaintKeys};
+  gwbsd::ReadPlace(paint, ui::Point{viewRect.left, viewRect.top}, gwbsd::kDefaultPaintFloat,
                   kLeftDockBar);
 
-  if (gwbd::MakeToolBar(editBar_, this, gwbd::kEditControlStyle, kEditBarId, kEditBarResource,
-                        gwbd::kEditBarTitle)) {
+  if (gwbsd::MakeToolBar(editBar_, this, gwbsd::kEditControlStyle, kEditBarId, kEditBarResource,
+                        gwbsd::kEditBarTitle)) {
     ui::ShowControlBar(this, &editBar_, false, false);
     editBarPlaced = editBar_.IsFloating() ? 1 : 0;
   }
   const ui::Rect client = GetClientRect();
-  gwbd::TOOL_BAR_PLACE edit{editBar_,      editBarPlaced, editBarShown, editBarFloats,
+  gwbsd::TOOL_BAR_PLACE edit{editBar_,      editBarPlaced, editBarShown, editBarFloats,
                             editBarDock,   editBarPosX,   editBarPosY,  nullptr,
-                            nullptr,       gwbd::kEditKeys};
-  gwbd::ReadPlace(edit, ui::Point{client.left, client.top}, gwbd::kDefaultEditFloat, kTopDockBar);
+                            nullptr,       gwbsd::kEditKeys};
+  gwbsd::ReadPlace(edit, ui::Point{client.left, client.top}, gwbsd::kDefaultEditFloat, kTopDockBar);
 }
 
 void FGEDIT::ShowPaintBar(bool show, bool toggleOnly) {
-  gwbd::ShowToolBar(this,
+  gwbsd::ShowToolBar(this,
                     {paintBar_, paintBarPlaced, paintBarShown, paintBarFloats, paintBarDock,
-                     paintBarPosX, paintBarPosY, &paintBarWidth, &paintBarHeight, gwbd::kPaintKeys},
+                     paintBarPosX, paintBarPosY, &paintBarWidth, &paintBarHeight, gwbsd::kPaintKeys},
                     show, toggleOnly);
 }
 
 void FGEDIT::ShowEditBar(bool show, bool toggleOnly) {
-  gwbd::ShowToolBar(this,
+  gwbsd::ShowToolBar(this,
                     {editBar_, editBarPlaced, editBarShown, editBarFloats, editBarDock, editBarPosX,
-                     editBarPosY, nullptr, nullptr, gwbd::kEditKeys},
+                     editBarPosY, nullptr, nullptr, gwbsd::kEditKeys},
                     show, toggleOnly);
 }
 
 void FGEDIT::SaveBarPlacement() {
   if (!ui::IsWindow(this)) return;
-  gwbd::SavePlace(this, {paintBar_, paintBarPlaced, paintBarShown, paintBarFloats, paintBarDock,
+  gwbsd::SavePlace(this, {paintBar_, paintBarPlaced, paintBarShown, paintBarFloats, paintBarDock,
                          paintBarPosX, paintBarPosY, &paintBarWidth, &paintBarHeight,
-                         gwbd::kPaintKeys});
-  gwbd::SavePlace(this, {editBar_, editBarPlaced, editBarShown, editBarFloats, editBarDock,
-                         editBarPosX, editBarPosY, nullptr, nullptr, gwbd::kEditKeys});
+                         gwbsd::kPaintKeys});
+  gwbsd::SavePlace(this, {editBar_, editBarPlaced, editBarShown, editBarFloats, editBarDock,
+                         editBarPosX, editBarPosY, nullptr, nullptr, gwbsd::kEditKeys});
 }
 
 // A stored place may come from another arrangement of screens: it is kept
@@ -383,12 +384,12 @@ void FGEDIT::SaveBarPlacement() {
 // or above the primary one have negative coordinates, which are as good as
 // any.
 int32_t FGEDIT::ClampStoredX(int32_t x) {
-  const ui::Rect all = gwbd::VirtualScreen();
+  const ui::Rect all = gwbsd::VirtualScreen();
   return std::clamp(x, all.left, std::max(all.left, all.right));
 }
 
 int32_t FGEDIT::ClampStoredY(int32_t y) {
-  const ui::Rect all = gwbd::VirtualScreen();
+  const ui::Rect all = gwbsd::VirtualScreen();
   return std::clamp(y, all.top, std::max(all.top, all.bottom));
 }
 
@@ -417,9 +418,10 @@ void FGEDIT::ShowToolBarDropDown(int barId, uint32_t command, int32_t menuId) {
 // The Meter bar
 
 void FGEDIT::ShowMeterBar(int visible) {
-  if (meterBar_ == nullptr) meterBar_ = std::make_unique<gwbd::MeterBar>();
+  if (meterBar_ == nullptr) meterBar_ = std::make_unique<gwbsd::MeterBar>();
   if (ui::IsWindow(meterBar_.get())) return;
   ui::DialogBar& bar = *meterBar_;
+  RegisterGlyphWindowTemplates();
   if (!bar.Create(this, kMeterBarTemplate, ui::cbrs::kGripper | ui::cbrs::kBorder3D,
                   kMeterBarId)) {
     meterBar_.reset();
@@ -430,8 +432,8 @@ void FGEDIT::ShowMeterBar(int visible) {
   int32_t toolBarWidth = 0;
   if (toolBar != nullptr && ui::IsWindow(toolBar.get())) {
     const ui::Rect r = toolBar->GetWindowRect();
-    if (auto* meter = dynamic_cast<gwbd::MeterBar*>(&bar)) meter->SetDefaultHeight(r.Height());
-    toolBarWidth = r.Width() - gwbd::kMeterOverlap;
+    if (auto* meter = dynamic_cast<gwbsd::MeterBar*>(&bar)) meter->SetDefaultHeight(r.Height());
+    toolBarWidth = r.Width() - gwbsd::kMeterOverlap;
   }
   bar.EnableDocking(ui::cbrs::kAlignTop | ui::cbrs::kAlignBottom);
 
@@ -440,18 +442,18 @@ void FGEDIT::ShowMeterBar(int visible) {
   const ui::Size size = bar.CalcFixedLayout(false, true);
 
   const SettingsStore& profile = AppProfile();
-  const int32_t x = ClampStoredX(profile.GetInt(gwbd::kSection, gwbd::kMeterPosXKey, defaultPoint.x));
-  const int32_t y = ClampStoredY(profile.GetInt(gwbd::kSection, gwbd::kMeterPosYKey, defaultPoint.y));
-  const int floats = profile.GetInt(gwbd::kSection, gwbd::kMeterFloatKey, gwbd::kMeterNeverSaved);
-  meterBarDock = profile.GetInt(gwbd::kSection, gwbd::kMeterDockKey, kTopDockBar);
+  const int32_t x = ClampStoredX(profile.GetInt(gwbsd::kSection, gwbsd::kMeterPosXKey, defaultPoint.x));
+  const int32_t y = ClampStoredY(profile.GetInt(gwbsd::kSection, gwbsd::kMeterPosYKey, defaultPoint.y));
+  const int floats = profile.GetInt(gwbsd::kSection, gwbsd::kMeterFloatKey, gwbsd::kMeterNeverSaved);
+  meterBarDock = profile.GetInt(gwbsd::kSection, gwbsd::kMeterDockKey, kTopDockBar);
 
   if (visible == 0) ui::ShowControlBar(this, &bar, false, false);
-  if (floats == gwbd::kMeterFloating) {
+  if (floats == gwbsd::kMeterFloating) {
     ui::FloatControlBar(this, &bar, ui::Point{x, y}, ui::cbrs::kAlignTop);
   } else {
     const ui::Point at =
-        floats == gwbd::kMeterNeverSaved ? defaultPoint : ClientToScreen(ui::Point{x, y});
-    gwbd::DockAt(this, bar, meterBarDock, ui::Rect{at.x, at.y, at.x + size.cx, at.y + size.cy});
+        floats == gwbsd::kMeterNeverSaved ? defaultPoint : ClientToScreen(ui::Point{x, y});
+    gwbsd::DockAt(this, bar, meterBarDock, ui::Rect{at.x, at.y, at.x + size.cx, at.y + size.cy});
   }
   meterBarVisible = visible;
 }
@@ -464,18 +466,18 @@ void FGEDIT::SaveMeterBar() {
     if (bar.IsFloating()) {
       ui::MiniDockFrameWindow* mini = ui::FloatingFrameOf(&bar);
       r = mini != nullptr ? mini->GetWindowRect() : bar.GetWindowRect();
-      profile.WriteInt(gwbd::kSection, gwbd::kMeterFloatKey, 1);
+      profile.WriteInt(gwbsd::kSection, gwbsd::kMeterFloatKey, 1);
     } else {
       r = ScreenToClient(bar.GetWindowRect());
-      profile.WriteInt(gwbd::kSection, gwbd::kMeterFloatKey, 0);
+      profile.WriteInt(gwbsd::kSection, gwbsd::kMeterFloatKey, 0);
       const int dock = ui::LastDockBarId(&bar);
       if (dock != 0) meterBarDock = dock;
-      profile.WriteInt(gwbd::kSection, gwbd::kMeterDockKey, meterBarDock);
+      profile.WriteInt(gwbsd::kSection, gwbsd::kMeterDockKey, meterBarDock);
     }
-    profile.WriteInt(gwbd::kSection, gwbd::kMeterPosXKey, r.left);
-    profile.WriteInt(gwbd::kSection, gwbd::kMeterPosYKey, r.top);
-    const int shown = active != 0 ? (gwbd::OwnVisible(bar) ? 1 : 0) : meterBarVisible;
-    profile.WriteInt(gwbd::kSection, gwbd::kMeterVisibleKey, shown);
+    profile.WriteInt(gwbsd::kSection, gwbsd::kMeterPosXKey, r.left);
+    profile.WriteInt(gwbsd::kSection, gwbsd::kMeterPosYKey, r.top);
+    const int shown = active != 0 ? (gwbsd::OwnVisible(bar) ? 1 : 0) : meterBarVisible;
+    profile.WriteInt(gwbsd::kSection, gwbsd::kMeterVisibleKey, shown);
   }
   meterBar_.reset();
 }
@@ -488,13 +490,13 @@ void FGEDIT::OnShowCoordinates(const METERRECORD* record) {
   const bool offset = (r.shown & (METERRECORD::kShowDx | METERRECORD::kShowDy)) != 0;
   const bool distance = (r.shown & METERRECORD::kShowDistance) != 0;
   const bool angle = (r.shown & METERRECORD::kShowAngle) != 0;
-  gwbd::SetMeterField(bar, kMeterPointField,
-                      gwbd::PairText(r, METERRECORD::kShowX, METERRECORD::kShowY, r.x, r.y, false),
+  gwbsd::SetMeterField(bar, kMeterPointField,
+                      gwbsd::PairText(r, METERRECORD::kShowX, METERRECORD::kShowY, r.x, r.y, false),
                       point);
-  gwbd::SetMeterField(
+  gwbsd::SetMeterField(
       bar, kMeterOffsetField,
-      gwbd::PairText(r, METERRECORD::kShowDx, METERRECORD::kShowDy, r.dx, r.dy, true), offset);
-  gwbd::SetMeterField(bar, kMeterDistanceField, distance ? gwbd::NumberText(r.distance) : "",
+      gwbsd::PairText(r, METERRECORD::kShowDx, METERRECORD::kShowDy, r.dx, r.dy, true), offset);
+  gwbsd::SetMeterField(bar, kMeterDistanceField, distance ? gwbsd::NumberText(r.distance) : "",
                       distance);
-  gwbd::SetMeterField(bar, kMeterAngleField, angle ? gwbd::NumberText(r.angle) : "", angle);
+  gwbsd::SetMeterField(bar, kMeterAngleField, angle ? gwbsd::NumberText(r.angle) : "", angle);
 }

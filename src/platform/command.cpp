@@ -114,7 +114,12 @@ namespace {
 
 bool UpdateAlong(const std::vector<CommandTarget*>& route, CommandUI* ui) {
   for (CommandTarget* t : route)
-    if (t->OnUpdateCmdMsg(ui)) return true;
+    if (t->OnUpdateCmdMsg(ui)) {
+      // A target that answers in its own way rather than through its table
+      // has answered all the same: the item is not one nobody handles.
+      ui->handled = true;
+      return true;
+    }
   return ui->handled;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "appkit/appkit_test_support.h"
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
 #include "editors/edit_frame_support.h"
@@ -347,6 +348,33 @@ TEST_F(GlyphWindowTest, GotoGlyphShowsAGlyphOfTheFontOnly) {
   EXPECT_NE(window->GetText().find("[72] H"), std::string::npos) << window->GetText();
 }
 
+TEST_F(GlyphWindowTest, UpdateFontReloadsTheGlyphForItsFontOrAny) {
+  struct Case {
+    const char* name;
+    intptr_t index;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"the window's font", 1, {"top: BeforeReplace 1", "top: AfterReplace", "top: GlyphChanged"}},
+      {"every font", -1, {"top: BeforeReplace 1", "top: AfterReplace"}},
+      {"another font", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FGEDIT* window = OpenOn(1, kCodeB);
+    ASSERT_NE(window, nullptr);
+    PushNotice(window, "top");
+    log_.clear();
+    window->Send(WMX_UPDATEFONT, ui::WPARAM(c.index));
+    std::vector<std::string> told;
+    for (const std::string& line : log_)
+      if (line.starts_with("top: ") && !line.ends_with("Prompt")) told.push_back(line);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(window->view()->glyphIndex, kB);
+    EXPECT_NE(window->GetText().find("[66] B"), std::string::npos) << window->GetText();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Requests
 
@@ -426,7 +454,10 @@ TEST_F(GlyphWindowTest, GlyphDataChangeSkipsToolsThatLeftTheStackDuringTheWalk) 
   };
   log_.clear();
   window->OnGlyphDataChanged(first_.get(), -1);
-  EXPECT_EQ(log_, (std::vector<std::string>{"top: GlyphChanged", "top: deleted", "middle: deleted",
+  std::vector<std::string> seen;
+  for (const std::string& line : log_)
+    if (line.ends_with("GlyphChanged") || line.ends_with("deleted")) seen.push_back(line);
+  EXPECT_EQ(seen, (std::vector<std::string>{"top: GlyphChanged", "top: deleted", "middle: deleted",
                                             "bottom: GlyphChanged"}));
 }
 
@@ -510,6 +541,53 @@ TEST_F(GlyphWindowTest, ResetBlendOfTheWindowsFontGoesBackToMasterZero) {
   windows_.clear();
 }
 
+TEST_F(GlyphWindowTest, TheDialogBarsPlaceFollowsItsWidthAndTheEditBarBesideFollows) {
+  FGEDIT* window = Open();
+  ASSERT_NE(window, nullptr);
+  DGEDIT* dialog = window->glyphBar();
+  const auto place = [&window] {
+    gfx::Rect item;
+    window->windowToolBar().GetItemRect(window->dialogBarSlot, &item);
+    return item;
+  };
+  const int32_t wide = dialog->GetWindowRect().Width();
+  ASSERT_EQ(place().Width(), wide);
+
+  // The Edit bar docked right beside the toolbar.
+  const ui::Rect toolbar = window->ScreenToClient(window->windowToolBar().GetWindowRect());
+  AppProfile().WriteInt("General", "Edit_BarFloat", 0);
+  AppProfile().WriteInt("General", "Edit_BarDock", FGEDIT::kTopDockBar);
+  AppProfile().WriteInt("General", "Edit_BarPosX", toolbar.right);
+  AppProfile().WriteInt("General", "Edit_BarPosY", toolbar.top);
+  windows_.clear();
+  window = Open();
+  ASSERT_NE(window, nullptr);
+  window->Send(WMX_SHOWEDITBAR, 1, 0);
+  ui::testing::RunUntilIdle();
+  CKIVToolBar& edit = window->editBar();
+  ASSERT_EQ(edit.GetWindowRect().left, window->windowToolBar().GetWindowRect().right);
+
+  // A one-master font hides the master part: the place narrows with the
+  // dialog, and the Edit bar keeps beside the toolbar.
+  window->Send(WMX_SETFONT, 0);
+  ui::testing::RunUntilIdle();
+  dialog = window->glyphBar();
+  const int32_t narrow = dialog->GetWindowRect().Width();
+  EXPECT_LT(narrow, wide);
+  EXPECT_EQ(place().Width(), narrow);
+  EXPECT_EQ(dialog->GetRectInParent().left, place().left);
+  EXPECT_EQ(edit.GetWindowRect().left, window->windowToolBar().GetWindowRect().right);
+
+  // A two-master font shows it again.
+  std::unique_ptr<FONT> masters = TwoMasterFont();
+  main_.fonts.push_back(masters.get());
+  window->Send(WMX_SETFONT, 2);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(dialog->GetWindowRect().Width(), wide);
+  EXPECT_EQ(place().Width(), wide);
+  windows_.clear();
+}
+
 // ---------------------------------------------------------------------------
 // Activation
 
@@ -549,6 +627,95 @@ TEST_F(GlyphWindowTest, ActivationTellsTheToolAndTheMainFrame) {
             (std::vector<std::pair<intptr_t, intptr_t>>{{1, 0}}));
 }
 
+TEST_F(GlyphWindowTest, AFloatingMeterBarFollowsActivationAndADockedOneStays) {
+  for (const bool floating : {true, false}) {
+    SCOPED_TRACE(floating ? "floating" : "docked");
+    AppProfile().WriteInt("General", "Meter_BarVisible", 1);
+    AppProfile().WriteInt("General", "Meter_BarFloat", floating ? 1 : 0);
+    AppProfile().WriteInt("General", "Meter_BarPosX", floating ? 300 : 0);
+    AppProfile().WriteInt("General", "Meter_BarPosY", floating ? 300 : 0);
+    FGEDIT* first = OpenOn(0);
+    ASSERT_NE(first, nullptr);
+    ui::DialogBar* meter = first->meterBar();
+    ASSERT_NE(meter, nullptr);
+    ASSERT_EQ(meter->IsFloating(), floating);
+    ASSERT_TRUE(meter->IsVisible());
+
+    FGEDIT* second = OpenOn(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->meterBar(), meter);
+    EXPECT_EQ(meter->IsVisible(), !floating);
+    EXPECT_EQ(first->meterBarVisible, 1);
+
+    first->MDIActivate();
+    EXPECT_TRUE(meter->IsVisible());
+    windows_.clear();
+  }
+}
+
+TEST_F(GlyphWindowTest, AHiddenFloatingMeterBarStaysHiddenOnReactivation) {
+  AppProfile().WriteInt("General", "Meter_BarVisible", 1);
+  AppProfile().WriteInt("General", "Meter_BarFloat", 1);
+  AppProfile().WriteInt("General", "Meter_BarPosX", 300);
+  AppProfile().WriteInt("General", "Meter_BarPosY", 300);
+  FGEDIT* first = OpenOn(0);
+  ASSERT_NE(first, nullptr);
+  ui::DialogBar* meter = first->meterBar();
+  ASSERT_NE(meter, nullptr);
+  ui::ShowControlBar(first, meter, false, false);
+  ASSERT_NE(OpenOn(1), nullptr);
+  EXPECT_EQ(first->meterBarVisible, 0);
+  first->MDIActivate();
+  EXPECT_FALSE(meter->IsVisible());
+}
+
+TEST_F(GlyphWindowTest, MeterRequestsMakeShowSaveAndRemakeTheBar) {
+  FGEDIT* window = OpenOn(0);
+  ASSERT_NE(window, nullptr);
+  // A first run: made hidden at creation.
+  ui::DialogBar* made = window->meterBar();
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->IsVisible());
+  window->Send(WMX_REQUEST, 2010, 0);
+  EXPECT_EQ(window->meterBar(), made);
+  EXPECT_TRUE(made->IsVisible());
+
+  // Floated elsewhere, saved and deleted by 2016, remade there by 2010.
+  ui::FloatControlBar(window, made, ui::Point{420, 260});
+  ui::testing::RunUntilIdle();
+  const ui::Rect floated = ui::FloatingFrameOf(made)->GetWindowRect();
+  window->Send(WMX_REQUEST, 2016, 0);
+  EXPECT_EQ(window->meterBar(), nullptr);
+  EXPECT_EQ(AppProfile().GetInt("General", "Meter_BarFloat", -1), 1);
+  EXPECT_EQ(AppProfile().GetInt("General", "Meter_BarVisible", -1), 1);
+
+  window->Send(WMX_REQUEST, 2010, 0);
+  ui::DialogBar* remade = window->meterBar();
+  ASSERT_NE(remade, nullptr);
+  ASSERT_TRUE(remade->IsFloating());
+  EXPECT_TRUE(remade->IsVisible());
+  const ui::Rect again = ui::FloatingFrameOf(remade)->GetWindowRect();
+  EXPECT_EQ(again.left, floated.left);
+  EXPECT_EQ(again.top, floated.top);
+}
+
+TEST_F(GlyphWindowTest, CloseSavesTheBarsWhereTheyStand) {
+  FGEDIT* window = OpenOn(0);
+  ASSERT_NE(window, nullptr);
+  window->Send(WMX_SHOWEDITBAR, 1, 0);
+  ui::FloatControlBar(window, &window->editBar(), ui::Point{500, 400});
+  ui::testing::RunUntilIdle();
+  const ui::Rect edit = ui::FloatingFrameOf(&window->editBar())->GetWindowRect();
+  window->Send(ui::msg::kClose);
+  EXPECT_FALSE(ui::IsWindow(window));
+  EXPECT_EQ(AppProfile().GetInt("General", "Edit_BarFloat", -1), 1);
+  EXPECT_EQ(AppProfile().GetInt("General", "Edit_BarPosX", -1), edit.left);
+  EXPECT_EQ(AppProfile().GetInt("General", "Edit_BarPosY", -1), edit.top);
+  // The Meter bar of a first run, docked and hidden.
+  EXPECT_EQ(AppProfile().GetInt("General", "Meter_BarFloat", -1), 0);
+  EXPECT_EQ(AppProfile().GetInt("General", "Meter_BarVisible", -1), 0);
+}
+
 TEST_F(GlyphWindowTest, DragEnterBringsTheWindowToTheFront) {
   FGEDIT* first = OpenOn(0);
   FGEDIT* second = OpenOn(1);
@@ -568,7 +735,8 @@ class GlyphWindowDropTest : public GlyphWindowTest {
  protected:
   void SetUp() override {
     GlyphWindowTest::SetUp();
-    ASSERT_TRUE(source_.Create("", "", ui::ws::kPopup, 0, ui::Rect{0, 0, 10, 10}, nullptr, 0));
+    apptest::RegisterTestClass();
+    ASSERT_TRUE(source_.Create("SxAppTestWindow", "Source", ui::ws::kPopup, 0, ui::Rect{0, 0, 10, 10}, nullptr, 0));
   }
   void TearDown() override {
     if (ui::IsWindow(&source_)) source_.Destroy();

@@ -454,6 +454,36 @@ TEST_F(CommandTest, ContinueRoutingLetsLaterTargetsAnswerToo) {
   EXPECT_EQ(ui.text, "frame");
 }
 
+TEST_F(CommandTest, ATargetAnsweringWithoutATableIsNotTakenForNoHandler) {
+  // A frame that hands a range of updates to something of its own (a tool)
+  // answers them in OnUpdateCmdMsg; the pass must keep that answer rather
+  // than disable the items as unhandled.
+  class Answering : public CommandTarget {
+   public:
+    bool enable = true;
+    bool OnUpdateCmdMsg(CommandUI* ui) override {
+      if (ui->id < 40000 || ui->id > 40999) return CommandTarget::OnUpdateCmdMsg(ui);
+      ui->Enable(enable);
+      return true;
+    }
+  };
+  Answering answering;
+  for (const bool enable : {true, false}) {
+    answering.enable = enable;
+    CommandUI ui;
+    ui.id = 40090;
+    ui::UpdateCommandUIItem(&answering, &ui, true);
+    EXPECT_TRUE(ui.handled);
+    EXPECT_EQ(ui.enabled, enable);
+  }
+  // Outside the range nobody answers: disabled as before.
+  CommandUI other;
+  other.id = 39999;
+  ui::UpdateCommandUIItem(&answering, &other, true);
+  EXPECT_FALSE(other.handled);
+  EXPECT_EQ(other.enabled, false);
+}
+
 TEST(CommandPrompts, PromptAndTooltipSplitAtTheLineFeed) {
   static constexpr res::TEXT_ENTRY texts[] = {
       {100, "Opens a font\nOpen"},
