@@ -3,10 +3,11 @@
 // under the rulers and the marks, the scroll bars and the glyph strip below,
 // the window's toolbar with the master and zoom lists, the Paint bar docked
 // on the left (as its tool shows it) and the Meter bar floating over the
-// frame beside the window, both where the profile placed them. The whole
-// frame is photographed (glyph_window_screen.png in the working folder), and
-// the view's client area on the screen (glyph_window_view.png) must be its
-// own image (glyph_window_view_window.png) pixel for pixel. Needs a display,
+// frame beside the window, both where the profile placed them, the Meter
+// bar showing what a meter tool measured. The whole frame is photographed
+// (glyph_window_screen.png in the working folder), and the view's client
+// area on the screen (glyph_window_view.png) must be its own image
+// (glyph_window_view_window.png) pixel for pixel. Needs a display,
 // imagemagick and the DejaVu fonts; skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "editors/editors_test_support.h"
 #include "editors/glyph_window.h"
 #include "editors/glyph_window_bar.h"
+#include "editors/tool.h"
 #include "model/font.h"
 #include "model/program_options.h"
 #include "platform/application.h"
@@ -158,6 +160,15 @@ TEST_F(GlyphWindowScreen, TheWholeWindowStandsAndTheViewShowsItsOwnImage) {
   ui::MiniDockFrameWindow* meterFrame = ui::FloatingFrameOf(meter);
   ASSERT_NE(meterFrame, nullptr);
   EXPECT_TRUE(gfx::IntersectRect(meterFrame->GetWindowRect(), viewArea).IsEmpty());
+
+  // What a meter tool reports from (100,0) to (400,400) shows in the bar.
+  const METERRECORD measured(SPOINT::Wrap(100, 0), SPOINT::Wrap(400, 400));
+  window->Send(WMX_SHOWCOORDINATES, 1, reinterpret_cast<ui::LPARAM>(&measured));
+  ASSERT_NE(meter->GetDlgItem(FGEDIT::kMeterPointField), nullptr);
+  EXPECT_EQ(meter->GetDlgItem(FGEDIT::kMeterPointField)->GetText(), "(400,400)");
+  EXPECT_EQ(meter->GetDlgItem(FGEDIT::kMeterOffsetField)->GetText(), "(300,400)");
+  EXPECT_EQ(meter->GetDlgItem(FGEDIT::kMeterDistanceField)->GetText(), "500.0");
+  EXPECT_EQ(meter->GetDlgItem(FGEDIT::kMeterAngleField)->GetText(), "53.1");
 
   // The floating frame is a window of its own on the screen.
   ASSERT_TRUE(screencap::ShowFrame(meterFrame));
