@@ -32,7 +32,7 @@ ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t, boo
   return FCHART::Create(&frame, maximized);
 }
 ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewGlyphWindow(FMAIN& frame, int32_t index, bool maximized) {
-  return GlyphSummaryWindow::Open(&frame, index, maximized);
+  return glyph_windows::NewWindow(&frame, index, maximized);
 }
 ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewMetricsWindow(FMAIN&, int32_t, bool) {
   return nullptr;

@@ -5,8 +5,8 @@
 // (or No), other values where a dialog defines them.
 //
 // The default dialogs are the program's where they exist. Those whose
-// windows belong to later parts of the program (the glyph and metrics
-// windows, Font Info, the transformation program, the Multiple
+// windows belong to later parts of the program (the metrics window, Font
+// Info, the transformation program, the Multiple
 // Master dialogs, the glyph picker, the rename and kerning dialogs, the
 // keyboard map) answer Cancel, and a document window that cannot be made
 // answers null; the commands then do nothing, as their Cancel does.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/main_frame_glyph_window.h"
 #include "app/main_frame_services.h"
 #include "app/property_panel.h"
 #include "app/splash.h"
@@ -94,8 +95,11 @@ FMAIN::FMAIN()
   // 10.
   s.InitSmoothRasterizer();
   // The glyph views make their temporary tools through the table of tool
-  // makers; it is filled before any glyph window exists.
+  // makers; it is filled before any glyph window exists, and the glyph
+  // window class is known by its name from then on.
   RegisterNavigationTools();
+  glyph_windows::RegisterEditToolStandIn();
+  glyph_windows::RegisterWindowClass();
   // 11.
   for (int i = 0; i < 6; ++i)
     clipboardFormats_[i] = s.RegisterClipboardFormat(kClipboardFormats[i]);

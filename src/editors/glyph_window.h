@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "appkit/document_windows.h"
 #include "editors/edit_frame.h"
 #include "editors/glyph_marks_wnd.h"
 #include "framework/kiv_toolbar.h"
@@ -24,7 +25,7 @@ namespace ui {
 class DialogBar;
 }
 
-class FGEDIT : public CCompleteEditFrame {
+class FGEDIT : public CCompleteEditFrame, public GLYPH_WINDOW_HOOKS {
  public:
   // Control bar ids, toolbar resources and texts.
   static constexpr int kToolBarId = 35013;
@@ -98,6 +99,27 @@ class FGEDIT : public CCompleteEditFrame {
   CKIVToolBar& windowToolBar() { return *windowToolBar_; }
   CKIVToolBar& paintBar() { return paintBar_; }
   CKIVToolBar& editBar() { return editBar_; }
+
+  // ---- what the main frame asks beyond messages (glyph_window_hooks.cpp) ----
+  // The window has no Properties pages of its own.
+  void RequestProperties(int code, intptr_t argument) override;
+  ui::Window* GlyphView() override;
+  GLYPH* ViewGlyph() override;
+  int ToolKind() override;
+  // No tool has modes or prompts of its own yet.
+  int ToolMode() override;
+  int32_t ToolPromptId() override;
+  // Neither the component tool nor the primitive tool exists yet.
+  void EditComponentProperties() override;
+  void StartPrimitiveTool(int primitive) override;
+  uint32_t ViewLayerFlags() override;
+  uint32_t ViewSnapFlags() override;
+  void SetViewPaintStyle(uint32_t flags) override;
+  void SetViewSnapStyle(uint32_t flags) override;
+  void SetViewLockStyle(uint32_t flags) override;
+  bool Undo() override;
+  bool Redo() override;
+  void SetViewGridSteps(int x, int y) override;
 
   void OnMDIActivate(bool active, ui::MDIChildWindow* activated,
                      ui::MDIChildWindow* deactivated) override;

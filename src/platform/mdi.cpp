@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime_class.h"
 #include "platform/window_internal.h"
 
 namespace ui {
@@ -657,6 +658,24 @@ bool MDIChildWindow::CreateChild(MDIFrameWindow* frame, const std::string& title
   }
   client->Activate(this);
   return IsWindow(this);
+}
+
+MDIChildWindow* MDIChildWindow::CreateByClassName(
+    const std::string& className, MDIFrameWindow* frame, const std::string& title, uint32_t style,
+    const std::function<bool(MDIChildWindow&)>& prepare) {
+  std::unique_ptr<RuntimeObject> object(CreateObjectByName(className));
+  auto* child = dynamic_cast<MDIChildWindow*>(object.get());
+  if (child == nullptr) return nullptr;
+  object.release();
+  std::unique_ptr<MDIChildWindow> owned(child);
+  if (prepare && !prepare(*child)) return nullptr;
+  if (!child->CreateChild(frame, title, style)) {
+    if (IsWindow(child)) child->Destroy();
+    return nullptr;
+  }
+  // From here on the window's end is the object's end.
+  child->SetAutoDelete(true);
+  return owned.release();
 }
 
 void MDIChildWindow::SetChildMenu(std::unique_ptr<Menu> menu) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +210,17 @@ class MDIChildWindow : public FrameWindow {
   bool CreateChild(MDIFrameWindow* frame, const std::string& title, uint32_t style = 0,
                    const Rect* rect = nullptr, int32_t menuId = 0,
                    res::ModuleId module = res::kProgramModule);
+
+  // A new child of a class known to the run-time class registry by its name
+  // (runtime_class.h) that is an MDI child window: `prepare` runs on the
+  // object before its window is made (false refuses it), then the window is
+  // made as CreateChild makes it, and from then on the window's end deletes
+  // the object. Null, the object deleted, when the class is unknown or
+  // abstract, is no MDI child window, is refused, or its window could not
+  // be made.
+  static MDIChildWindow* CreateByClassName(
+      const std::string& className, MDIFrameWindow* frame, const std::string& title,
+      uint32_t style = 0, const std::function<bool(MDIChildWindow&)>& prepare = {});
 
   MDIFrameWindow* GetMDIFrame() const { return frame_; }
   // The menu the frame's bar shows while this child is active (null: the

@@ -1,31 +1,40 @@
-// The shell's glyph window on the glyph window frame, opened as the user
-// opens it (Window > New Edit Window over a font window): the frame's
-// children around the view, the title, the strip button and the Rulers
-// command, undo and redo through the main frame, the edit tool (its
-// stand-in) at the bottom of the stack, what the main frame asks through the
-// glyph-window hooks, and the font messages the window answers itself.
-#include "app/main_frame_glyph_window.h"
+// The program's glyph window as the user opens it (Window > New Edit Window
+// over a font window), made by the main frame by its class name: the
+// frame's children around the view, its toolbar with the master and zoom
+// lists, the Edit bar of the edit tool (its stand-in), the title, the strip
+// button and the Rulers command, undo and redo through the main frame, what
+// the main frame asks through the glyph-window hooks, the font messages the
+// window answers, and the bars' places kept from one session to the next.
+#include "editors/glyph_window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_test_support.h"
 #include "app/main_frame.h"
+#include "app/main_frame_glyph_window.h"
 #include "app/main_frame_services.h"
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
+#include "editors/glyph_window_bar.h"
 #include "editors/tool.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/program_options.h"
 #include "platform/application.h"
+#include "platform/controls_lists.h"
+#include "platform/dialog_bar.h"
+#include "platform/docking.h"
+#include "platform/runtime_class.h"
 #include "platform/sound.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
+#include "settings/settings_store.h"
 
 namespace main_frame_glyph_window_test {
 
@@ -35,6 +44,13 @@ using apptest::CountingFrame;
 constexpr const char* kFontPath = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
 constexpr uint32_t kNewEditWindowCommand = 32990;
 constexpr uint32_t kRulersCommand = 33335;
+// The marks window's width: three icons of 11 pixels and their margins.
+constexpr int32_t kMarksWidth = 37;
+
+// The window's glyph index as the main frame asks for it.
+int32_t Glyph(FGEDIT* window) {
+  return int32_t(window->Send(WMX_GETGLYPH));
+}
 
 class GlyphWindowCase : public apptest::AppCase {
  protected:
@@ -55,7 +71,7 @@ class GlyphWindowCase : public apptest::AppCase {
   // A shown main frame with the fixture font open in its font window, the
   // cell of glyph "A" chosen there, and Window > New Edit Window chosen;
   // null (with a failure) when no glyph window came.
-  GlyphSummaryWindow* OpenFromFrame() {
+  FGEDIT* OpenFromFrame() {
     frame_ = std::make_unique<CountingFrame>();
     EXPECT_TRUE(frame_->LoadFrame());
     frame_->Show(ui::sw::kShow);
@@ -70,11 +86,19 @@ class GlyphWindowCase : public apptest::AppCase {
     glyphA_ = GlyphNamed("A");
     if (ui::Window* fontWindow = frame_->FindFontWindow(index_))
       fontWindow->Send(WMX_GOTOGLYPH, ui::WPARAM(glyphA_));
+    return NewEditWindow();
+  }
+
+  // Window > New Edit Window in the frame; the newest glyph window, null
+  // (with a failure) when none came.
+  FGEDIT* NewEditWindow() {
+    std::vector<ui::MDIChildWindow*> before = frame_->client()->MDIChildren();
     Command(frame_.get(), kNewEditWindowCommand);
     testing_ui::RunUntilIdle();
-    GlyphSummaryWindow* window = nullptr;
+    FGEDIT* window = nullptr;
     for (ui::MDIChildWindow* child : frame_->client()->MDIChildren())
-      if (auto* w = dynamic_cast<GlyphSummaryWindow*>(child)) window = w;
+      if (std::find(before.begin(), before.end(), child) == before.end())
+        if (auto* w = dynamic_cast<FGEDIT*>(child)) window = w;
     EXPECT_NE(window, nullptr);
     return window;
   }
@@ -94,12 +118,18 @@ class GlyphWindowCase : public apptest::AppCase {
   int32_t glyphA_ = -1;
 };
 
-// The window has the frame's children around the view, the marks at the
-// right end of the horizontal ruler, the edit tool (its stand-in) as its
-// only tool, and a title naming the code, the glyph and the font.
+// The window, made by its class name, has the frame's children around the
+// view, the marks at the right end of the horizontal ruler, its toolbar with
+// the master and zoom lists, the edit tool (its stand-in) as its only tool
+// with the Edit bar shown, and a title naming the code, the glyph and the
+// font.
 TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
-  GlyphSummaryWindow* window = OpenFromFrame();
+  FGEDIT* window = OpenFromFrame();
   ASSERT_NE(window, nullptr);
+  const ui::RuntimeClass* named = ui::FindRuntimeClass(glyph_windows::kClassName);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(window->GetRuntimeClass(), named);
+  EXPECT_TRUE(named->DerivesFrom(CCompleteEditFrame::Class()));
   EXPECT_EQ(window->Send(WMX_GETWINDOWKIND), kGlyphWindowKind);
   EXPECT_EQ(window->Send(WMX_GETFONT, 0), index_);
   EXPECT_EQ(window->Send(WMX_GETFONT, 1), reinterpret_cast<ui::LRESULT>(font_));
@@ -107,7 +137,7 @@ TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(view->HasGlyph());
   EXPECT_EQ(view->font, font_);
-  EXPECT_EQ(window->glyph(), glyphA_);
+  EXPECT_EQ(Glyph(window), glyphA_);
   const int32_t codeA = font_->FindCodeOfGlyph(glyphA_);
   EXPECT_EQ(window->GetText(), "Glyph - [" + std::to_string(codeA) + "] A from Nimbus Sans");
 
@@ -115,7 +145,7 @@ TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
   // strip's button in the corner between the scroll bars.
   for (ui::Window* child : std::vector<ui::Window*>{
            &window->hScroll, &window->vScroll, &window->hRuler, &window->vRuler, &window->corner,
-           &window->glyphsBarButton, &window->marks()}) {
+           &window->glyphsBarButton, &window->marks}) {
     ASSERT_TRUE(ui::IsWindow(child));
     EXPECT_TRUE(child->IsVisible()) << child->id();
   }
@@ -129,14 +159,39 @@ TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
   const ui::Rect button = window->glyphsBarButton.GetRectInParent();
   EXPECT_EQ(button.left, window->hScroll.GetRectInParent().right - 1);
   EXPECT_EQ(button.top, window->vScroll.GetRectInParent().bottom - 1);
-  const ui::Rect marks = window->marks().GetRectInParent();
-  EXPECT_EQ(marks, (ui::Rect{hRuler.right - GlyphSummaryWindow::kMarksWidth, hRuler.top + 2,
-                             hRuler.right, hRuler.bottom - 1}));
+  // The marks end where the ruler ends, 3 pixels less tall, beside the view
+  // rather than over it.
+  const ui::Rect marks = window->marks.GetRectInParent();
+  EXPECT_EQ(marks.left, hRuler.right - kMarksWidth);
+  EXPECT_EQ(marks.right, hRuler.right);
+  EXPECT_EQ(marks.Height(), hRuler.Height() - 3);
+  EXPECT_TRUE(gfx::IntersectRect(marks, viewRect).IsEmpty());
 
   ASSERT_NE(view->currentTool(), nullptr);
   EXPECT_EQ(view->currentTool()->previous, nullptr);
   EXPECT_EQ(window->ToolKind(), 0);
   EXPECT_EQ(window->mainTool, main_tool::kEdit);
+
+  // The toolbar carries the lists; the font has one master, so the master
+  // list says so and cannot be opened, and the zoom list shows the zoom.
+  ASSERT_NE(window->toolBar, nullptr);
+  EXPECT_EQ(window->toolBar.get(), &window->windowToolBar());
+  EXPECT_EQ(window->windowToolBar().id(), FGEDIT::kToolBarId);
+  EXPECT_TRUE(window->windowToolBar().IsVisible());
+  DGEDIT* lists = window->glyphBar();
+  ASSERT_NE(lists, nullptr);
+  EXPECT_EQ(lists->GetParent(), window->toolBar.get());
+  EXPECT_EQ(lists->ownerFrame(), window);
+  ui::ComboBox* masters = lists->masterList();
+  ASSERT_NE(masters, nullptr);
+  ASSERT_EQ(masters->GetCount(), 1);
+  EXPECT_EQ(masters->GetLBText(0), "Single master");
+  EXPECT_FALSE(masters->IsEnabled());
+  ASSERT_NE(lists->zoomList(), nullptr);
+  EXPECT_EQ(lists->zoomList()->GetCurSel(), window->zoomMode);
+  // The edit tool's bar shows; the Paint bar waits for its tool.
+  EXPECT_TRUE(window->editBar().IsVisible());
+  EXPECT_FALSE(window->paintBar().IsVisible());
 
   // Going to another glyph: the title follows.
   const int32_t glyphB = GlyphNamed("B");
@@ -148,12 +203,12 @@ TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
 }
 
 // The strip's button opens and closes the strip along the bottom; the
-// Rulers command hides the rulers, the corner and the marks, and the view
-// takes the area's top-left corner.
+// Rulers command hides the rulers and the corner, and the view takes the
+// top-left corner of the area below the toolbar, the marks not over it.
 TEST_F(GlyphWindowCase, TheStripButtonAndTheRulersCommandShowAndHide) {
-  GlyphSummaryWindow* window = OpenFromFrame();
+  FGEDIT* window = OpenFromFrame();
   ASSERT_NE(window, nullptr);
-  CGlyphsBar& strip = window->strip();
+  CGlyphsBar& strip = window->glyphsBar;
   EXPECT_FALSE(strip.IsVisible());
 
   testing_ui::Click(&window->glyphsBarButton, {2, 2});
@@ -169,17 +224,22 @@ TEST_F(GlyphWindowCase, TheStripButtonAndTheRulersCommandShowAndHide) {
   testing_ui::RunUntilIdle();
   EXPECT_FALSE(strip.IsVisible());
 
+  const int32_t areaTop = window->hRuler.GetRectInParent().top;
+  EXPECT_EQ(areaTop, window->toolBar->GetRectInParent().bottom);
   Command(window, kRulersCommand);
   testing_ui::RunUntilIdle();
   EXPECT_EQ(g_Options->EditRulers, 0);
-  for (ui::Window* hidden : std::vector<ui::Window*>{&window->hRuler, &window->vRuler,
-                                                     &window->corner, &window->marks()})
+  for (ui::Window* hidden :
+       std::vector<ui::Window*>{&window->hRuler, &window->vRuler, &window->corner})
     EXPECT_FALSE(hidden->IsVisible()) << hidden->id();
-  EXPECT_EQ(window->view()->GetRectInParent().top, 0);
-  EXPECT_EQ(window->view()->GetRectInParent().left, 0);
+  const ui::Rect bare = window->view()->GetRectInParent();
+  EXPECT_EQ(bare.top, areaTop);
+  EXPECT_EQ(bare.left, 0);
+  if (window->marks.IsVisible())
+    EXPECT_TRUE(gfx::IntersectRect(window->marks.GetRectInParent(), bare).IsEmpty());
   Command(window, kRulersCommand);
   testing_ui::RunUntilIdle();
-  EXPECT_TRUE(window->marks().IsVisible());
+  EXPECT_TRUE(window->marks.IsVisible());
   EXPECT_EQ(window->view()->GetRectInParent().top, window->hRuler.GetRectInParent().bottom);
 }
 
@@ -187,7 +247,7 @@ TEST_F(GlyphWindowCase, TheStripButtonAndTheRulersCommandShowAndHide) {
 // and WMX_REDO: a change made through the main frame's undo point is taken
 // back and made again; with nothing to take back the main frame beeps once.
 TEST_F(GlyphWindowCase, UndoAndRedoThroughTheMainFrameReplaceTheWindowsGlyph) {
-  GlyphSummaryWindow* window = OpenFromFrame();
+  FGEDIT* window = OpenFromFrame();
   ASSERT_NE(window, nullptr);
   CEditWnd* view = window->view();
   ASSERT_NE(view, nullptr);
@@ -225,22 +285,19 @@ TEST_F(GlyphWindowCase, UndoAndRedoThroughTheMainFrameReplaceTheWindowsGlyph) {
 // glyph, and the other, told through the main frame, lets go of it before
 // anything of it is read again.
 TEST_F(GlyphWindowCase, UndoingAGlyphsCreationLeavesNoOtherWindowOnTheDeletedGlyph) {
-  GlyphSummaryWindow* first = OpenFromFrame();
+  FGEDIT* first = OpenFromFrame();
   ASSERT_NE(first, nullptr);
-  Command(frame_.get(), kNewEditWindowCommand);
-  testing_ui::RunUntilIdle();
-  GlyphSummaryWindow* second = nullptr;
-  for (ui::MDIChildWindow* child : frame_->client()->MDIChildren())
-    if (auto* w = dynamic_cast<GlyphSummaryWindow*>(child); w != nullptr && w != first) second = w;
+  FGEDIT* second = NewEditWindow();
   ASSERT_NE(second, nullptr);
-  ASSERT_EQ(first->glyph(), glyphA_);
-  ASSERT_EQ(second->glyph(), glyphA_);
+  ASSERT_NE(second, first);
+  ASSERT_EQ(Glyph(first), glyphA_);
+  ASSERT_EQ(Glyph(second), glyphA_);
   ASSERT_EQ(second->view()->glyph, font_->GetGlyph(glyphA_));
 
   font_->undo->Push(nullptr, glyphA_, 1);
   ASSERT_TRUE(first->Undo());
   EXPECT_EQ(font_->GetGlyph(glyphA_), nullptr);
-  for (GlyphSummaryWindow* window : {first, second}) {
+  for (FGEDIT* window : {first, second}) {
     ASSERT_TRUE(ui::IsWindow(window));
     EXPECT_EQ(window->view()->glyph, nullptr);
     EXPECT_EQ(window->view()->painter.glyph, nullptr);
@@ -254,7 +311,7 @@ TEST_F(GlyphWindowCase, UndoingAGlyphsCreationLeavesNoOtherWindowOnTheDeletedGly
 // and the layer, snap and lock words set through the frame's setters. A
 // style from the preferences leaves the bits only the view keeps.
 TEST_F(GlyphWindowCase, TheHooksReadAndSetTheViewsWords) {
-  GlyphSummaryWindow* window = OpenFromFrame();
+  FGEDIT* window = OpenFromFrame();
   ASSERT_NE(window, nullptr);
   auto* hooks = dynamic_cast<GLYPH_WINDOW_HOOKS*>(static_cast<ui::MDIChildWindow*>(window));
   ASSERT_EQ(hooks, window);
@@ -316,36 +373,90 @@ TEST_F(GlyphWindowCase, TheHooksReadAndSetTheViewsWords) {
 // font's closing empties the view and closes the window.
 TEST_F(GlyphWindowCase, GlyphIndexesAreCheckedAndClosedFontsFollowed) {
   apptest::AddEmptyFont("Earlier", 2);
-  GlyphSummaryWindow* window = OpenFromFrame();
+  FGEDIT* window = OpenFromFrame();
   ASSERT_NE(window, nullptr);
-  ASSERT_EQ(window->fontIndex(), 1);
+  ASSERT_EQ(window->fontIndex, 1);
   ASSERT_NE(window->view(), nullptr);
-  const int32_t shown = window->glyph();
+  const int32_t shown = Glyph(window);
   ASSERT_GE(shown, 0);
   const std::string title = window->GetText();
   for (const ui::WPARAM wild : {ui::WPARAM(intptr_t(-1)), ui::WPARAM(font_->GlyphCount()),
                                 ui::WPARAM(intptr_t(-77777)), ui::WPARAM(0x7FFFFFFF)}) {
     window->Send(WMX_GOTOGLYPH, wild);
-    EXPECT_EQ(window->glyph(), shown) << intptr_t(wild);
+    EXPECT_EQ(Glyph(window), shown) << intptr_t(wild);
     EXPECT_EQ(window->GetText(), title);
   }
 
   g_FontRegistry.RemoveFont(0);
   EXPECT_EQ(window->Send(WMX_CLOSEFONT, 0), 0);
-  EXPECT_EQ(window->fontIndex(), 0);
+  EXPECT_EQ(window->fontIndex, 0);
   EXPECT_EQ(window->Send(WMX_GETFONT, 0), 0);
   EXPECT_EQ(window->Send(WMX_CLOSEFONT, 1), 0);
-  EXPECT_EQ(window->fontIndex(), 0);
-  EXPECT_EQ(window->glyph(), shown);
+  EXPECT_EQ(window->fontIndex, 0);
+  EXPECT_EQ(Glyph(window), shown);
 
   EXPECT_EQ(window->Send(WMX_CLOSEFONT, 0), 1);
-  EXPECT_EQ(window->fontIndex(), -1);
+  EXPECT_EQ(window->fontIndex, -1);
   EXPECT_EQ(window->view()->currentTool(), nullptr);
   EXPECT_EQ(window->view()->font, nullptr);
-  EXPECT_EQ(window->strip().font(), nullptr);
+  EXPECT_EQ(window->glyphsBar.font(), nullptr);
   testing_ui::RunUntilIdle();
   for (ui::MDIChildWindow* child : frame_->client()->MDIChildren())
-    EXPECT_EQ(dynamic_cast<GlyphSummaryWindow*>(child), nullptr);
+    EXPECT_EQ(dynamic_cast<FGEDIT*>(child), nullptr);
+}
+
+// The edit tool's stand-in keeps the Edit bar in step with its life, as the
+// edit tool does: switching the tools off hides it, the edit tool back
+// shows it again where it was.
+TEST_F(GlyphWindowCase, TheEditBarShowsWhileTheEditToolLives) {
+  FGEDIT* window = OpenFromFrame();
+  ASSERT_NE(window, nullptr);
+  CKIVToolBar& bar = window->editBar();
+  ASSERT_TRUE(bar.IsVisible());
+  const ui::Rect place = bar.GetWindowRect();
+
+  window->DeleteTools();
+  testing_ui::RunUntilIdle();
+  EXPECT_FALSE(bar.IsVisible());
+  window->StartEditTool();
+  testing_ui::RunUntilIdle();
+  EXPECT_TRUE(bar.IsVisible());
+  EXPECT_EQ(bar.GetWindowRect(), place);
+}
+
+// What the user left at the end of a session comes back in the next one:
+// the Edit bar floated to a place of the screen and the Meter bar shown are
+// written to the profile when the main frame closes, and the next
+// session's glyph window floats its Edit bar there and shows its Meter bar.
+TEST_F(GlyphWindowCase, TheBarsPlacesOutliveTheSession) {
+  FGEDIT* window = OpenFromFrame();
+  ASSERT_NE(window, nullptr);
+  const ui::Point floated{300, 200};
+  ASSERT_TRUE(ui::FloatControlBar(window, &window->editBar(), floated));
+  window->Send(WMX_REQUEST, 2010);
+  testing_ui::RunUntilIdle();
+  ASSERT_NE(window->meterBar(), nullptr);
+  ASSERT_TRUE(window->meterBar()->IsVisible());
+
+  frame_->Send(ui::msg::kClose);
+  testing_ui::RunUntilIdle();
+  ASSERT_FALSE(ui::IsWindow(frame_.get()));
+  const SettingsStore stored = SettingsFile();
+  EXPECT_EQ(stored.GetInt("General", "Edit_BarFloat", -5), 1);
+  EXPECT_EQ(stored.GetInt("General", "Edit_BarPosX", -5), floated.x);
+  EXPECT_EQ(stored.GetInt("General", "Edit_BarPosY", -5), floated.y);
+  EXPECT_EQ(stored.GetInt("General", "Meter_BarVisible", -5), 1);
+  frame_.reset();
+
+  FGEDIT* next = OpenFromFrame();
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(next->editBar().IsFloating());
+  const ui::MiniDockFrameWindow* floating = ui::FloatingFrameOf(&next->editBar());
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->GetWindowRect().left, floated.x);
+  EXPECT_EQ(floating->GetWindowRect().top, floated.y);
+  ASSERT_NE(next->meterBar(), nullptr);
+  EXPECT_TRUE(next->meterBar()->IsVisible());
 }
 
 }  // namespace main_frame_glyph_window_test

@@ -13,7 +13,6 @@
 
 #include "app/app_test_support.h"
 #include "app/fake_interpreter.h"
-#include "app/main_frame_glyph_window.h"
 #include "editors/tool.h"
 #include "app/main_frame_services.h"
 #include "appkit/document_windows.h"
@@ -21,6 +20,7 @@
 #include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
 #include "editors/font_chart_frame.h"
+#include "editors/glyph_window.h"
 #include "framework/kiv_customize_button.h"
 #include "framework/kiv_dock_bar.h"
 #include "framework/kiv_mini_frame.h"
@@ -724,16 +724,16 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   Command(&frame, 32990);
   testing_ui::RunUntilIdle();
 
-  GlyphSummaryWindow* window = nullptr;
+  FGEDIT* window = nullptr;
   for (ui::MDIChildWindow* child : frame.client()->MDIChildren())
-    if (auto* w = dynamic_cast<GlyphSummaryWindow*>(child)) window = w;
+    if (auto* w = dynamic_cast<FGEDIT*>(child)) window = w;
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Send(WMX_GETWINDOWKIND), kGlyphWindowKind);
   EXPECT_EQ(window->Send(WMX_GETFONT), index);
   // Opened without a chosen cell, it stands at the code "DefaultGlyph"
   // names (which holds no glyph in this font's chart).
-  EXPECT_EQ(window->glyph(), font->GlyphIndexAtCode(g_Options->DefaultGlyph));
-  CGlyphsBar& strip = window->strip();
+  EXPECT_EQ(window->Send(WMX_GETGLYPH), font->GlyphIndexAtCode(g_Options->DefaultGlyph));
+  CGlyphsBar& strip = window->glyphsBar;
   EXPECT_EQ(strip.current(), g_Options->DefaultGlyph);
   ASSERT_TRUE(ui::IsWindow(&strip));
   EXPECT_EQ(strip.font(), font);
@@ -764,7 +764,7 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   EXPECT_EQ(window->view()->glyphIndex, a);
   EXPECT_EQ(window->view()->glyph, font->GetGlyph(a));
   EXPECT_TRUE(ui::IsWindow(&window->hRuler));
-  EXPECT_TRUE(ui::IsWindow(&window->marks()));
+  EXPECT_TRUE(ui::IsWindow(&window->marks));
   EXPECT_EQ(window->view()->GetRectInParent().top, window->hRuler.GetRectInParent().bottom);
 
   // The strip's menu: Show Caption switches the captions, and the strip's

@@ -20,6 +20,7 @@
 #include "platform/frame.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
+#include "platform/runtime_class.h"
 #include "platform/status_bar.h"
 #include "platform/window_testing.h"
 #include "resources/resources.h"
@@ -883,6 +884,94 @@ TEST_F(MDITest, ClosingTheFrameActivatesNoDyingChild) {
   frame.Destroy();
   for (const std::string& entry : Take())
     EXPECT_EQ(entry.find("gains"), std::string::npos) << entry;
+}
+
+// Made by class name: a child whose window creation can be made to fail,
+// and a registered class that is no window; both count their live objects.
+int g_mdiByNameChildrenAlive = 0;
+int g_mdiByNameObjectsAlive = 0;
+
+class MdiByNameChild : public ui::MDIChildWindow, public ui::RuntimeObject {
+ public:
+  MdiByNameChild() { ++g_mdiByNameChildrenAlive; }
+  ~MdiByNameChild() override { --g_mdiByNameChildrenAlive; }
+  static const ui::RuntimeClass* Class() {
+    static const ui::RuntimeClass* cls = ui::RegisterRuntimeClass(
+        "FrameTestNamedChild", ui::RuntimeObject::RootClass(), 1,
+        [] { return static_cast<ui::RuntimeObject*>(new MdiByNameChild); });
+    return cls;
+  }
+  const ui::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kCreate && failCreate) return -1;
+    return MDIChildWindow::WindowProc(message, wParam, lParam);
+  }
+  bool failCreate = false;
+};
+
+class MdiByNameObject : public ui::RuntimeObject {
+ public:
+  MdiByNameObject() { ++g_mdiByNameObjectsAlive; }
+  ~MdiByNameObject() override { --g_mdiByNameObjectsAlive; }
+  static const ui::RuntimeClass* Class() {
+    static const ui::RuntimeClass* cls = ui::RegisterRuntimeClass(
+        "FrameTestNamedObject", ui::RuntimeObject::RootClass(), 1,
+        [] { return static_cast<ui::RuntimeObject*>(new MdiByNameObject); });
+    return cls;
+  }
+  const ui::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+};
+
+// A child made by its class name is prepared before its window exists and
+// goes with its window; every refusal leaves no object and no child.
+TEST_F(MDITest, AChildMadeByItsClassNameIsPreparedFirstAndGoesWithItsWindow) {
+  ASSERT_NE(MdiByNameChild::Class(), nullptr);
+  ASSERT_NE(MdiByNameObject::Class(), nullptr);
+  struct Case {
+    const char* what;
+    const char* className;
+    bool refuse;
+    bool failCreate;
+    bool prepared;
+  };
+  const Case refusals[] = {
+      {"an unknown class", "FrameTestNoSuchClass", false, false, false},
+      {"a class that is no MDI child", "FrameTestNamedObject", false, false, false},
+      {"refused by the preparation", "FrameTestNamedChild", true, false, true},
+      {"its window not made", "FrameTestNamedChild", false, true, true},
+  };
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.what);
+    bool prepared = false;
+    ui::MDIChildWindow* child = ui::MDIChildWindow::CreateByClassName(
+        c.className, &frame, "Named", 0, [&](ui::MDIChildWindow& made) {
+          prepared = true;
+          static_cast<MdiByNameChild&>(made).failCreate = c.failCreate;
+          return !c.refuse;
+        });
+    EXPECT_EQ(child, nullptr);
+    EXPECT_EQ(prepared, c.prepared);
+    EXPECT_EQ(g_mdiByNameChildrenAlive, 0);
+    EXPECT_EQ(g_mdiByNameObjectsAlive, 0);
+    EXPECT_TRUE(frame.client()->MDIChildren().empty());
+  }
+
+  bool windowWhilePrepared = true;
+  ui::MDIChildWindow* child = ui::MDIChildWindow::CreateByClassName(
+      "FrameTestNamedChild", &frame, "Named", 0, [&](ui::MDIChildWindow& made) {
+        windowWhilePrepared = IsWindow(&made);
+        return true;
+      });
+  ASSERT_NE(child, nullptr);
+  EXPECT_FALSE(windowWhilePrepared);
+  EXPECT_NE(dynamic_cast<MdiByNameChild*>(child), nullptr);
+  EXPECT_EQ(child->GetText(), "Named");
+  EXPECT_EQ(frame.MDIGetActive(), child);
+  EXPECT_EQ(g_mdiByNameChildrenAlive, 1);
+  child->Destroy();
+  t::RunUntilIdle();
+  EXPECT_EQ(g_mdiByNameChildrenAlive, 0);
+  EXPECT_TRUE(frame.client()->MDIChildren().empty());
 }
 
 TEST_F(MDITest, ManyChildrenKeepDistinctIdsAndTheWindowMenuShowsTitlesAsWritten) {
