@@ -6,7 +6,9 @@
 // of all three kept in the "General" profile values between runs.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "appkit/context_menu.h"
 #include "editors/glyph_window.h"
@@ -18,7 +20,9 @@
 #include "platform/control_bar.h"
 #include "platform/controls_bars.h"
 #include "platform/dialog_bar.h"
+#include "platform/controls_basic.h"
 #include "platform/docking.h"
+#include "platform/resource_images.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
 
@@ -276,6 +280,17 @@ void SavePlace(ui::Window* frame, TOOL_BAR_PLACE p) {
 class MeterBar : public ui::DialogBar {
  public:
   void SetDefaultHeight(int32_t height) { defaultHeight_ = height; }
+  // Each field's picture goes into the static that carries its bitmap's
+  // number; the bar keeps the bitmaps as long as it lives.
+  void LoadPictures() {
+    for (const int id : {meter_picture::kPoint, meter_picture::kOffset, meter_picture::kDistance,
+                         meter_picture::kAngle}) {
+      auto* picture = dynamic_cast<ui::Static*>(GetDlgItem(id));
+      if (picture == nullptr) continue;
+      pictures_.push_back(gfx::LoadResourceBitmap(id));
+      picture->SetBitmap(pictures_.back().get());
+    }
+  }
   ui::Size CalcFixedLayout(bool stretch, bool horizontal) override {
     ui::Size size = DialogBar::CalcFixedLayout(stretch, horizontal);
     if (defaultHeight_ > 0) size.cy = defaultHeight_;
@@ -284,6 +299,7 @@ class MeterBar : public ui::DialogBar {
 
  private:
   int32_t defaultHeight_ = 0;
+  std::vector<std::unique_ptr<gfx::Bitmap>> pictures_;
 };
 
 // The texts of the Meter bar's fields. Formats are written out per case so
@@ -428,6 +444,7 @@ void FGEDIT::ShowMeterBar(int visible) {
     return;
   }
   bar.SetText(res::LoadText(kMeterTitleText));
+  if (auto* meter = dynamic_cast<gwbsd::MeterBar*>(&bar)) meter->LoadPictures();
 
   int32_t toolBarWidth = 0;
   if (toolBar != nullptr && ui::IsWindow(toolBar.get())) {

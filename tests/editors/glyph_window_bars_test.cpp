@@ -13,6 +13,7 @@
 #include "appkit/wmx_messages.h"
 #include "editors/edit_frame_support.h"
 #include "editors/glyph_window.h"
+#include "editors/glyph_window_bar.h"
 #include "editors/tool.h"
 #include "framework/kiv_menu_button.h"
 #include "framework/kiv_toolbar.h"
@@ -599,6 +600,14 @@ TEST_F(GlyphWindowBarsTest, OnAFirstRunTheMeterBarDocksHiddenBesideTheToolbarAnd
   EXPECT_FALSE(OwnVisible(*meter));
   EXPECT_EQ(window->meterBarVisible, 0);
   EXPECT_EQ(ui::LastDockBarId(meter), FGEDIT::kTopDockBar);
+  // Each field has its picture.
+  for (const int id : {meter_picture::kPoint, meter_picture::kOffset, meter_picture::kDistance,
+                       meter_picture::kAngle}) {
+    SCOPED_TRACE(id);
+    ui::Window* picture = meter->GetDlgItem(id);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->Send(ui::stm::kGetImage, ui::image_kind::kBitmap), 0);
+  }
 
   // The meter tool shows it.
   window->StartMeterTool();
