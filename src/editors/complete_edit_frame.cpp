@@ -59,8 +59,13 @@ class DialogBarPlace : public CKIVToolbarButton {
  public:
   DialogBarPlace(CCompleteEditFrame* frame, int32_t width) : frame_(frame), width_(width) {}
 
+  // As wide as the bar is now, so that a bar that narrows or widens (the
+  // glyph window's, when its master part shows or hides) keeps its place
+  // at the next layout; the width it had when placed while it has none.
   gfx::Size MeasureSize(gfx::DrawContext&, gfx::Size sizeDefault, bool horizontal) override {
-    return horizontal ? gfx::Size{width_, sizeDefault.cy} : sizeDefault;
+    if (!horizontal) return sizeDefault;
+    const ui::Window* bar = Bar();
+    return gfx::Size{bar != nullptr ? bar->GetWindowRect().Width() : width_, sizeDefault.cy};
   }
   void Draw(gfx::DrawContext&, const gfx::Rect&, CKIVImageList*, bool, bool, bool, bool,
             bool) override {}

@@ -79,14 +79,6 @@ SCROLL_RANGE RangeOf(int64_t min, int64_t max) {
   return r;
 }
 
-// Whether the tool is still on the view's stack: a call into a tool may
-// have popped (and deleted) any tool at or above it.
-bool IsOnStack(const CEditWnd* view, const TOOL* tool) {
-  for (const TOOL* t = CurrentToolOf(view); t != nullptr; t = t->previous)
-    if (t == tool) return true;
-  return false;
-}
-
 // Tells every tool of the stack, the oldest first, that the glyph is being
 // replaced (before) or has been (after). The chain is taken first; each
 // tool is called only while it is still on the stack.
@@ -95,7 +87,7 @@ void TellStack(CEditWnd* view, bool before, int32_t glyph) {
   for (TOOL* t = CurrentToolOf(view); t != nullptr; t = t->previous)
     chain.push_back(t);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (!IsOnStack(view, *it)) continue;
+    if (!IsToolOnStack(view, *it)) continue;
     if (before)
       (*it)->BeforeGlyphReplace(glyph);
     else

@@ -92,49 +92,6 @@ const gfx::Icon* GlyphWindowIcon() {
   return icon.get();
 }
 
-// Whether the tool is still on the view's stack: a call into a tool may
-// have popped (and deleted) any tool at or above it.
-bool StillStacked(const CEditWnd* view, const TOOL* tool) {
-  for (const TOOL* t = CurrentToolOf(view); t != nullptr; t = t->previous)
-    if (t == tool) return true;
-  return false;
-}
-
-// The toolbar item the dialog bar sits on once its width changed: as wide
-// as the bar is now, drawn by nobody (the bar covers it), never saved or
-// customised; it moves and shows the bar with it.
-class DialogBarPlace : public CKIVToolbarButton {
- public:
-  explicit DialogBarPlace(CCompleteEditFrame* frame) : frame_(frame) {}
-
-  gfx::Size MeasureSize(gfx::DrawContext&, gfx::Size sizeDefault, bool horizontal) override {
-    ui::Window* bar = Bar();
-    if (!horizontal || bar == nullptr) return sizeDefault;
-    return gfx::Size{bar->GetWindowRect().Width(), sizeDefault.cy};
-  }
-  void Draw(gfx::DrawContext&, const gfx::Rect&, CKIVImageList*, bool, bool, bool, bool,
-            bool) override {}
-  bool OnClick(ui::Window*, bool) override { return true; }
-  bool IsStorable() const override { return false; }
-  bool IsCustomizable() const override { return false; }
-  bool HasHotBorder() const override { return false; }
-  void OnMoved() override {
-    if (ui::Window* bar = Bar())
-      bar->SetWindowPos(nullptr, m_rect.left, m_rect.top, 0, 0,
-                        ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
-  }
-  void OnShow(bool shown) override {
-    if (ui::Window* bar = Bar()) bar->Show(shown ? ui::sw::kShow : ui::sw::kHide);
-  }
-
- private:
-  ui::Window* Bar() const {
-    ui::Window* bar = frame_->dialogBar.get();
-    return bar != nullptr && ui::IsWindow(bar) ? bar : nullptr;
-  }
-  CCompleteEditFrame* frame_;
-};
-
 }  // namespace fgedit_detail
 
 namespace fgd = fgedit_detail;
@@ -418,10 +375,7 @@ void FGEDIT::FillMasterCombo() {
   if (bar->ShowMasterSelector(masters > 1) && windowToolBar_ != nullptr &&
       ui::IsWindow(windowToolBar_)) {
     const int32_t shift = bar->GetWindowRect().Width() - widthBefore;
-    const int slot = dialogBarSlot;
-    if (slot >= 0 && slot < windowToolBar_->GetCount() &&
-        windowToolBar_->InsertButton(new fgd::DialogBarPlace(this), slot) == slot)
-      windowToolBar_->RemoveButton(slot + 1);
+    // The bar's place on the toolbar follows its width at this layout.
     windowToolBar_->CalcFixedLayout(false, true);
     RecalcLayout(true);
     // A narrower bar would leave a gap before an Edit bar that stood right
@@ -578,7 +532,7 @@ void FGEDIT::OnGlyphDataChanged(FONT* font, int32_t glyph) {
   std::vector<TOOL*> stack;
   for (TOOL* t = CurrentToolOf(view); t != nullptr; t = t->previous) stack.push_back(t);
   for (TOOL* tool : stack)
-    if (fgd::StillStacked(view_.get(), tool)) tool->OnGlyphChanged();
+    if (IsToolOnStack(view_.get(), tool)) tool->OnGlyphChanged();
 }
 
 void FGEDIT::RedrawMarks() {

@@ -404,6 +404,11 @@ TOOL_MAKER ToolMaker(int toolClass) {
 TOOL* CurrentToolOf(const CEditWnd* view) {
   return view != nullptr ? view->currentTool() : nullptr;
 }
+bool IsToolOnStack(const CEditWnd* view, const TOOL* tool) {
+  for (const TOOL* t = CurrentToolOf(view); t != nullptr; t = t->previous)
+    if (t == tool) return true;
+  return false;
+}
 void FinishPush(CEditWnd* view, TOOL* made) {
   view->SetCurrentTool(made);
 }

@@ -290,6 +290,10 @@ struct CONTEXT_MENU_RECORD {
 TOOL* PushTool(CEditWnd* view, int toolClass, const TOOL_ARGS& args = {});
 // The view's current tool (null: none).
 TOOL* CurrentToolOf(const CEditWnd* view);
+// Whether the tool is still on the view's stack: a call into a tool may
+// have popped (and deleted) any tool at or above it, so a walk that calls
+// several tools checks each before its call.
+bool IsToolOnStack(const CEditWnd* view, const TOOL* tool);
 // The last step of every push: `made` was constructed with the view's
 // current tool as its previous tool and becomes current.
 void FinishPush(CEditWnd* view, TOOL* made);
