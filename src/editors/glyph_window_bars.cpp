@@ -208,9 +208,10 @@ void FloatAtWidth(ui::ControlBar& bar, int32_t frameWidth) {
   ui::MiniDockFrameWindow* mini = ui::FloatingFrameOf(&bar);
   if (mini == nullptr) return;
   const int32_t frameEdges = mini->GetWindowRect().Width() - mini->GetClientRect().Width();
-  const int32_t width = frameWidth - frameEdges;
-  if (width <= 0) return;
-  bar.CalcDynamicLayout(width, ui::lm::kHorz | ui::lm::kCommit);
+  // The width comes from the settings file: a frame no wider than its own
+  // edges is no width at all, however far below zero it is.
+  if (frameWidth <= frameEdges) return;
+  bar.CalcDynamicLayout(frameWidth - frameEdges, ui::lm::kHorz | ui::lm::kCommit);
   mini->RecalcLayout();
 }
 

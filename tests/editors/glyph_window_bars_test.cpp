@@ -364,6 +364,26 @@ TEST_F(GlyphWindowBarsTest, AFloatingPaintBarComesBackAtItsSavedPlaceAndSize) {
   EXPECT_EQ(FloatingFrameRect(second->paintBar()), moved);
 }
 
+// A settings file may hold any number as the floating width: one no frame
+// can have leaves the bar's buttons in their one row.
+TEST_F(GlyphWindowBarsTest, AStoredFloatingWidthNoFrameCanHaveLeavesTheBarItsOwnSize) {
+  Store("Paint_BarPosX", 200);
+  Store("Paint_BarPosY", 300);
+  Store("Paint_BarFloat", 1);
+  for (const int32_t width : {INT32_MIN, -1, 0}) {
+    SCOPED_TRACE(width);
+    Store("Paint_BarWidth", width);
+    FGEDIT* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->Send(WMX_SHOWPAINTBAR, 1, 0);
+    ASSERT_TRUE(window->paintBar().IsFloating());
+    ui::MiniDockFrameWindow* mini = ui::FloatingFrameOf(&window->paintBar());
+    ASSERT_NE(mini, nullptr);
+    EXPECT_GE(mini->GetClientRect().Width(), window->paintBar().CalcFixedLayout(false, true).cx);
+    Drop(window);
+  }
+}
+
 TEST_F(GlyphWindowBarsTest, FloatingBarsFollowActivationAndDockedOnesStay) {
   struct Case {
     const char* name;
