@@ -240,6 +240,95 @@ class CEditFrame : public CKIVMDIChildWnd, public ui::RuntimeObject, public RULE
   bool OnUpdateCmdMsg(ui::CommandUI* ui) override;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
+  // ---- outline commands on the whole glyph (edit_frame_outline.cpp) ----
+  // The change kinds these commands bracket their changes with.
+  static constexpr int kChangeLayers = 30;     // hints, guides, links, mask, background, reset
+  static constexpr int kChangeHinting = 31;    // autohinting, hint replacement
+  static constexpr int kChangeOutline = 32;    // outline operations
+  static constexpr int kChangeExtremes = 33;   // nodes at extremes
+  static constexpr int kChangePaste = 3;       // pastes, components, masks
+  // The lock flags the rules read.
+  static constexpr uint32_t kLockHints = 1;
+  static constexpr uint32_t kLockGuides = 2;
+  static constexpr uint32_t kLockMask = 4;
+  static constexpr uint32_t kLockOutline = 16;
+  static constexpr uint32_t kLockMetrics = 32;
+  static constexpr uint32_t kLockTemplate = 64;
+  static constexpr uint32_t kLockComponents = 128;
+  // The mask layer's view flag.
+  static constexpr uint32_t kMaskLayer = 0x100000;
+
+  // Directions d: 1 horizontal, 2 vertical, 3 both.
+  void RemoveHints(int directions);
+  void RemoveGuides(int directions);
+  void Autohint();
+  void AutoReplace();
+  void MergeContours();
+  // 1 when something was deleted.
+  bool DeleteSelection();
+  void AddExtremes();
+  void SnapToGuides();
+  void ToCubic();
+  void ToQuadratic();
+  void CheckConnections();
+  void ReverseAll();
+  void Flip(double sx, double sy);
+  void Duplicate();
+  void Decompose();
+  void HintsToLinks();
+  void LinksToHints();
+  void CopyToMask();
+  void ClearMask();
+  void RemoveBackground();
+  void ResetGlyph();
+  // Outside any undo bracket.
+  bool SelectAll();
+  void Deselect();
+  void InvertSelection();
+  void ImportEPS();
+  int ExportEPS();
+  // The tolerance of SnapToGuides at a mapping's x scale: three pixels in
+  // font units, limited to 1 .. 100.
+  static int SnapTolerance(double xScale);
+
+  // The enabling rules (each false without a glyph).
+  bool CanSelectAll() const;
+  bool HasSelection() const;
+  // The outline is not locked, no operation tool runs and there are nodes.
+  bool OutlineCondition() const;
+  bool CanRemoveHints(int directions) const;
+  bool CanRemoveGuides(int directions) const;
+  bool CanAutohint() const;
+  bool CanDelete() const;
+  bool CanToCubic() const;
+  bool CanToQuadratic() const;
+  bool CanDuplicate() const;
+  bool CanDecompose() const;
+  bool CanHintsToLinks() const;
+  bool CanLinksToHints() const;
+  bool CanCopyToMask() const;
+  bool CanClearMask() const;
+  bool HasBackground() const;
+  // Enabled with a glyph, ticked while the layer is shown.
+  void UpdateLayerCommand(ui::CommandUI& ui, uint32_t bits) const;
+
+  // ---- the outline clipboard (edit_frame_clipboard.cpp) ----
+  // The formats the window writes and reads.
+  static constexpr const char* kSelectionFormat = "SX Glyph Selection";
+  static constexpr const char* kGlyphFormat = "SX Glyph";
+  static constexpr const char* kEPSFormat = "Encapsulated PostScript";
+  static constexpr const char* kAI3Format = "Adobe AI3";
+  bool CanCopy() const;
+  bool CanCopyGlyph() const;
+  bool CanPaste() const;
+  bool CanPasteGlyph() const;
+  // 1 when the clipboard was written, else 0.
+  int Copy();
+  int CopyGlyph();
+  // 0 when the paste cannot start, else 1.
+  int Paste();
+  int PasteGlyph();
+
   // ---- the fields, in order ----
   ui::ScrollBar hScroll;
   ui::ScrollBar vScroll;

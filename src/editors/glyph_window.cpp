@@ -256,6 +256,7 @@ FGEDIT::FGEDIT() {
       ui.SetCheck(checked ? 1 : 0);
     });
   }
+  BindGlyphCommands();
 }
 
 FGEDIT::~FGEDIT() {

@@ -100,6 +100,38 @@ class FGEDIT : public CCompleteEditFrame, public GLYPH_WINDOW_HOOKS {
   CKIVToolBar& paintBar() { return paintBar_; }
   CKIVToolBar& editBar() { return editBar_; }
 
+  // ---- mask and template commands (glyph_window_masks.cpp) ----
+  void OnPasteMask();
+  void OnMaskToMaster();
+  void OnExchangeMask();
+  void OnMaskWidth();
+  void OnCopyToTemplate();
+  void OnCopyMaskToTemplate();
+  void OnPasteTemplateToMask();
+  void OnClearTemplate();
+  bool CanPasteMask() const;
+  bool CanMaskToMaster() const;
+  bool CanExchangeMask() const;
+  bool IsMaskSwapped() const;
+  bool CanMaskWidth() const;
+  bool CanCopyToTemplate() const;
+  bool CanCopyMaskToTemplate() const;
+  // Paste Template to Mask and Clear Template.
+  bool CanUseTemplate() const;
+
+  // ---- component and anchor commands (glyph_window_components.cpp) ----
+  void OnAddComponent();
+  void OnEditComposite();
+  void OnAddAnchor();
+  bool CanAddComponent() const;
+  bool CanEditComposite() const;
+  bool CanAddAnchor() const;
+
+  // ---- the commands of the window's menus (glyph_window_commands.cpp) ----
+  // Binds the commands above and the frame base's outline and clipboard
+  // commands to their ids.
+  void BindGlyphCommands();
+
   // ---- what the main frame asks beyond messages (glyph_window_hooks.cpp) ----
   // The window has no Properties pages of its own.
   void RequestProperties(int code, intptr_t argument) override;

@@ -230,6 +230,9 @@ inline constexpr int kVHint = 25;
 inline constexpr int kHGuideLine = 26;
 inline constexpr int kVGuideLine = 27;
 inline constexpr int kTwoGuide = 28;
+// The component tool of Edit Composite; TOOL_ARGS::elementIndex is the
+// component it edits.
+inline constexpr int kComponent = 29;
 // Later tools take the numbers after these.
 inline constexpr int kCount = 64;
 }  // namespace tool_class

@@ -232,8 +232,8 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
   EXPECT_EQ(menuBar.GetDefaultMenuId(), uint32_t(FMAIN::kResourceId));
   EXPECT_NE(menuBar.style() & ui::ws::kVisible, 0u);
   EXPECT_EQ(menuBar.dockBar(), ui::GetDockBar(&frame, ui::idw::kDockBarTop));
-  ASSERT_EQ(menuBar.GetCount(), 6);
-  for (int i = 0; i < 6; ++i)
+  ASSERT_EQ(menuBar.GetCount(), 8);
+  for (int i = 0; i < 8; ++i)
     EXPECT_EQ(menuBar.GetButtonText(i), bar->GetString(uint32_t(i), ui::mf::kByPosition));
   // The framework frame's parts the program turns on: ten user toolbars and
   // the Windows dialog in every Window menu.
@@ -242,13 +242,15 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
   EXPECT_EQ(frame.WindowsDialogCommand(), 33346u);
   EXPECT_TRUE(frame.m_bShowWindowsDlgAlways);
   EXPECT_EQ(frame.m_strWindowsDlgMenuText, "Windows...");
-  ASSERT_EQ(bar->GetItemCount(), 6);
+  ASSERT_EQ(bar->GetItemCount(), 8);
   EXPECT_EQ(bar->GetString(0, ui::mf::kByPosition), "&File");
-  EXPECT_EQ(bar->GetString(1, ui::mf::kByPosition), "&Glyph");
-  EXPECT_EQ(bar->GetString(2, ui::mf::kByPosition), "F&ont");
-  EXPECT_EQ(bar->GetString(3, ui::mf::kByPosition), "&View");
-  EXPECT_EQ(bar->GetString(4, ui::mf::kByPosition), "&Window");
-  EXPECT_EQ(bar->GetString(5, ui::mf::kByPosition), "&Help");
+  EXPECT_EQ(bar->GetString(1, ui::mf::kByPosition), "&Edit");
+  EXPECT_EQ(bar->GetString(2, ui::mf::kByPosition), "&Glyph");
+  EXPECT_EQ(bar->GetString(3, ui::mf::kByPosition), "F&ont");
+  EXPECT_EQ(bar->GetString(4, ui::mf::kByPosition), "&View");
+  EXPECT_EQ(bar->GetString(5, ui::mf::kByPosition), "&Tools");
+  EXPECT_EQ(bar->GetString(6, ui::mf::kByPosition), "&Window");
+  EXPECT_EQ(bar->GetString(7, ui::mf::kByPosition), "&Help");
   for (uint32_t id :
        {57600u, 57601u, 57602u, 57603u, 57604u, 33531u, 57616u, 32865u, 57650u, 33043u})
     EXPECT_NE(bar->GetState(id, ui::mf::kByCommand), 0xFFFFFFFFu) << id;
@@ -323,12 +325,12 @@ TEST_F(FrameCase, MenuBarTakesTheMaximisedChildsButtonsAndTheMenuKeys) {
   child.MDIMaximize();
   ui::testing::RunUntilIdle();
   ASSERT_TRUE(bar.IsMaximizeMode());
-  EXPECT_EQ(bar.GetCount(), 1 + 6 + 3);
+  EXPECT_EQ(bar.GetCount(), 1 + 8 + 3);
   EXPECT_EQ(bar.GetCaptionButtonCount(), 3);
   child.MDIRestore();
   ui::testing::RunUntilIdle();
   EXPECT_FALSE(bar.IsMaximizeMode());
-  EXPECT_EQ(bar.GetCount(), 6);
+  EXPECT_EQ(bar.GetCount(), 8);
 
   frame.SetFocus();
   auto alt = [] {
@@ -347,7 +349,7 @@ TEST_F(FrameCase, MenuBarTakesTheMaximisedChildsButtonsAndTheMenuKeys) {
   ui::testing::RunUntilIdle();
   CKIVPopupMenu* open = CKIVPopupMenu::GetActiveMenu();
   ASSERT_NE(open, nullptr);
-  EXPECT_EQ(open->GetParentButton(), bar.GetButton(4));
+  EXPECT_EQ(open->GetParentButton(), bar.GetButton(6));
   open->CloseMenu(false);
   ui::testing::RunUntilIdle();
   child.Destroy();
@@ -378,7 +380,7 @@ TEST_F(FrameCase, WindowMenuTogglesTheTabsAndOffersTheWindowsDialog) {
   // The Window title of the menu bar opens its popup: the windows, then
   // "Windows...".
   CKIVMenuBar& bar = frame.menuBar();
-  ASSERT_TRUE(bar.DropDownMenu(bar.GetButton(4)));
+  ASSERT_TRUE(bar.DropDownMenu(bar.GetButton(6)));
   ui::testing::RunUntilIdle();
   CKIVPopupMenu* open = CKIVPopupMenu::GetActiveMenu();
   ASSERT_NE(open, nullptr);

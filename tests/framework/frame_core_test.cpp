@@ -202,8 +202,8 @@ TEST_F(FrameCoreTest, LoadFrameMakesTheFrameAndHandsItsMenuToTheMenuBar) {
   std::vector<std::string> titles;
   for (const CKIVToolbarButton* b : frame.menuBar.GetAllButtons())
     titles.push_back(b->m_strText);
-  EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Glyph", "F&ont", "&View", "&Window",
-                                              "&Help"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Glyph", "F&ont", "&View",
+                                              "&Tools", "&Window", "&Help"}));
 
   // A child's own menu shows on the bar while it is active, the default
   // menu again when the frame asks for null; never on the frame.

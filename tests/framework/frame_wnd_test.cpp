@@ -400,7 +400,7 @@ TEST_F(FrameWndTest, APopupIsOfferedToTheFrameOnce) {
     CKIVPopupMenu* popup = OpenTitle("&Window");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(Rec().offered, std::vector<CKIVPopupMenu*>{popup});
-    ui::Menu* windowMenu = frame.core().GetDefaultMenu()->GetSubMenu(4);
+    ui::Menu* windowMenu = frame.core().GetDefaultMenu()->GetSubMenu(6);
     ASSERT_NE(windowMenu, nullptr);
     EXPECT_EQ(PopupWords(popup), MenuWords(windowMenu));
     EXPECT_TRUE(frame.ShowPopupMenu(popup));
