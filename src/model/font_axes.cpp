@@ -221,7 +221,10 @@ void GLYPH::SetMaskFromGlyph(const GLYPH* source, const WEIGHTVECTOR* weights, d
 void GLYPH::MaskFromCurrent(GEOMCONTEXT* context) {
   if (maskSwapped) SwapMask();
   const int32_t m = context ? context->master : 0;
-  if (context && context->weights)
+  // A view's context carries its blend weights even while it shows a
+  // master: they count only when the blend is what the context shows, or the
+  // points would come from the blend and the width from the master.
+  if (m < 0 && context && context->weights)
     maskWeights.CopyFrom(context->weights);
   else
     maskWeights.SetMaster(std::max(m, 0));

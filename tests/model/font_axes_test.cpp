@@ -507,6 +507,17 @@ TEST(MaskFromGlyphTest, MaskFromCurrentAddsTheOutlineAsSeen) {
   EXPECT_EQ(Describe(*g.mask), "move 70,30");
   EXPECT_EQ(g.maskWidth, 600);
 
+  // A view's context keeps its blend weights while it shows a master: the
+  // master's points go with the master's width.
+  g.DeleteMask();
+  GEOMCONTEXT masterWithWeights;
+  masterWithWeights.master = 1;
+  masterWithWeights.weights = &half;
+  g.MaskFromCurrent(&masterWithWeights);
+  ASSERT_NE(g.mask, nullptr);
+  EXPECT_EQ(Describe(*g.mask), "move 120,30");
+  EXPECT_EQ(g.maskWidth, 700);
+
   // A mask of several masters, as files hold them, takes the piece on each.
   g.mask = std::make_unique<CONTOUR>(2);
   AddNode(*g.mask, nMOVE, [](int, int m) { return SPOINT::Wrap(m, m); });
