@@ -198,13 +198,7 @@ void FGEDIT::OnCopyToTemplate() {
   savedWeights.CopyFrom(&glyph->maskWeights);
   const uint32_t savedFlags = glyph->flags & (GLYPH::kMaskSameStructure | GLYPH::kMaskSameStarts);
 
-  // The view's context always points at the view's blend weights, and the
-  // copy takes the weights whenever there are some: only a blend view may
-  // hand them on, or a master other than the first would be copied as the
-  // blend while the width came from the master.
-  GEOMCONTEXT at = view->context;
-  if (at.master >= 0) at.weights = nullptr;
-  glyph->MaskFromCurrent(&at);
+  glyph->MaskFromCurrent(&view->context);
   bool changed = false;
   if (glyph->mask != nullptr && glyph->mask->NodeCount() > 0) {
     if (font->mask == nullptr) font->mask = std::make_unique<CONTOUR>(1);
