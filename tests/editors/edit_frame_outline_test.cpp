@@ -744,6 +744,8 @@ TEST_F(OutlineCommands, DeleteWithoutSelectedNodesDeletesTheSelectedElement) {
        "move 100,0 | line 500,700 | line 500,0"},
       {"a curve's control point", "M 0,0; C 300,0 100,100 200,100; L 300,-100", 17, 1, 1,
        "move 0,0 | line 300,0 | line 300,-100"},
+      {"an element past the last node", "M 100,0; L 100,700; L 500,700", 1, 99, 0,
+       "move 100,0 | line 100,700 | line 500,700"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -856,6 +858,43 @@ TEST_F(OutlineCommands, ResetKeepsNameAndMastersAndRefitsTheView) {
   fixtures::BuildOutline(h, "M 0,0; L 10,10");
   EXPECT_EQ(h.NodeCount(), 2);
   EXPECT_EQ(h.Error(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Several masters
+
+// On a master the flip works on that master alone, about that master's box;
+// on the blend, which is not edited, every command still takes its undo
+// point and tells the others, and nothing breaks.
+TEST_F(OutlineCommands, OnTheSecondMasterOnlyItFlipsAndOnTheBlendCommandsRunSafely) {
+  ASSERT_NE(OpenWindow(fixture::kCodeH), nullptr);
+  View()->context.master = 1;
+  Settle();
+  window_->OnCmdMsg(32908, 0);
+  // Master 1's box is x 80..560: centre 320.
+  EXPECT_EQ(fixtures::Describe(Glyph(), 1),
+            "move 560,0 | line 560,720 | line 80,720 | line 80,0");
+  EXPECT_EQ(fixtures::Describe(Glyph(), 0),
+            "move 100,0 | line 100,700 | line 500,700 | line 500,0");
+
+  View()->context.master = -1;
+  View()->context.weights = &View()->weights;
+  const std::string before = fixtures::DescribeAll(Glyph());
+  const uint32_t ids[] = {32908, 32909, 32874, 32890, 32846, 32910, 32816, 32873, 32872,
+                          32812, 32904};
+  for (const uint32_t id : ids) {
+    SCOPED_TRACE(id);
+    Settle();
+    window_->OnCmdMsg(id, 0);
+    EXPECT_EQ(Notices(), Params({{fixture::kH, reinterpret_cast<intptr_t>(View())}}));
+  }
+  // The flips, extremes, merge and snapping left the masters as they were;
+  // the duplicate (of everything selected) went again with the delete; the
+  // copy to the mask took the blend of the whole outline.
+  EXPECT_EQ(fixtures::DescribeAll(Glyph()), before);
+  ASSERT_NE(Glyph().mask, nullptr);
+  EXPECT_EQ(Glyph().mask->Masters(), 1);
+  EXPECT_EQ(Glyph().mask->NodeCount(), 4);
 }
 
 }  // namespace edit_frame_outline_test
