@@ -21,6 +21,8 @@
 #include "appkit/wmx_messages.h"
 #include "editors/edit_frame.h"
 #include "editors/edit_frame_support.h"
+#include "editors/glyph_window.h"
+#include "editors/tool.h"
 #include "formats/eps.h"
 #include "model/binstream.h"
 #include "model/components.h"
@@ -30,6 +32,7 @@
 #include "model/mmspace.h"
 #include "model/program_options.h"
 #include "platform/clipboard.h"
+#include "platform/runtime_class.h"
 #include "platform/window_testing.h"
 #include "support/outline_fixtures.h"
 
@@ -599,6 +602,51 @@ TEST_F(ClipboardTest, TheRulesFollowTheSelectionTheOutlineLockAndTheClipboard) {
   EXPECT_EQ(BlockOf(CEditFrame::kGlyphFormat), Bytes{1});
   EXPECT_FALSE(BlockOf(CEditFrame::kSelectionFormat).has_value());
   EXPECT_TRUE(main_.sent.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Cut, through the glyph window's command
+
+TEST_F(ClipboardTest, CutDeletesTheSelectionEvenWhenTheCopyFails) {
+  RegisterMaker(tool_class::kEdit, 0, "edit");
+  for (const bool clipboardHeld : {false, true}) {
+    SCOPED_TRACE(clipboardHeld ? "clipboard held by another program" : "clipboard free");
+    frame_.reset();
+    font_ = editframe::FixtureFont();
+    main_.currentFont = font_.get();
+    PutBlocks({{CEditFrame::kGlyphFormat, Bytes{7}}});
+    std::unique_ptr<ui::RuntimeObject> object(ui::CreateObjectByName("FGEDIT"));
+    std::unique_ptr<FGEDIT> window(dynamic_cast<FGEDIT*>(object.get()));
+    ASSERT_NE(window, nullptr);
+    object.release();
+    const ui::Rect place{0, 0, 640, 520};
+    ASSERT_TRUE(window->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place));
+    window->AttachFont(font_.get());
+    ui::testing::RunUntilIdle();
+    GLYPH* glyph = window->view()->glyph;
+    ASSERT_EQ(glyph, font_->GetGlyph(kA));
+    glyph->UnselectAll();
+    glyph->GetNode(1)->header |= nSELECTED;
+    glyph->GetNode(2)->header |= nSELECTED;
+    ClearRecords();
+
+    if (clipboardHeld) ASSERT_TRUE(ui::ClipboardOpen(&kOtherProgram));
+    window->Send(ui::msg::kCommand, ui::MakeWParam(32835, 0), 0);
+    if (clipboardHeld) ASSERT_TRUE(ui::ClipboardClose());
+
+    EXPECT_EQ(fixtures::Describe(*glyph), "move 50,0");
+    EXPECT_EQ(main_.ParamsOf(WMX_BEFOREGLYPHCHANGE),
+              (std::vector<std::pair<intptr_t, intptr_t>>{{kA, CEditFrame::kChangeOutline}}));
+    if (clipboardHeld) {
+      // The copy wrote nothing: the other program's block is still there.
+      EXPECT_FALSE(BlockOf(CEditFrame::kSelectionFormat).has_value());
+      EXPECT_EQ(BlockOf(CEditFrame::kGlyphFormat), Bytes{7});
+    } else {
+      EXPECT_TRUE(BlockOf(CEditFrame::kSelectionFormat).has_value());
+      EXPECT_FALSE(BlockOf(CEditFrame::kGlyphFormat).has_value());
+    }
+    window.reset();
+  }
 }
 
 }  // namespace edit_frame_clipboard_test_detail
