@@ -115,13 +115,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
   opd::g_main = new opd::CountingMainFrame;
   opd::g_main->font = opd::g_font;
-  opd::OutlinePasteRequire(
-      opd::g_main->CreateFrame("Main", ui::ws::kOverlappedWindow | ui::ws::kVisible, ui::Rect{0, 0, 1000, 800}));
+  opd::OutlinePasteRequire(opd::g_main->CreateFrame(
+      "Main", ui::ws::kOverlappedWindow | ui::ws::kVisible, ui::Rect{0, 0, 1000, 800}));
   ui::SetMainWindow(opd::g_main);
   opd::g_frame = new opd::BareEditFrame;
   const ui::Rect place{0, 0, 200, 160};
-  opd::OutlinePasteRequire(
-      opd::g_frame->CreateChild(opd::g_main, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place));
+  opd::OutlinePasteRequire(opd::g_frame->CreateChild(
+      opd::g_main, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place));
   opd::g_frame->AttachFont(opd::g_font);
   ui::testing::RunUntilIdle();
   return 0;

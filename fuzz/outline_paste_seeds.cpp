@@ -17,7 +17,8 @@ namespace {
 
 enum : uint8_t { kSelection = 0, kGlyph = 1, kEPS = 2, kAI3 = 3, kOneMaster = 4 };
 
-void Save(const std::string& folder, const char* name, uint8_t choice, const std::vector<uint8_t>& block) {
+void Save(const std::string& folder, const char* name, uint8_t choice,
+          const std::vector<uint8_t>& block) {
   FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
   if (!f) return;
   std::fputc(choice, f);
@@ -25,7 +26,9 @@ void Save(const std::string& folder, const char* name, uint8_t choice, const std
   std::fclose(f);
 }
 
-std::vector<uint8_t> Bytes(const BINSTREAM& s) { return {s.Buffer(), s.Buffer() + s.GetSize()}; }
+std::vector<uint8_t> Bytes(const BINSTREAM& s) {
+  return {s.Buffer(), s.Buffer() + s.GetSize()};
+}
 
 std::vector<uint8_t> OutlineForm(const CONTOUR& c) {
   BINSTREAM s;
@@ -85,13 +88,16 @@ int main(int argc, char** argv) {
     CONTOUR mixed(masters);
     Fill(mixed, true);
     const uint8_t target = masters == 1 ? kOneMaster : 0;
-    Save(folder, ("selection-" + std::to_string(masters)).c_str(), kSelection | target, OutlineForm(triangle));
-    Save(folder, ("selection-curves-" + std::to_string(masters)).c_str(), kSelection | target, OutlineForm(mixed));
+    Save(folder, ("selection-" + std::to_string(masters)).c_str(), kSelection | target,
+         OutlineForm(triangle));
+    Save(folder, ("selection-curves-" + std::to_string(masters)).c_str(), kSelection | target,
+         OutlineForm(mixed));
 
     GLYPH glyph(masters);
     Fill(glyph, true);
     glyph.SetName("pasted");
-    for (int m = 0; m < masters; ++m) glyph.SetWidth(m, int16_t(600 + 40 * m));
+    for (int m = 0; m < masters; ++m)
+      glyph.SetWidth(m, int16_t(600 + 40 * m));
     glyph.SetKerningPair(1, -40, 0, 1, 0);
     glyph.components = std::make_unique<EXARRAY<SEACDATA>>();
     for (const int32_t index : {0, 1, 4000}) {

@@ -37,7 +37,9 @@ constexpr int32_t kStreamStart = 30000;
 // set, 400 / (0.7 u) units per PostScript unit.
 constexpr double kEPSPasteFactor = 0.7 * 0.00025;
 
-ui::ClipboardFormat FormatOf(const char* name) { return ui::ClipboardFormatByName(name); }
+ui::ClipboardFormat FormatOf(const char* name) {
+  return ui::ClipboardFormatByName(name);
+}
 
 bool IsOnClipboard(const char* name) {
   const ui::ClipboardFormat format = FormatOf(name);
@@ -174,7 +176,8 @@ int CEditFrame::Copy() {
     shown = blend.get();
   }
   std::string text;
-  if (WriteEPS(&text, shown, master < 0 ? 0 : master, view_->font->info.upm) != 0 && !text.empty()) {
+  if (WriteEPS(&text, shown, master < 0 ? 0 : master, view_->font->info.upm) != 0 &&
+      !text.empty()) {
     // The text travels with its terminating NUL.
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.c_str()),
                                          text.size() + 1);
@@ -299,6 +302,7 @@ int CEditFrame::PasteGlyph() {
   replaced.reset();
 
   ApplyZoom();
-  ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(index), reinterpret_cast<ui::LPARAM>(view_.get()));
+  ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(index),
+                       reinterpret_cast<ui::LPARAM>(view_.get()));
   return 1;
 }

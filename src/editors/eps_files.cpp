@@ -72,7 +72,8 @@ int ImportEPSFile(FONT* font, int32_t glyphIndex, GLYPH* glyph, ui::Window* pare
   EPS_NOTICES notices;
   notices.beforeGlyphChange = [font](int32_t g, int kind) { efd_eps::BeforeImport(font, g, kind); };
   notices.glyphChanged = [](int32_t g, FONT* changed) {
-    ui::SendToMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(g), reinterpret_cast<ui::LPARAM>(changed));
+    ui::SendToMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(g),
+                         reinterpret_cast<ui::LPARAM>(changed));
   };
   int imported = 0;
   {

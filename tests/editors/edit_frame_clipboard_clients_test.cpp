@@ -71,7 +71,8 @@ TEST_F(ClipboardClients, GhostscriptFindsTheCopiedOutlinesBox) {
     ASSERT_TRUE(t1test::WriteFileBytes(path, std::string(block->begin(), block->end() - 1)));
 
     // The device writes its report to the error stream.
-    const auto run = t1test::RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox '" + path + "' 2>&1");
+    const auto run =
+        t1test::RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox '" + path + "' 2>&1");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("%%BoundingBox:"), std::string::npos) << run.output;
     BoundingBox box;

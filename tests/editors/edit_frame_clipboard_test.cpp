@@ -101,7 +101,8 @@ Bytes WithOutlineHeader(const Bytes& form, const std::function<void(int32_t*)>& 
   change(header);
   BINSTREAM out(64);
   out.growable = true;
-  for (const int32_t v : header) out.WriteInt(v);
+  for (const int32_t v : header)
+    out.WriteInt(v);
   Bytes bytes = StreamBytes(out);
   bytes.insert(bytes.end(), form.begin() + in.GetSize(), form.end());
   return bytes;
@@ -153,7 +154,8 @@ class ClipboardTest : public editframe::EditFrameTest {
     if (frame == nullptr) return nullptr;
     GLYPH* glyph = frame->view()->glyph;
     glyph->UnselectAll();
-    for (const int32_t i : selected) glyph->GetNode(i)->header |= nSELECTED;
+    for (const int32_t i : selected)
+      glyph->GetNode(i)->header |= nSELECTED;
     return frame;
   }
 
@@ -210,9 +212,11 @@ TEST_F(ClipboardTest, CopyThenPasteAppendsTheSelectionMovedByThePasteOffsetEachT
     // their own 100 units up and right; only they are selected.
     ASSERT_EQ(glyph->NodeCount(), 3 + 2 * paste);
     EXPECT_EQ(fixtures::Describe(*NodesOf(*glyph, 0, 3)), before);
-    EXPECT_EQ(fixtures::Describe(*NodesOf(*glyph, 1 + 2 * paste, 2)), "move 400,800 | line 650,100");
+    EXPECT_EQ(fixtures::Describe(*NodesOf(*glyph, 1 + 2 * paste, 2)),
+              "move 400,800 | line 650,100");
     EXPECT_EQ(Selected(*glyph), (std::vector<int32_t>{1 + 2 * paste, 2 + 2 * paste}));
-    EXPECT_EQ(Befores(), (std::vector<std::pair<intptr_t, intptr_t>>{{kA, CEditFrame::kChangePaste}}));
+    EXPECT_EQ(Befores(),
+              (std::vector<std::pair<intptr_t, intptr_t>>{{kA, CEditFrame::kChangePaste}}));
     EXPECT_EQ(Changes(), (std::vector<std::pair<intptr_t, intptr_t>>{{kA, ViewParam()}}));
   }
 
@@ -239,7 +243,8 @@ TEST_F(ClipboardTest, PasteTakesTheSelectionFormatAloneWhenItIsThere) {
        {{CEditFrame::kSelectionFormat, OutlineBytes(line)}, {CEditFrame::kEPSFormat, eps}},
        "move 101,102 | line 103,104"},
       {"an unreadable outline form: not the EPS text either",
-       {{CEditFrame::kSelectionFormat, Bytes{1, 200}}, {CEditFrame::kAI3Format, eps}}, ""},
+       {{CEditFrame::kSelectionFormat, Bytes{1, 200}}, {CEditFrame::kAI3Format, eps}},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,7 +263,6 @@ TEST_F(ClipboardTest, PasteTakesTheSelectionFormatAloneWhenItIsThere) {
   }
 }
 
-
 // ---------------------------------------------------------------------------
 // EPS text
 
@@ -272,7 +276,8 @@ TEST_F(ClipboardTest, EPSTextBetweenFontsOfOneUnitsPerEmKeepsOrScalesByTheSettin
   };
   const Case cases[] = {{1000, 1, 1.0}, {2048, 1, 1.0}, {1000, 0, 1.75}, {2048, 0, 1.75}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.unitsPerEm) + " units, setting " + std::to_string(c.scaleSetting));
+    SCOPED_TRACE(std::to_string(c.unitsPerEm) + " units, setting " +
+                 std::to_string(c.scaleSetting));
     g_Options->EditScaleEPS = c.scaleSetting;
     TestEditFrame* frame = Reopen(kCodeB);
     ASSERT_NE(frame, nullptr);
@@ -303,7 +308,8 @@ TEST_F(ClipboardTest, EPSTextBetweenFontsOfOneUnitsPerEmKeepsOrScalesByTheSettin
       EXPECT_NEAR(got.y, want.y * c.factor, 1.0) << k;
     }
     EXPECT_EQ(Selected(*glyph), (std::vector<int32_t>{4, 5, 6, 7, 8}));
-    EXPECT_EQ(Befores(), (std::vector<std::pair<intptr_t, intptr_t>>{{kB, CEditFrame::kChangePaste}}));
+    EXPECT_EQ(Befores(),
+              (std::vector<std::pair<intptr_t, intptr_t>>{{kB, CEditFrame::kChangePaste}}));
     EXPECT_EQ(Changes(), (std::vector<std::pair<intptr_t, intptr_t>>{{kB, ViewParam()}}));
   }
 }
@@ -321,7 +327,9 @@ TEST_F(ClipboardTest, EPSTextGivesEveryMasterTheSameOutlineAndTheAI3TextComesFir
     std::string pasted;
   };
   const Case cases[] = {
-      {"both", {{CEditFrame::kEPSFormat, EPSBytes(bar, 1000)}, {CEditFrame::kAI3Format, EPSBytes(triangle, 1000)}},
+      {"both",
+       {{CEditFrame::kEPSFormat, EPSBytes(bar, 1000)},
+        {CEditFrame::kAI3Format, EPSBytes(triangle, 1000)}},
        triangleText},
       {"the EPS name alone", {{CEditFrame::kEPSFormat, EPSBytes(bar, 1000)}}, barText},
       // Other programs may leave the NUL out: the block's end ends the text.
@@ -342,7 +350,8 @@ TEST_F(ClipboardTest, EPSTextGivesEveryMasterTheSameOutlineAndTheAI3TextComesFir
     // H's own box stays as it was on both masters.
     EXPECT_EQ(fixtures::Describe(*NodesOf(*glyph, 0, 4), 1),
               "move 80,0 | line 80,720 | line 560,720 | line 560,0");
-    EXPECT_EQ(Befores(), (std::vector<std::pair<intptr_t, intptr_t>>{{kH, CEditFrame::kChangePaste}}));
+    EXPECT_EQ(Befores(),
+              (std::vector<std::pair<intptr_t, intptr_t>>{{kH, CEditFrame::kChangePaste}}));
   }
 }
 
@@ -382,7 +391,8 @@ TEST_F(ClipboardTest, PasteGlyphTakesTheOutlineButKeepsTheSlotsNameAndUnicodes) 
   EXPECT_TRUE(now->hintingProgram.empty());
   // The tools heard of the replacement before and after it.
   EXPECT_EQ(log_, (std::vector<std::string>{"tool: BeforeReplace 0", "tool: AfterReplace"}));
-  EXPECT_EQ(Befores(), (std::vector<std::pair<intptr_t, intptr_t>>{{kA, CEditFrame::kChangePaste}}));
+  EXPECT_EQ(Befores(),
+            (std::vector<std::pair<intptr_t, intptr_t>>{{kA, CEditFrame::kChangePaste}}));
   EXPECT_EQ(Changes(), (std::vector<std::pair<intptr_t, intptr_t>>{{kA, ViewParam()}}));
 
   // A slot without a glyph takes the pasted glyph with the name it came
@@ -443,16 +453,20 @@ TEST_F(ClipboardTest, MalformedBlocksPasteNothingAndRecordNoUndoStep) {
     Bytes bytes;
   };
   std::vector<Case> cases;
-  const auto cut = [](const Bytes& bytes, size_t n) { return Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)); };
+  const auto cut = [](const Bytes& bytes, size_t n) {
+    return Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+  };
   // Cut anywhere: the outline form counts its nodes, the glyph form must
   // reach its end tag.
   for (size_t n = 0; n < outline.size(); ++n)
-    cases.push_back({"outline cut to " + std::to_string(n), CEditFrame::kSelectionFormat, cut(outline, n)});
+    cases.push_back(
+        {"outline cut to " + std::to_string(n), CEditFrame::kSelectionFormat, cut(outline, n)});
   for (size_t n = 0; n < glyph.size(); ++n)
     cases.push_back({"glyph cut to " + std::to_string(n), CEditFrame::kGlyphFormat, cut(glyph, n)});
   // EPS text cut in its comments, in its prolog and before its path is filled.
   for (const char* mark : {"%%BoundingBox", "%%EndProlog", "\nf\n"})
-    cases.push_back({std::string("EPS cut before ") + mark, CEditFrame::kEPSFormat, cut(eps, epsText.find(mark))});
+    cases.push_back({std::string("EPS cut before ") + mark, CEditFrame::kEPSFormat,
+                     cut(eps, epsText.find(mark))});
   // A NUL before the path ends the text there.
   Bytes early = eps;
   early[epsText.find("%%EndSetup") + 2] = 0;
@@ -460,22 +474,32 @@ TEST_F(ClipboardTest, MalformedBlocksPasteNothingAndRecordNoUndoStep) {
   cases.push_back({"EPS of nothing but its NUL", CEditFrame::kEPSFormat, Bytes{0}});
   // More nodes or node bytes than the block holds.
   const auto moreNodes = [](int32_t* h) { h[2] += 1; };
-  const auto manyNodes = [](int32_t* h) { h[2] = 1000000; h[1] = 2000000; };
+  const auto manyNodes = [](int32_t* h) {
+    h[2] = 1000000;
+    h[1] = 2000000;
+  };
   const auto moreBytes = [](int32_t* h) { h[1] += 14; };
-  cases.push_back({"outline of one node more", CEditFrame::kSelectionFormat, WithOutlineHeader(outline, moreNodes)});
-  cases.push_back({"outline of a million nodes", CEditFrame::kSelectionFormat, WithOutlineHeader(outline, manyNodes)});
-  cases.push_back({"outline of more node bytes", CEditFrame::kSelectionFormat, WithOutlineHeader(outline, moreBytes)});
-  cases.push_back({"glyph of one node more", CEditFrame::kGlyphFormat, WithGlyphOutlineHeader(*b, moreNodes)});
-  cases.push_back({"glyph of a million nodes", CEditFrame::kGlyphFormat, WithGlyphOutlineHeader(*b, manyNodes)});
+  cases.push_back({"outline of one node more", CEditFrame::kSelectionFormat,
+                   WithOutlineHeader(outline, moreNodes)});
+  cases.push_back({"outline of a million nodes", CEditFrame::kSelectionFormat,
+                   WithOutlineHeader(outline, manyNodes)});
+  cases.push_back({"outline of more node bytes", CEditFrame::kSelectionFormat,
+                   WithOutlineHeader(outline, moreBytes)});
+  cases.push_back(
+      {"glyph of one node more", CEditFrame::kGlyphFormat, WithGlyphOutlineHeader(*b, moreNodes)});
+  cases.push_back({"glyph of a million nodes", CEditFrame::kGlyphFormat,
+                   WithGlyphOutlineHeader(*b, manyNodes)});
   // Master counts outside 1..16, or not the glyph's or the font's.
   for (const int32_t masters : {0, 17, -1})
-    cases.push_back({"outline of " + std::to_string(masters) + " masters", CEditFrame::kSelectionFormat,
+    cases.push_back({"outline of " + std::to_string(masters) + " masters",
+                     CEditFrame::kSelectionFormat,
                      WithOutlineHeader(outline, [masters](int32_t* h) { h[0] = masters; })});
   cases.push_back({"glyph of 17 masters", CEditFrame::kGlyphFormat,
                    WithGlyphOutlineHeader(*b, [](int32_t* h) { h[0] = 17; })});
   CONTOUR twoMasters(2);
   fixtures::BuildOutline(twoMasters, "M 1,2; L 3,4");
-  cases.push_back({"outline of two masters", CEditFrame::kSelectionFormat, OutlineBytes(twoMasters)});
+  cases.push_back(
+      {"outline of two masters", CEditFrame::kSelectionFormat, OutlineBytes(twoMasters)});
   GLYPH twoMasterGlyph(2);
   fixtures::BuildOutline(twoMasterGlyph, "M 1,2; L 3,4");
   cases.push_back({"glyph of two masters", CEditFrame::kGlyphFormat, GlyphBytes(twoMasterGlyph)});
@@ -539,7 +563,8 @@ TEST_F(ClipboardTest, PasteGlyphRefusesAGlyphOfAnotherMasterCountThanTheFonts) {
   const GLYPH* pasted = font_->GetGlyph(kH);
   EXPECT_EQ(fixtures::DescribeAll(*pasted), "2 masters\nmove 1,2 | line 3,4\nmove 1,2 | line 3,4");
   EXPECT_STREQ(pasted->Name(), "H");
-  EXPECT_EQ(Befores(), (std::vector<std::pair<intptr_t, intptr_t>>{{kH, CEditFrame::kChangePaste}}));
+  EXPECT_EQ(Befores(),
+            (std::vector<std::pair<intptr_t, intptr_t>>{{kH, CEditFrame::kChangePaste}}));
 }
 
 TEST_F(ClipboardTest, PasteGlyphDropsReferencesToGlyphsTheFontLacks) {
@@ -553,7 +578,8 @@ TEST_F(ClipboardTest, PasteGlyphDropsReferencesToGlyphsTheFontLacks) {
     component.index = index;
     foreign.components->Append(&component, 1);
   }
-  for (const int32_t key : {kA, 4000}) foreign.SetKerningPair(key, -40, 0, 1, 0);
+  for (const int32_t key : {kA, 4000})
+    foreign.SetKerningPair(key, -40, 0, 1, 0);
   PutBlocks({{CEditFrame::kGlyphFormat, GlyphBytes(foreign)}});
   ASSERT_EQ(frame->PasteGlyph(), 1);
   const GLYPH* pasted = font_->GetGlyph(kB);
@@ -620,7 +646,8 @@ TEST_F(ClipboardTest, CutDeletesTheSelectionEvenWhenTheCopyFails) {
     ASSERT_NE(window, nullptr);
     object.release();
     const ui::Rect place{0, 0, 640, 520};
-    ASSERT_TRUE(window->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place));
+    ASSERT_TRUE(
+        window->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place));
     window->AttachFont(font_.get());
     ui::testing::RunUntilIdle();
     GLYPH* glyph = window->view()->glyph;

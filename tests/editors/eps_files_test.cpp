@@ -55,27 +55,31 @@ class EpsFilesTest : public editorstest::HeadlessWindowTest {
     HeadlessWindowTest::SetUp();
     saved_ = *g_Options;
     g_Options->EditScaleEPS = 0;
-    dir_ = fs::temp_directory_path() / ("serivox-eps-files-" + std::to_string(std::random_device{}()));
+    dir_ =
+        fs::temp_directory_path() / ("serivox-eps-files-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir_ / "in");
     dir_ = fs::canonical(dir_);
     font_ = editframe::FixtureFont();
     ASSERT_TRUE(main_.CreateFrame("Main", ui::ws::kOverlappedWindow, ui::Rect{0, 0, 400, 300}));
     ui::SetMainWindow(&main_);
     main_.currentFont = font_.get();
-    for (const char* key : {"EPSOpen", "EPSSave"}) AppProfile().Remove(kFolderSection, key);
+    for (const char* key : {"EPSOpen", "EPSSave"})
+      AppProfile().Remove(kFolderSection, key);
     ui::testing::SetFileDialogAnswerer([this](const ui::testing::FileDialogRequest& request) {
       requests_.push_back(request);
       return answer_;
     });
-    ui::testing::SetMessageBoxAnswerer([this](const std::string& text, const std::string&, uint32_t flags) {
-      messages_.push_back({text, flags});
-      return ui::dlgid::kOk;
-    });
+    ui::testing::SetMessageBoxAnswerer(
+        [this](const std::string& text, const std::string&, uint32_t flags) {
+          messages_.push_back({text, flags});
+          return ui::dlgid::kOk;
+        });
   }
   void TearDown() override {
     ui::testing::SetFileDialogAnswerer(nullptr);
     ui::testing::SetMessageBoxAnswerer(nullptr);
-    for (const char* key : {"EPSOpen", "EPSSave"}) AppProfile().Remove(kFolderSection, key);
+    for (const char* key : {"EPSOpen", "EPSSave"})
+      AppProfile().Remove(kFolderSection, key);
     AppProfile().Flush();
     ui::SetMainWindow(nullptr);
     if (ui::IsWindow(&main_)) main_.Destroy();
@@ -142,8 +146,9 @@ TEST_F(EpsFilesTest, ImportStartsInTheRememberedFolderAndAddsTheOutlineWithItsUn
     EXPECT_EQ(glyph->GetNode(i)->IsSelected(), i >= 3) << i;
   EXPECT_EQ(main_.ParamsOf(WMX_BEFOREGLYPHCHANGE),
             (std::vector<std::pair<intptr_t, intptr_t>>{{kA, kGlyphChangeImportEPS}}));
-  EXPECT_EQ(main_.ParamsOf(WMX_FONTGLYPHCHANGED),
-            (std::vector<std::pair<intptr_t, intptr_t>>{{kA, reinterpret_cast<intptr_t>(font_.get())}}));
+  EXPECT_EQ(
+      main_.ParamsOf(WMX_FONTGLYPHCHANGED),
+      (std::vector<std::pair<intptr_t, intptr_t>>{{kA, reinterpret_cast<intptr_t>(font_.get())}}));
   EXPECT_TRUE(messages_.empty());
 }
 
@@ -170,8 +175,7 @@ TEST_F(EpsFilesTest, ImportOfAFileWithoutAnOutlineSaysSoAndChangesNothing) {
     int result;
     bool message;
   };
-  const std::string header =
-      "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\n%%EndProlog\n";
+  const std::string header = "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\n%%EndProlog\n";
   const Case cases[] = {
       {"not EPS", std::string("just some text\n"), 0, true},
       {"no end of prolog", std::string("%!PS-Adobe-3.0\n0 0 m 10 0 l f\n"), 0, true},
@@ -211,7 +215,8 @@ TEST_F(EpsFilesTest, CancelledOrWithoutAGlyphTheImportDoesNothing) {
 
   // No glyph: no dialog at all.
   Choose(dir_ / "any.eps");
-  for (const int32_t index : {-1, 99}) EXPECT_EQ(ImportEPSFile(font_.get(), index, nullptr, &main_), 0);
+  for (const int32_t index : {-1, 99})
+    EXPECT_EQ(ImportEPSFile(font_.get(), index, nullptr, &main_), 0);
   EXPECT_EQ(ImportEPSFile(nullptr, kA, font_->GetGlyph(kA), &main_), 0);
   EXPECT_EQ(requests_.size(), 1u);
   EXPECT_TRUE(messages_.empty());
