@@ -1,5 +1,121 @@
-// Stand-in: the EPS file commands.
+// The glyph window's EPS file commands: the import asks for a file and adds
+// its outline to a glyph through the EPS importer, the export asks for a
+// name and writes one master of the glyph's outline there. Each remembers
+// its own folder.
 #include "editors/eps_files.h"
 
-int ImportEPSFile(FONT*, int32_t, GLYPH*, ui::Window*) { return 0; }
-int ExportEPSFile(FONT*, GLYPH*, ui::Window*, int32_t) { return 0; }
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "appkit/last_folder.h"
+#include "appkit/wmx_messages.h"
+#include "formats/eps.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "platform/application.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+
+namespace eps_files_detail {
+
+constexpr const char* kOpenFolderKey = "EPSOpen";
+constexpr const char* kSaveFolderKey = "EPSSave";
+constexpr const char* kOpenTitle = "Open EPS File";
+constexpr const char* kSaveTitle = "Save EPS File";
+constexpr const char* kOpenFilter = "EPS files (*.ai, *.eps)|*.ai;*.eps||";
+constexpr const char* kSaveFilter = "EPS files (*.eps)|*.eps||";
+constexpr const char* kExtension = "eps";
+constexpr const char* kCannotImport = "This EPS file cannot be imported";
+constexpr const char* kCannotWrite = "The EPS file could not be written.";
+// The units per em of an export without a font.
+constexpr int kDefaultUnitsPerEm = 1000;
+
+// The undo step before the import changes the glyph. The main frame takes
+// it in its current font; when another font is current (its window became
+// active meanwhile), the glyph's own font takes it itself.
+void BeforeImport(FONT* font, int32_t glyphIndex, int kind) {
+  const auto* current = reinterpret_cast<const FONT*>(ui::SendToMainWindow(WMX_GETCURRENTFONT));
+  if (current != nullptr && current != font)
+    font->BeforeGlyphChange(glyphIndex, int16_t(kind));
+  else
+    ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(glyphIndex), ui::LPARAM(kind));
+}
+
+// The name the save dialog proposes: the glyph's, kept to one file name
+// (a slash in a name from a font must not choose the folder).
+std::string ProposedName(const GLYPH& glyph) {
+  std::string name = glyph.Name() != nullptr ? glyph.Name() : "";
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+}
+
+}  // namespace eps_files_detail
+
+namespace efd_eps = eps_files_detail;
+
+int ImportEPSFile(FONT* font, int32_t glyphIndex, GLYPH* glyph, ui::Window* parent) {
+  if (font == nullptr) return 0;
+  if (glyph == nullptr && (glyphIndex < 0 || font->GetGlyph(glyphIndex) == nullptr)) return 0;
+
+  ui::FileDialog dialog(true, efd_eps::kExtension, std::string(),
+                        ui::ofn::kHideReadOnly | ui::ofn::kFileMustExist, efd_eps::kOpenFilter,
+                        parent);
+  dialog.SetTitle(efd_eps::kOpenTitle);
+  if (const char* folder = LoadLastFolder(efd_eps::kOpenFolderKey)) dialog.SetInitialFolder(folder);
+  if (dialog.DoModal() != ui::dlgid::kOk) return 0;
+  const std::string path = dialog.GetPathName();
+  if (path.empty()) return 0;
+  SaveLastFolder(path, efd_eps::kOpenFolderKey);
+
+  EPS_NOTICES notices;
+  notices.beforeGlyphChange = [font](int32_t g, int kind) { efd_eps::BeforeImport(font, g, kind); };
+  notices.glyphChanged = [](int32_t g, FONT* changed) {
+    ui::SendToMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(g),
+                         reinterpret_cast<ui::LPARAM>(changed));
+  };
+  int imported = 0;
+  {
+    const ui::WaitCursorScope wait;
+    imported = ImportEPSIntoGlyph(font, glyphIndex, glyph, path.c_str(), &notices);
+  }
+  if (imported == 0) {
+    ui::MessageBox(parent, efd_eps::kCannotImport, std::string(),
+                   ui::mb::kOk | ui::mb::kIconWarning);
+    return 0;
+  }
+  return 1;
+}
+
+int ExportEPSFile(FONT* font, GLYPH* glyph, ui::Window* parent, int32_t master) {
+  if (glyph == nullptr) return 0;
+
+  ui::FileDialog dialog(false, efd_eps::kExtension, efd_eps::ProposedName(*glyph),
+                        ui::ofn::kHideReadOnly | ui::ofn::kOverwritePrompt, efd_eps::kSaveFilter,
+                        parent);
+  dialog.SetTitle(efd_eps::kSaveTitle);
+  if (const char* folder = LoadLastFolder(efd_eps::kSaveFolderKey)) dialog.SetInitialFolder(folder);
+  if (dialog.DoModal() != ui::dlgid::kOk) return 0;
+  const std::string path = dialog.GetPathName();
+  if (path.empty()) return 0;
+  SaveLastFolder(path, efd_eps::kSaveFolderKey);
+
+  // The file shows the glyph as drawn: its components' outlines with its
+  // own. A master the glyph lacks (the blend among them) writes the nearest
+  // one it has.
+  GLYPH drawn(*glyph);
+  if (font != nullptr) drawn.Decompose(&font->glyphs);
+  const int32_t written = std::clamp(master, 0, drawn.Masters() - 1);
+  const int unitsPerEm = font != nullptr ? font->info.upm : efd_eps::kDefaultUnitsPerEm;
+  int ok = 0;
+  {
+    const ui::WaitCursorScope wait;
+    ok = WriteEPSFile(path.c_str(), &drawn, written, unitsPerEm);
+  }
+  if (ok == 0) {
+    ui::MessageBox(parent, efd_eps::kCannotWrite, std::string(), ui::mb::kOk | ui::mb::kIconError);
+    return 0;
+  }
+  return 1;
+}
