@@ -17,17 +17,18 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "resources/resources.h"
 
 namespace eps_files_detail {
 
 constexpr const char* kOpenFolderKey = "EPSOpen";
 constexpr const char* kSaveFolderKey = "EPSSave";
-constexpr const char* kOpenTitle = "Open EPS File";
-constexpr const char* kSaveTitle = "Save EPS File";
-constexpr const char* kOpenFilter = "EPS files (*.ai, *.eps)|*.ai;*.eps||";
+constexpr int32_t kOpenTitleText = 59278;
+constexpr int32_t kOpenFilterText = 59279;
+constexpr int32_t kSaveTitleText = 59280;
+constexpr int32_t kCannotImportText = 59560;
 constexpr const char* kSaveFilter = "EPS files (*.eps)|*.eps||";
 constexpr const char* kExtension = "eps";
-constexpr const char* kCannotImport = "This EPS file cannot be imported";
 constexpr const char* kCannotWrite = "The EPS file could not be written.";
 // The units per em of an export without a font.
 constexpr int kDefaultUnitsPerEm = 1000;
@@ -60,9 +61,9 @@ int ImportEPSFile(FONT* font, int32_t glyphIndex, GLYPH* glyph, ui::Window* pare
   if (glyph == nullptr && (glyphIndex < 0 || font->GetGlyph(glyphIndex) == nullptr)) return 0;
 
   ui::FileDialog dialog(true, efd_eps::kExtension, std::string(),
-                        ui::ofn::kHideReadOnly | ui::ofn::kFileMustExist, efd_eps::kOpenFilter,
-                        parent);
-  dialog.SetTitle(efd_eps::kOpenTitle);
+                        ui::ofn::kHideReadOnly | ui::ofn::kFileMustExist,
+                        res::LoadText(efd_eps::kOpenFilterText), parent);
+  dialog.SetTitle(res::LoadText(efd_eps::kOpenTitleText));
   if (const char* folder = LoadLastFolder(efd_eps::kOpenFolderKey)) dialog.SetInitialFolder(folder);
   if (dialog.DoModal() != ui::dlgid::kOk) return 0;
   const std::string path = dialog.GetPathName();
@@ -81,7 +82,7 @@ int ImportEPSFile(FONT* font, int32_t glyphIndex, GLYPH* glyph, ui::Window* pare
     imported = ImportEPSIntoGlyph(font, glyphIndex, glyph, path.c_str(), &notices);
   }
   if (imported == 0) {
-    ui::MessageBox(parent, efd_eps::kCannotImport, std::string(),
+    ui::MessageBox(parent, res::LoadText(efd_eps::kCannotImportText), std::string(),
                    ui::mb::kOk | ui::mb::kIconWarning);
     return 0;
   }
@@ -94,7 +95,7 @@ int ExportEPSFile(FONT* font, GLYPH* glyph, ui::Window* parent, int32_t master) 
   ui::FileDialog dialog(false, efd_eps::kExtension, efd_eps::ProposedName(*glyph),
                         ui::ofn::kHideReadOnly | ui::ofn::kOverwritePrompt, efd_eps::kSaveFilter,
                         parent);
-  dialog.SetTitle(efd_eps::kSaveTitle);
+  dialog.SetTitle(res::LoadText(efd_eps::kSaveTitleText));
   if (const char* folder = LoadLastFolder(efd_eps::kSaveFolderKey)) dialog.SetInitialFolder(folder);
   if (dialog.DoModal() != ui::dlgid::kOk) return 0;
   const std::string path = dialog.GetPathName();

@@ -427,6 +427,11 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59270, "unnamed font"},
     // The title of a tool's floating panel that names none.
     {59271, "Tool"},
+    // The glyph window's EPS files: the open dialog's title and filter, and
+    // the save dialog's title.
+    {59278, "Open EPS File"},
+    {59279, "EPS files (*.ai, *.eps)|*.ai;*.eps||"},
+    {59280, "Save EPS File"},
     // The master list of a font with one master, and the Paint bar's title.
     {59281, "Single master"},
     {59282, "Paint"},
@@ -501,6 +506,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // Saving: the glyph limit.
     {59552, "Remove some glyphs and try to save the font again."},
     {59553, "Serivox cannot save or export a font containing more than %d glyphs."},
+    // An EPS file that gives no outline.
+    {59560, "This EPS file cannot be imported"},
     // The progress of opening and saving a background image.
     {59561, "Saving an Image"},
     {59562, "Reading..."},
