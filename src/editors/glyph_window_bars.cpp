@@ -419,8 +419,8 @@ void FGEDIT::ShowToolBarDropDown(int barId, uint32_t command, int32_t menuId) {
     if (index < 0) return;
     bar->GetItemRect(index, &item);
     buttons = bar;
-  } else if (auto* bar = dynamic_cast<ui::ToolBar*>(found)) {
-    ui::ToolBarCtrl* control = bar->GetToolBarCtrl();
+  } else if (auto* plainBar = dynamic_cast<ui::ToolBar*>(found)) {
+    ui::ToolBarCtrl* control = plainBar->GetToolBarCtrl();
     if (control == nullptr) return;
     const int index = control->CommandToIndex(int(command));
     if (index < 0 || !control->GetItemRect(index, &item)) return;
