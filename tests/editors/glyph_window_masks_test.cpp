@@ -335,6 +335,26 @@ TEST_F(GlyphWindowMasks, ExchangeWithMaskRefusesSeveralMasters) {
   }
 }
 
+// A mask of several masters (files may hold one) would hand its master
+// count to a one-master glyph of a one-master font: the exchange refuses it
+// and leaves glyph, mask and history alone.
+TEST_F(GlyphWindowMasks, ExchangeWithMaskRefusesAMaskOfSeveralMasters) {
+  FGEDIT* window = OpenOn(kCodeA);
+  ASSERT_NE(window, nullptr);
+  GLYPH& g = Glyph(kA);
+  g.mask = Outline(2, kTriangle);
+  const std::string outline = fixtures::DescribeAll(g);
+
+  EXPECT_EQ(State(kExchangeMask).enabled, std::optional<bool>(false));
+  window->OnExchangeMask();
+
+  EXPECT_EQ(g.Masters(), 1);
+  EXPECT_EQ(g.maskSwapped, 0);
+  EXPECT_EQ(fixtures::DescribeAll(g), outline);
+  EXPECT_EQ(g.mask->Masters(), 2);
+  EXPECT_TRUE(main_.sent.empty());
+}
+
 // The commands that read the view's master act on it alone: on master 1 of
 // a two-master glyph, Mask width changes only master 1's advance, and Mask
 // to Master only master 1's points and advance.
