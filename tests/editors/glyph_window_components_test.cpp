@@ -164,15 +164,10 @@ class GlyphComponents : public editorstest::HeadlessWindowTest {
 
   // The window on glyph `glyph`, laid out; the records cleared.
   FGEDIT* OpenOn(int32_t glyph) {
-    std::unique_ptr<ui::RuntimeObject> object(ui::CreateObjectByName("FGEDIT"));
-    auto* window = dynamic_cast<FGEDIT*>(object.get());
+    window_.reset();
+    window_ = editframe::OpenGlyphWindowByName(main_, ui::Rect{0, 0, kWidth, kHeight});
+    FGEDIT* window = window_.get();
     if (window == nullptr) return nullptr;
-    object.release();
-    window_.reset(window);
-    const ui::Rect place{0, 0, kWidth, kHeight};
-    if (!window->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place))
-      return nullptr;
-    window->MoveWindow(place);
     window->Send(WMX_SETFONT, 0);
     window->Send(WMX_GOTOGLYPH, ui::WPARAM(glyph));
     ui::testing::RunUntilIdle();

@@ -133,15 +133,9 @@ class GlyphWindowMasks : public editorstest::HeadlessWindowTest {
   // `code`; the records cleared. The previous one, if any, goes first.
   FGEDIT* OpenOn(int32_t code) {
     window_.reset();
-    std::unique_ptr<ui::RuntimeObject> object(ui::CreateObjectByName("FGEDIT"));
-    auto* window = dynamic_cast<FGEDIT*>(object.get());
+    window_ = editframe::OpenGlyphWindowByName(main_, ui::Rect{0, 0, kWidth, kHeight});
+    FGEDIT* window = window_.get();
     if (window == nullptr) return nullptr;
-    object.release();
-    window_.reset(window);
-    const ui::Rect place{0, 0, kWidth, kHeight};
-    if (!window->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place))
-      return nullptr;
-    window->MoveWindow(place);
     window->Send(WMX_SETFONT, 0);
     if (code != kCodeA) window->SetGlyphByCode(code);
     ui::testing::RunUntilIdle();
