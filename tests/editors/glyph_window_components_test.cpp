@@ -388,6 +388,39 @@ TEST_F(GlyphComponents, AddComponentWithoutAChosenGlyphChangesNothing) {
   }
 }
 
+// The program's glyph windows delete themselves when destroyed; one that
+// goes while its chooser runs (its font closed meanwhile) must not be read
+// when the chooser returns, and the glyph keeps no half-made component.
+TEST_F(GlyphComponents, AddComponentWhoseWindowGoesWhileTheChooserRunsChangesNothing) {
+  // Made as the main frame makes it: the window owns itself.
+  auto* window = dynamic_cast<FGEDIT*>(ui::MDIChildWindow::CreateByClassName(
+      "FGEDIT", &main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible));
+  ASSERT_NE(window, nullptr);
+  window->Send(WMX_SETFONT, 0);
+  window->Send(WMX_GOTOGLYPH, ui::WPARAM(kEmpty));
+  ui::testing::RunUntilIdle();
+  ASSERT_TRUE(window->HasGlyph());
+  main_.Clear();
+  GLYPH* glyph = font_->GetGlyph(kEmpty);
+  dialog_host::Script script({
+      [&] {
+        CGetGlyphDlgComposite* chooser = RunningChooser();
+        ASSERT_NE(chooser, nullptr);
+        ClickGlyphRow(*chooser, kExtra);
+        window->Destroy();
+      },
+      [&] {
+        if (CGetGlyphDlgComposite* chooser = RunningChooser())
+          ClickControl(chooser, ui::dlgid::kOk);
+      },
+  });
+  ui::SendMessage(window, ui::msg::kCommand, ui::MakeWParam(uint16_t(33033), 0), 0);
+  EXPECT_FALSE(ui::IsWindow(window));
+  EXPECT_EQ(RunningChooser(), nullptr);
+  EXPECT_EQ(glyph->components, nullptr);
+  EXPECT_TRUE(main_.ParamsOf(WMX_BEFOREGLYPHCHANGE).empty());
+}
+
 TEST_F(GlyphComponents, AddComponentIsRefusedWhileComponentsAreLocked) {
   FGEDIT* window = OpenOn(kEmpty);
   ASSERT_NE(window, nullptr);
