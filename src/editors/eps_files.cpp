@@ -60,12 +60,19 @@ int ImportEPSFile(FONT* font, int32_t glyphIndex, GLYPH* glyph, ui::Window* pare
   if (font == nullptr) return 0;
   if (glyph == nullptr && (glyphIndex < 0 || font->GetGlyph(glyphIndex) == nullptr)) return 0;
 
+  // The program goes on while the dialog is up: the asking window may close
+  // with its font, or the slot's glyph be replaced. Only pointers taken now
+  // are compared afterwards, before anything is read through them.
+  const bool slotGlyph = glyph != nullptr && font->GetGlyph(glyphIndex) == glyph;
+
   ui::FileDialog dialog(true, efd_eps::kExtension, std::string(),
                         ui::ofn::kHideReadOnly | ui::ofn::kFileMustExist,
                         res::LoadText(efd_eps::kOpenFilterText), parent);
   dialog.SetTitle(res::LoadText(efd_eps::kOpenTitleText));
   if (const char* folder = LoadLastFolder(efd_eps::kOpenFolderKey)) dialog.SetInitialFolder(folder);
   if (dialog.DoModal() != ui::dlgid::kOk) return 0;
+  if (parent != nullptr && !ui::IsWindow(parent)) return 0;
+  if (slotGlyph && font->GetGlyph(glyphIndex) != glyph) return 0;
   const std::string path = dialog.GetPathName();
   if (path.empty()) return 0;
   SaveLastFolder(path, efd_eps::kOpenFolderKey);
@@ -98,6 +105,8 @@ int ExportEPSFile(FONT* font, GLYPH* glyph, ui::Window* parent, int32_t master) 
   dialog.SetTitle(res::LoadText(efd_eps::kSaveTitleText));
   if (const char* folder = LoadLastFolder(efd_eps::kSaveFolderKey)) dialog.SetInitialFolder(folder);
   if (dialog.DoModal() != ui::dlgid::kOk) return 0;
+  // As for the import: the asking window may have closed with its font.
+  if (parent != nullptr && !ui::IsWindow(parent)) return 0;
   const std::string path = dialog.GetPathName();
   if (path.empty()) return 0;
   SaveLastFolder(path, efd_eps::kSaveFolderKey);

@@ -13,6 +13,7 @@
 #include "model/otglyphinfo.h"
 #include "model/program_options.h"
 #include "platform/application.h"
+#include "platform/window.h"
 #include "resources/resources.h"
 
 namespace glyph_window_components_detail {
@@ -92,6 +93,10 @@ void FGEDIT::OnAddComponent() {
   if (!CanAddComponent()) return;
   const int32_t edited = view_->glyphIndex;
   FONT* font = view_->font;
+  // The program's windows delete themselves when destroyed, and this one
+  // may go while the chooser runs (its font closed): only the pointer taken
+  // before is asked about afterwards, never the object.
+  const ui::Window* self = this;
   int32_t chosen = -1;
   {
     const gwcd::CreateSettingOff createOff;
@@ -104,6 +109,7 @@ void FGEDIT::OnAddComponent() {
     if (chooser.DoModal() != ui::dlgid::kOk) return;
     chosen = chooser.result;
   }
+  if (!ui::IsWindow(self)) return;
   // OK with no row chosen (Enter on an empty list) names no glyph; and the
   // window may have moved to another glyph or font while the chooser ran.
   if (chosen < 0 || chosen == edited || !HasGlyph() || view_->glyphIndex != edited ||

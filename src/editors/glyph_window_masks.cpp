@@ -53,6 +53,14 @@ std::unique_ptr<CONTOUR> MaskForMasters(const CONTOUR& mask, int32_t masters) {
   return out;
 }
 
+// The swap hands the glyph the mask's master count: only one master on
+// either side keeps the glyph as the font's masters want it. A mask of
+// several masters (files may hold one) would turn the glyph into one of
+// several masters.
+bool ExchangeKeepsMasters(const GLYPH& glyph) {
+  return glyph.Masters() == 1 && (glyph.mask == nullptr || glyph.mask->Masters() == 1);
+}
+
 }  // namespace glyph_window_masks_detail
 
 namespace fgmd = glyph_window_masks_detail;
@@ -73,7 +81,7 @@ bool FGEDIT::CanMaskToMaster() const {
 
 bool FGEDIT::CanExchangeMask() const {
   return HasGlyph() && !IsLocked(kLockOutline) && !IsLocked(kLockMask) &&
-         view_->glyph->Masters() == 1 && GetToolKind() == 0;
+         fgmd::ExchangeKeepsMasters(*view_->glyph) && GetToolKind() == 0;
 }
 
 bool FGEDIT::IsMaskSwapped() const { return HasGlyph() && view_->glyph->maskSwapped != 0; }
@@ -134,11 +142,12 @@ void FGEDIT::OnExchangeMask() {
   // Swapping gives the glyph the mask's single master: a glyph of several
   // masters would lose all but one of them, so it is refused here as well
   // as by the rule (a route may skip the rule).
-  if (!HasGlyph() || view_->glyph->Masters() > 1) return;
+  if (!HasGlyph() || !fgmd::ExchangeKeepsMasters(*view_->glyph)) return;
   CEditWnd* view = view_.get();
   const int32_t index = view->glyphIndex;
   ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(index), kChangePaste);
-  if (!HasGlyph() || view->glyphIndex != index) return;
+  if (!HasGlyph() || view->glyphIndex != index || !fgmd::ExchangeKeepsMasters(*view->glyph))
+    return;
   view->glyph->SwapMask();
   view->Invalidate(nullptr, true);
   ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(index), reinterpret_cast<ui::LPARAM>(view));

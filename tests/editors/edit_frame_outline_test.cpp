@@ -60,15 +60,10 @@ class OutlineCommands : public editframe::EditFrameTest {
 
   // The window on glyph "B", painted, the records cleared.
   FGEDIT* OpenWindow(int32_t code = fixture::kCodeB) {
-    std::unique_ptr<ui::RuntimeObject> object(ui::CreateObjectByName("FGEDIT"));
-    auto* window = dynamic_cast<FGEDIT*>(object.get());
+    window_.reset();
+    window_ = editframe::OpenGlyphWindowByName(main_, ui::Rect{0, 0, kFrameWidth, kFrameHeight});
+    FGEDIT* window = window_.get();
     if (window == nullptr) return nullptr;
-    object.release();
-    window_.reset(window);
-    const ui::Rect place{0, 0, kFrameWidth, kFrameHeight};
-    if (!window->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place))
-      return nullptr;
-    window->MoveWindow(place);
     window->AttachFont(font_.get());
     window->SetGlyphByCode(code);
     ui::testing::RunUntilIdle();

@@ -23,6 +23,7 @@
 #include "appkit/wmx_messages.h"
 #include "editors/edit_frame.h"
 #include "editors/edit_view_support.h"
+#include "editors/glyph_window.h"
 #include "editors/editors_test_support.h"
 #include "editors/tool.h"
 #include "framework/kiv_toolbar.h"
@@ -35,6 +36,7 @@
 #include "platform/dialog.h"
 #include "platform/dialog_bar.h"
 #include "platform/mdi.h"
+#include "platform/runtime_class.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -422,5 +424,21 @@ class EditFrameTest : public editorstest::HeadlessWindowTest {
   std::vector<std::string> calls_;
   std::unique_ptr<TestEditFrame> frame_;
 };
+
+// A glyph window made by class name, as the main frame makes it: a visible
+// overlapped child of `main`'s MDI client, laid out at `place`. Null when
+// it could not be made.
+inline std::unique_ptr<FGEDIT> OpenGlyphWindowByName(ui::MDIFrameWindow& main,
+                                                     const ui::Rect& place) {
+  std::unique_ptr<ui::RuntimeObject> object(ui::CreateObjectByName("FGEDIT"));
+  auto* made = dynamic_cast<FGEDIT*>(object.get());
+  if (made == nullptr) return nullptr;
+  object.release();
+  std::unique_ptr<FGEDIT> window(made);
+  if (!window->CreateChild(&main, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place))
+    return nullptr;
+  window->MoveWindow(place);
+  return window;
+}
 
 }  // namespace editframe

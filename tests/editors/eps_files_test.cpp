@@ -223,6 +223,53 @@ TEST_F(EpsFilesTest, CancelledOrWithoutAGlyphTheImportDoesNothing) {
   EXPECT_TRUE(main_.sent.empty());
 }
 
+// The dialog is modal, but the program goes on meanwhile: the window that
+// asked may close (its font with it), or the slot's glyph be replaced. The
+// import then has nothing left to go into and touches neither.
+TEST_F(EpsFilesTest, ImportOrExportWhoseWindowOrGlyphWentDuringTheDialogDoesNothing) {
+  CONTOUR square(1);
+  fixtures::BuildOutline(square, "M 100,50; L 300,50; L 300,250; L 100,250");
+  const fs::path file = dir_ / "square.eps";
+  ASSERT_EQ(WriteEPSFile(file.c_str(), &square, 0, 1000), 1);
+  for (const bool windowGoes : {true, false}) {
+    SCOPED_TRACE(windowGoes ? "the window and its font go" : "the glyph is replaced");
+    font_ = editframe::FixtureFont();
+    main_.currentFont = font_.get();
+    editframe::RecordingMainFrame asking;
+    ASSERT_TRUE(asking.CreateFrame("Asking", ui::ws::kOverlappedWindow, ui::Rect{0, 0, 100, 100}));
+    GLYPH* glyph = font_->GetGlyph(kA);
+    ui::testing::SetFileDialogAnswerer([&](const ui::testing::FileDialogRequest&) {
+      if (windowGoes) {
+        asking.Destroy();
+        font_.reset();
+      } else {
+        delete font_->glyphs.data()[kA];
+        font_->glyphs.data()[kA] = new GLYPH(1);
+      }
+      return ui::testing::FileDialogAnswer{ui::dlgid::kOk, {file.string()}, 0};
+    });
+    EXPECT_EQ(ImportEPSFile(font_.get(), kA, glyph, &asking), 0);
+    if (!windowGoes) EXPECT_EQ(font_->GetGlyph(kA)->NodeCount(), 0);
+    EXPECT_TRUE(main_.ParamsOf(WMX_BEFOREGLYPHCHANGE).empty());
+    EXPECT_TRUE(messages_.empty());
+    if (ui::IsWindow(&asking)) asking.Destroy();
+  }
+
+  // The export's window closing with its font: nothing written.
+  font_ = editframe::FixtureFont();
+  editframe::RecordingMainFrame asking;
+  ASSERT_TRUE(asking.CreateFrame("Asking", ui::ws::kOverlappedWindow, ui::Rect{0, 0, 100, 100}));
+  const fs::path out = dir_ / "out.eps";
+  ui::testing::SetFileDialogAnswerer([&](const ui::testing::FileDialogRequest&) {
+    asking.Destroy();
+    font_.reset();
+    return ui::testing::FileDialogAnswer{ui::dlgid::kOk, {out.string()}, 0};
+  });
+  EXPECT_EQ(ExportEPSFile(font_.get(), font_->GetGlyph(kA), &asking, 0), 0);
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(messages_.empty());
+}
+
 // ---------------------------------------------------------------------------
 // Export
 

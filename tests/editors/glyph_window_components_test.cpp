@@ -164,15 +164,10 @@ class GlyphComponents : public editorstest::HeadlessWindowTest {
 
   // The window on glyph `glyph`, laid out; the records cleared.
   FGEDIT* OpenOn(int32_t glyph) {
-    std::unique_ptr<ui::RuntimeObject> object(ui::CreateObjectByName("FGEDIT"));
-    auto* window = dynamic_cast<FGEDIT*>(object.get());
+    window_.reset();
+    window_ = editframe::OpenGlyphWindowByName(main_, ui::Rect{0, 0, kWidth, kHeight});
+    FGEDIT* window = window_.get();
     if (window == nullptr) return nullptr;
-    object.release();
-    window_.reset(window);
-    const ui::Rect place{0, 0, kWidth, kHeight};
-    if (!window->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place))
-      return nullptr;
-    window->MoveWindow(place);
     window->Send(WMX_SETFONT, 0);
     window->Send(WMX_GOTOGLYPH, ui::WPARAM(glyph));
     ui::testing::RunUntilIdle();
@@ -391,6 +386,39 @@ TEST_F(GlyphComponents, AddComponentWithoutAChosenGlyphChangesNothing) {
     EXPECT_EQ(D::createFlag, 1);
     window_.reset();
   }
+}
+
+// The program's glyph windows delete themselves when destroyed; one that
+// goes while its chooser runs (its font closed meanwhile) must not be read
+// when the chooser returns, and the glyph keeps no half-made component.
+TEST_F(GlyphComponents, AddComponentWhoseWindowGoesWhileTheChooserRunsChangesNothing) {
+  // Made as the main frame makes it: the window owns itself.
+  auto* window = dynamic_cast<FGEDIT*>(ui::MDIChildWindow::CreateByClassName(
+      "FGEDIT", &main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible));
+  ASSERT_NE(window, nullptr);
+  window->Send(WMX_SETFONT, 0);
+  window->Send(WMX_GOTOGLYPH, ui::WPARAM(kEmpty));
+  ui::testing::RunUntilIdle();
+  ASSERT_TRUE(window->HasGlyph());
+  main_.Clear();
+  GLYPH* glyph = font_->GetGlyph(kEmpty);
+  dialog_host::Script script({
+      [&] {
+        CGetGlyphDlgComposite* chooser = RunningChooser();
+        ASSERT_NE(chooser, nullptr);
+        ClickGlyphRow(*chooser, kExtra);
+        window->Destroy();
+      },
+      [&] {
+        if (CGetGlyphDlgComposite* chooser = RunningChooser())
+          ClickControl(chooser, ui::dlgid::kOk);
+      },
+  });
+  ui::SendMessage(window, ui::msg::kCommand, ui::MakeWParam(uint16_t(33033), 0), 0);
+  EXPECT_FALSE(ui::IsWindow(window));
+  EXPECT_EQ(RunningChooser(), nullptr);
+  EXPECT_EQ(glyph->components, nullptr);
+  EXPECT_TRUE(main_.ParamsOf(WMX_BEFOREGLYPHCHANGE).empty());
 }
 
 TEST_F(GlyphComponents, AddComponentIsRefusedWhileComponentsAreLocked) {

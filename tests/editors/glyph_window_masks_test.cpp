@@ -133,15 +133,9 @@ class GlyphWindowMasks : public editorstest::HeadlessWindowTest {
   // `code`; the records cleared. The previous one, if any, goes first.
   FGEDIT* OpenOn(int32_t code) {
     window_.reset();
-    std::unique_ptr<ui::RuntimeObject> object(ui::CreateObjectByName("FGEDIT"));
-    auto* window = dynamic_cast<FGEDIT*>(object.get());
+    window_ = editframe::OpenGlyphWindowByName(main_, ui::Rect{0, 0, kWidth, kHeight});
+    FGEDIT* window = window_.get();
     if (window == nullptr) return nullptr;
-    object.release();
-    window_.reset(window);
-    const ui::Rect place{0, 0, kWidth, kHeight};
-    if (!window->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place))
-      return nullptr;
-    window->MoveWindow(place);
     window->Send(WMX_SETFONT, 0);
     if (code != kCodeA) window->SetGlyphByCode(code);
     ui::testing::RunUntilIdle();
@@ -333,6 +327,26 @@ TEST_F(GlyphWindowMasks, ExchangeWithMaskRefusesSeveralMasters) {
       EXPECT_TRUE(main_.sent.empty());
     }
   }
+}
+
+// A mask of several masters (files may hold one) would hand its master
+// count to a one-master glyph of a one-master font: the exchange refuses it
+// and leaves glyph, mask and history alone.
+TEST_F(GlyphWindowMasks, ExchangeWithMaskRefusesAMaskOfSeveralMasters) {
+  FGEDIT* window = OpenOn(kCodeA);
+  ASSERT_NE(window, nullptr);
+  GLYPH& g = Glyph(kA);
+  g.mask = Outline(2, kTriangle);
+  const std::string outline = fixtures::DescribeAll(g);
+
+  EXPECT_EQ(State(kExchangeMask).enabled, std::optional<bool>(false));
+  window->OnExchangeMask();
+
+  EXPECT_EQ(g.Masters(), 1);
+  EXPECT_EQ(g.maskSwapped, 0);
+  EXPECT_EQ(fixtures::DescribeAll(g), outline);
+  EXPECT_EQ(g.mask->Masters(), 2);
+  EXPECT_TRUE(main_.sent.empty());
 }
 
 // The commands that read the view's master act on it alone: on master 1 of

@@ -146,15 +146,11 @@ class GlyphWindowTest : public editorstest::HeadlessWindowTest {
   // A new window by class name in the MDI client, laid out at kWidth x
   // kHeight; null when it could not be made.
   FGEDIT* Open() {
-    std::unique_ptr<ui::RuntimeObject> object(ui::CreateObjectByName("FGEDIT"));
-    auto* window = dynamic_cast<FGEDIT*>(object.get());
-    if (window == nullptr) return nullptr;
-    object.release();
-    windows_.emplace_back(window);
-    const ui::Rect place{0, 0, kWidth, kHeight};
-    if (!window->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place))
-      return nullptr;
-    window->MoveWindow(place);
+    std::unique_ptr<FGEDIT> made =
+        editframe::OpenGlyphWindowByName(main_, ui::Rect{0, 0, kWidth, kHeight});
+    if (made == nullptr) return nullptr;
+    FGEDIT* window = made.get();
+    windows_.push_back(std::move(made));
     ui::testing::RunUntilIdle();
     return window;
   }
