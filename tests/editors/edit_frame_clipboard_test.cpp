@@ -641,13 +641,8 @@ TEST_F(ClipboardTest, CutDeletesTheSelectionEvenWhenTheCopyFails) {
     font_ = editframe::FixtureFont();
     main_.currentFont = font_.get();
     PutBlocks({{CEditFrame::kGlyphFormat, Bytes{7}}});
-    std::unique_ptr<ui::RuntimeObject> object(ui::CreateObjectByName("FGEDIT"));
-    std::unique_ptr<FGEDIT> window(dynamic_cast<FGEDIT*>(object.get()));
+    std::unique_ptr<FGEDIT> window = editframe::OpenGlyphWindowByName(main_, {0, 0, 640, 520});
     ASSERT_NE(window, nullptr);
-    object.release();
-    const ui::Rect place{0, 0, 640, 520};
-    ASSERT_TRUE(
-        window->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place));
     window->AttachFont(font_.get());
     ui::testing::RunUntilIdle();
     GLYPH* glyph = window->view()->glyph;

@@ -640,14 +640,9 @@ TEST_F(GlyphComponentsScreen, TheChooserOverTheGlyphWindowListsPlainGlyphs) {
   main_.currentFont = font_.get();
   ASSERT_TRUE(screencap::ShowFrame(&main_));
 
-  std::unique_ptr<ui::RuntimeObject> object(ui::CreateObjectByName("FGEDIT"));
-  auto* window = dynamic_cast<FGEDIT*>(object.get());
-  ASSERT_NE(window, nullptr);
-  object.release();
-  window_.reset(window);
-  const ui::Rect place{0, 0, 720, 600};
-  ASSERT_TRUE(window->CreateChild(&main_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible, &place));
-  window->MoveWindow(place);
+  window_ = editframe::OpenGlyphWindowByName(main_, {0, 0, 720, 600});
+  ASSERT_NE(window_, nullptr);
+  FGEDIT* window = window_.get();
   window->Send(WMX_SETFONT, 0);
   window->Send(WMX_GOTOGLYPH, ui::WPARAM(kEmpty));
   ui::testing::RunUntilIdle();
