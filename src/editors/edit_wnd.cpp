@@ -199,13 +199,17 @@ void CEditWnd::PostNcDestroy() {
   if (deleteOnDestroy_) delete this;
 }
 
-void CEditWnd::BeforeGlyphChange(int32_t index, int16_t kind) {
+void BeforeFontGlyphChange(FONT* font, int32_t index, int16_t kind) {
   if (font == nullptr) return;
   const auto* current = reinterpret_cast<const FONT*>(ui::SendToMainWindow(WMX_GETCURRENTFONT));
   if (current != nullptr && current != font)
     font->BeforeGlyphChange(index, kind);
   else
     ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(index), ui::LPARAM(kind));
+}
+
+void CEditWnd::BeforeGlyphChange(int32_t index, int16_t kind) {
+  BeforeFontGlyphChange(font, index, kind);
 }
 
 void CEditWnd::DeleteTools() {

@@ -111,11 +111,8 @@ class CEditWnd : public CDragWnd {
   void EditNote(int readOnly);
   // Deletes every tool from the top down without popping.
   void DeleteTools();
-  // The undo point before the view changes glyph `index` of its font: the
-  // main frame takes it (WMX_BEFOREGLYPHCHANGE) in its current font, which
-  // is the view's own unless another font's window became active meanwhile
-  // (a rename committed as the focus left); then the view's font takes it
-  // itself.
+  // The undo point before the view changes glyph `index` of its font
+  // (BeforeFontGlyphChange below).
   void BeforeGlyphChange(int32_t index, int16_t kind);
 
   // The stack: the top tool (null: none). Only PushTool (tool.h),
@@ -169,6 +166,13 @@ class CEditWnd : public CDragWnd {
   std::unique_ptr<VIEWTRANSFORM> transform_;
   bool deleteOnDestroy_ = true;
 };
+
+// The undo point before glyph `index` of `font` changes: the main frame
+// takes it (WMX_BEFOREGLYPHCHANGE) in its current font, which is this font
+// unless another font's window became active meanwhile (a rename committed
+// as the focus left, a file dialog during which the user switched windows);
+// then the font takes it itself. Nothing without a font.
+void BeforeFontGlyphChange(FONT* font, int32_t index, int16_t kind);
 
 // The view the glyph window frames create: it paints the layers and the
 // glyph's mark triangle.

@@ -10,6 +10,7 @@
 
 #include "appkit/last_folder.h"
 #include "appkit/wmx_messages.h"
+#include "editors/edit_wnd.h"
 #include "formats/eps.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -33,16 +34,6 @@ constexpr const char* kCannotWrite = "The EPS file could not be written.";
 // The units per em of an export without a font.
 constexpr int kDefaultUnitsPerEm = 1000;
 
-// The undo step before the import changes the glyph. The main frame takes
-// it in its current font; when another font is current (its window became
-// active meanwhile), the glyph's own font takes it itself.
-void BeforeImport(FONT* font, int32_t glyphIndex, int kind) {
-  const auto* current = reinterpret_cast<const FONT*>(ui::SendToMainWindow(WMX_GETCURRENTFONT));
-  if (current != nullptr && current != font)
-    font->BeforeGlyphChange(glyphIndex, int16_t(kind));
-  else
-    ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(glyphIndex), ui::LPARAM(kind));
-}
 
 // The name the save dialog proposes: the glyph's, kept to one file name
 // (a slash in a name from a font must not choose the folder).
@@ -78,7 +69,7 @@ int ImportEPSFile(FONT* font, int32_t glyphIndex, GLYPH* glyph, ui::Window* pare
   SaveLastFolder(path, efd_eps::kOpenFolderKey);
 
   EPS_NOTICES notices;
-  notices.beforeGlyphChange = [font](int32_t g, int kind) { efd_eps::BeforeImport(font, g, kind); };
+  notices.beforeGlyphChange = [font](int32_t g, int kind) { BeforeFontGlyphChange(font, g, int16_t(kind)); };
   notices.glyphChanged = [](int32_t g, FONT* changed) {
     ui::SendToMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(g),
                          reinterpret_cast<ui::LPARAM>(changed));
