@@ -287,6 +287,8 @@ class CEditFrame : public CKIVMDIChildWnd, public ui::RuntimeObject, public RULE
   void InvertSelection();
   void ImportEPS();
   int ExportEPS();
+  // Prints what the window shows of the glyph (edit_frame_print.cpp).
+  void PrintGlyph();
   // The tolerance of SnapToGuides at a mapping's x scale: three pixels in
   // font units, limited to 1 .. 100.
   static int SnapTolerance(double xScale);

@@ -127,6 +127,21 @@ class FGEDIT : public CCompleteEditFrame, public GLYPH_WINDOW_HOOKS {
   bool CanEditComposite() const;
   bool CanAddAnchor() const;
 
+  // ---- background bitmap commands (glyph_window_background.cpp) ----
+  void OnCreateBackground();
+  void OnOpenBackground();
+  void OnSaveBackground();
+  void OnCopyBackground();
+  void OnTraceBackground();
+  // Places a new w x h pixel bitmap: into the outline's box (components
+  // included) at the smaller scale, or 0.7 em high at the origin.
+  void FitBackground(int32_t w, int32_t h, bool pasted);
+  // The bitmap case of Paste: a bitmap on the clipboard becomes the glyph's
+  // background. False when nothing was pasted.
+  bool PasteBitmap();
+  bool CanPasteBitmap() const;
+  bool CanTraceBackground() const;
+
   // ---- the commands of the window's menus (glyph_window_commands.cpp) ----
   // Binds the commands above and the frame base's outline and clipboard
   // commands to their ids.

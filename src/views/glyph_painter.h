@@ -113,6 +113,14 @@ struct GLYPHPAINTER {
   void DrawBackgroundImage(GEOMCONTEXT& context, CANVAS& canvas);
   void DrawGrid(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
   void DrawMetricLines(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
+  // The layers of a printed glyph (glyph_print_layers.cpp), drawn with lines,
+  // squares, circles and text since a printer has no marker bitmaps: the
+  // metric lines and hints across the print frame (its edges in device
+  // units), and the nodes, their coordinates and the control vectors scaled
+  // by `size` device units. The glyph table places components.
+  void DrawPrintMetrics(GEOMCONTEXT& context, CANVAS& canvas, int32_t left, int32_t top,
+                        int32_t right, int32_t bottom);
+  void DrawPrintNodes(GEOMCONTEXT& context, CANVAS& canvas, int32_t size, const GLYPHTABLE* glyphs);
   void DrawGuides(GEOMCONTEXT& context, CANVAS& canvas, const GUIDESET* guides, const gfx::Pen* pen,
                   const IRECT& rect);
   void DrawFontMask(GEOMCONTEXT& context, CANVAS& canvas, const CONTOUR* templateOutline);
