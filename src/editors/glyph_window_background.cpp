@@ -62,7 +62,9 @@ int32_t RoundToBox(double v) {
   if (std::isnan(v)) return 0;
   return int32_t(std::clamp(std::ceil(v - 0.5), -32768.0, 32767.0));
 }
-int16_t BoxValue(int64_t v) { return int16_t(std::clamp<int64_t>(v, -32768, 32767)); }
+int16_t BoxValue(int64_t v) {
+  return int16_t(std::clamp<int64_t>(v, -32768, 32767));
+}
 
 // The image box of the glyph's picture for the tracer.
 TRACE_BOX TraceBoxOf(const GLYPH& glyph) {
@@ -179,19 +181,17 @@ bool FGEDIT::ImageFromClipboardBitmap(const gfx::Bitmap& bitmap, IMAGE* image) {
   }
   const uint8_t* rows = bitmap.bits();
   const size_t stride = size_t(bitmap.bytesPerRow());
-  if (depth == 1) {
-    // Monochrome: rows padded to 16 bits as the image's are.
-    for (int32_t y = 0; y < h; ++y)
-      std::memcpy(converted.bits + size_t(y) * size_t(converted.rowBytes),
-                  rows + size_t(y) * stride, size_t(converted.rowBytes));
-  } else {
-    std::memset(converted.bits, 0, size_t(converted.dataSize));
-    for (int32_t y = 0; y < h; ++y) {
-      const uint8_t* pixel = rows + size_t(y) * stride;
-      for (int32_t x = 0; x < w; ++x, pixel += 4) {
-        if (gfx::Rgb(pixel[2], pixel[1], pixel[0]) == gwbgd::kPaperColor)
-          converted.SetPixel(x, y, 1);
-      }
+  // The image keeps its ink as set bits (as the view draws it and a made
+  // background sets it); a monochrome bitmap sets its white bits. So the
+  // paper (white) becomes clear bits and everything else ink.
+  std::memset(converted.bits, 0, size_t(converted.dataSize));
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* row = rows + size_t(y) * stride;
+    for (int32_t x = 0; x < w; ++x) {
+      const bool paper =
+          depth == 1 ? (row[x >> 3] & (0x80 >> (x & 7))) != 0
+                     : gfx::Rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]) == gwbgd::kPaperColor;
+      if (!paper) converted.SetPixel(x, y, 1);
     }
   }
   converted.MoveTo(*image);
@@ -243,10 +243,9 @@ void FGEDIT::OnOpenBackground() {
   const int32_t index = view->glyphIndex;
   const GLYPH* glyph = view->glyph;
 
-  ui::FileDialog dialog(
-      true, gwbgd::kDefaultExtension, std::string(),
-      ui::ofn::kFileMustExist | ui::ofn::kPathMustExist | ui::ofn::kHideReadOnly,
-      gwbgd::ImageFilter(kStorageCanRead), ui::MainWindow());
+  ui::FileDialog dialog(true, gwbgd::kDefaultExtension, std::string(),
+                        ui::ofn::kFileMustExist | ui::ofn::kPathMustExist | ui::ofn::kHideReadOnly,
+                        gwbgd::ImageFilter(kStorageCanRead), ui::MainWindow());
   if (const char* folder = LoadLastFolder(gwbgd::kOpenFolderKey)) dialog.SetInitialFolder(folder);
   if (dialog.DoModal() != ui::dlgid::kOk) return;
   // The program goes on while the dialog is up: the window may have closed,
@@ -281,8 +280,7 @@ void FGEDIT::OnSaveBackground() {
                         gwbgd::ImageFilter(kStorageCanWrite), ui::MainWindow());
   if (const char* folder = LoadLastFolder(gwbgd::kSaveFolderKey)) dialog.SetInitialFolder(folder);
   if (dialog.DoModal() != ui::dlgid::kOk) return;
-  if (!ui::IsWindow(this) || !HasBackground() || view->glyphIndex != index ||
-      view->glyph != glyph)
+  if (!ui::IsWindow(this) || !HasBackground() || view->glyphIndex != index || view->glyph != glyph)
     return;
   const std::string path = dialog.GetPathName();
   if (path.empty()) return;
@@ -299,10 +297,14 @@ void FGEDIT::OnCopyBackground() {
   if (!gwbgd::UsableImage(image)) return;
   std::unique_ptr<gfx::Bitmap> bitmap = gfx::Bitmap::Create(image.width, image.height, 1);
   if (bitmap == nullptr) return;
+  // Ink goes back as black: the bitmap's white bits are the image's clear ones.
   const size_t row = size_t(std::min(image.rowBytes, bitmap->bytesPerRow()));
-  for (int32_t y = 0; y < image.height; ++y)
-    std::memcpy(bitmap->bits() + size_t(y) * size_t(bitmap->bytesPerRow()),
-                image.bits + size_t(y) * size_t(image.rowBytes), row);
+  for (int32_t y = 0; y < image.height; ++y) {
+    uint8_t* to = bitmap->bits() + size_t(y) * size_t(bitmap->bytesPerRow());
+    const uint8_t* from = image.bits + size_t(y) * size_t(image.rowBytes);
+    for (size_t i = 0; i < row; ++i)
+      to[i] = uint8_t(~from[i]);
+  }
   if (ui::ClipboardEmpty()) ui::ClipboardPutBitmap(*bitmap);
 }
 
@@ -322,9 +324,9 @@ void FGEDIT::OnTraceBackground() {
   // handed back to the library, whatever it held.
   std::unique_ptr<CONTOUR> traced;
   if (failed == 0 && request.result != nullptr)
-    traced = BuildTracedOutline(*static_cast<const TRACE_RESULT*>(request.result),
-                                gwbgd::TraceBoxOf(*glyph), image.width, image.height,
-                                glyph->Masters());
+    traced =
+        BuildTracedOutline(*static_cast<const TRACE_RESULT*>(request.result),
+                           gwbgd::TraceBoxOf(*glyph), image.width, image.height, glyph->Masters());
   tracer->Release(request.result);
   if (traced == nullptr) return;
 

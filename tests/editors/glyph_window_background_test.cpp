@@ -321,15 +321,16 @@ TEST_F(GlyphWindowBackground, CreateRendersTheOutlineAndShowsTheLayer) {
   EXPECT_EQ(Glyph(kA).image.width, made);
 }
 
-// A colour picture: white pixels (the paper) become set bits, every other
-// colour, near-white included, clear ones. A monochrome bitmap is taken bit
-// for bit. Copy Background puts the picture back as it was taken.
+// A colour picture: white pixels (the paper) become clear bits, every other
+// colour, near-white included, set ones (ink, as the view draws set bits). A
+// monochrome bitmap's white bits are the paper too. Copy Background puts the
+// picture back as it was taken.
 TEST_F(GlyphWindowBackground, PastedColoursBecomeBitsAndCopyGivesThemBack) {
   const gfx::Color row[] = {kWhite, kBlack, gfx::Rgb(255, 0, 0), gfx::Rgb(254, 255, 255),
                             kWhite, gfx::Rgb(0, 0, 255), kWhite, gfx::Rgb(128, 128, 128)};
   std::unique_ptr<gfx::Bitmap> colour = gfx::Bitmap::Create(4, 2, 32);
   for (int i = 0; i < 8; ++i) colour->SetPixel(i % 4, i / 4, row[i]);
-  const std::string want = "#.../#.#.";
+  const std::string want = ".###/.#.#";
 
   IMAGE direct;
   ASSERT_TRUE(FGEDIT::ImageFromClipboardBitmap(*colour, &direct));
@@ -339,7 +340,7 @@ TEST_F(GlyphWindowBackground, PastedColoursBecomeBitsAndCopyGivesThemBack) {
   std::unique_ptr<gfx::Bitmap> mono = gfx::Bitmap::FromMonochromeRows(17, 2, rows);
   IMAGE bitwise;
   ASSERT_TRUE(FGEDIT::ImageFromClipboardBitmap(*mono, &bitwise));
-  EXPECT_EQ(Pixels(bitwise), "#.#..#.#....#####/........########.");
+  EXPECT_EQ(Pixels(bitwise), ".#.##.#.####...../########........#");
 
   ASSERT_NE(OpenOn(kCodeA), nullptr);
   PutOnClipboard(*colour);
