@@ -20,7 +20,11 @@
 
 class DGEDIT;
 class FONT;
+class IMAGE;
 struct METERRECORD;
+namespace gfx {
+class Bitmap;
+}
 namespace ui {
 class DialogBar;
 }
@@ -141,6 +145,11 @@ class FGEDIT : public CCompleteEditFrame, public GLYPH_WINDOW_HOOKS {
   bool PasteBitmap();
   bool CanPasteBitmap() const;
   bool CanTraceBackground() const;
+  // A clipboard bitmap as a background image: a monochrome one bit for
+  // bit, any other white pixels as set bits and every other colour clear.
+  // False (the image untouched) for a bitmap of no pixels, of a side above
+  // IMAGE::kMaxSide, of another depth or whose bits are short.
+  static bool ImageFromClipboardBitmap(const gfx::Bitmap& bitmap, IMAGE* image);
 
   // ---- the commands of the window's menus (glyph_window_commands.cpp) ----
   // The mark values of the mark commands (33508 to 33513).

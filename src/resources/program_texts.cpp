@@ -528,6 +528,7 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59561, "Saving an Image"},
     {59562, "Reading..."},
     {59563, "Opening an Image"},
+    {59564, "Image Files"},
     {59567, "unnamed font"},
     {59568,
      "All Font Files|*.ttf;*.otf;*.pfb;*.pfa;*.vfb|TrueType (*.ttf)|*.ttf|OpenType-CFF "

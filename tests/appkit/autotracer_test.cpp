@@ -1,6 +1,7 @@
 // What the program does with an autotracer's answer: bitmap pixels mapped
-// into the glyph's image box, and the node records appended as new contours,
-// stopping at the first record that is not a node.
+// into the glyph's image box, and the node records appended as new contours
+// equal in every master, all of them or, for an answer that is not entirely
+// nodes of the known kinds, none.
 #include "appkit/autotracer.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TRACE_RESULT TraceResultOf(const std::vector<uint8_t>& records, int32_t count) {
 }
 
 // Two contours after the glyph's own, on a glyph of two masters: every
-// point mapped into the box on the first master, the second left at 0, 0.
+// point mapped into the box, the second master a copy of the first.
 TEST(AutotracerContour, AppendsTheTracedContoursAfterTheGlyphsOwn) {
   GLYPH glyph(2);
   NODE_BUFFER own;
@@ -115,15 +116,17 @@ TEST(AutotracerContour, AppendsTheTracedContoursAfterTheGlyphsOwn) {
     for (int k = 0; k < node->PointCount(); ++k) {
       EXPECT_EQ(node->Point(k, 0, 2).x, wants[i].points[size_t(k)].first) << k;
       EXPECT_EQ(node->Point(k, 0, 2).y, wants[i].points[size_t(k)].second) << k;
-      EXPECT_EQ(node->Point(k, 1, 2).x, 0);
-      EXPECT_EQ(node->Point(k, 1, 2).y, 0);
+      EXPECT_EQ(node->Point(k, 1, 2).x, wants[i].points[size_t(k)].first) << k;
+      EXPECT_EQ(node->Point(k, 1, 2).y, wants[i].points[size_t(k)].second) << k;
     }
   }
 }
 
-// A result without nodes, one that does not start with a move, or a record
-// that is no node ends the append there.
-TEST(AutotracerContour, StopsAtTheFirstRecordThatIsNoNode) {
+// A result is taken whole or not at all: a count outside 1 to the limit,
+// no node data, a first record that is no move, or any record that is not a
+// move, line or off-curve point of one point or a curve of three leaves the
+// glyph as it was. (The records past a bad one are never read.)
+TEST(AutotracerContour, TakesAResultWholeOrNotAtAll) {
   const std::vector<uint8_t> good = TracedRecords({{nMOVE, 0, 0}, {nLINE, 1, 1}});
   struct Case {
     const char* what;
@@ -134,18 +137,25 @@ TEST(AutotracerContour, StopsAtTheFirstRecordThatIsNoNode) {
   const Case cases[] = {
       {"no count", good, 0, 0},
       {"negative count", good, -3, 0},
+      {"count past the limit", good, kMaxTracedNodes + 1, 0},
       {"no records", {}, 2, 0},
       {"starts with a line", TracedRecords({{nLINE, 1, 1}, {nMOVE, 0, 0}}), 2, 0},
-      {"no points", TracedRecords({{nMOVE, 0, 0}, {nLINE, 1, 1}, {0x00}, {nLINE, 2, 2}}), 4, 2},
-      {"unknown kind", TracedRecords({{nMOVE, 0, 0}, {0x02, 1, 1, 2, 2}, {nLINE, 2, 2}}), 3, 1},
-      {"fifteen points", TracedRecords({{nMOVE, 0, 0}, {0x0F}}), 2, 1},
+      {"no points", TracedRecords({{nMOVE, 0, 0}, {nLINE, 1, 1}, {0x00}, {nLINE, 2, 2}}), 4, 0},
+      {"unknown kind", TracedRecords({{nMOVE, 0, 0}, {0x02, 1, 1, 2, 2}, {nLINE, 2, 2}}), 3, 0},
+      {"line of two points", TracedRecords({{nMOVE, 0, 0}, {0x02, 1, 1, 2, 2}}), 2, 0},
+      {"curve of one point", TracedRecords({{nMOVE, 0, 0}, {0x21, 1, 1}}), 2, 0},
+      {"fifteen points", TracedRecords({{nMOVE, 0, 0}, {0x0F}}), 2, 0},
+      {"flags beside the kind", TracedRecords({{nMOVE | nSMOOTH, 0, 0}, {nOFF | nSELECTED, 1, 1}}),
+       2, 2},
       {"count below the records", good, 1, 1},
+      {"every record", good, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GLYPH glyph;
+    GLYPH glyph(3);
     TRACE_RESULT result = TraceResultOf(c.records, c.count);
     if (c.records.empty()) result.nodes = nullptr;
+    EXPECT_EQ(TracedResultUsable(result), c.want > 0);
     EXPECT_EQ(AppendTracedContour(glyph, result, TRACE_BOX{0, 0, 10, 10}, 11, 11), c.want);
     EXPECT_EQ(glyph.NodeCount(), c.want);
   }
