@@ -467,14 +467,16 @@ TEST_F(GlyphWindowCommands, PastePrefersTheOutline) {
   Run(32837);
   EXPECT_EQ(Glyph(kA).NodeCount(), nodes + 3);
   EXPECT_EQ(Before(), (Params{{kA, 3}}));
+  EXPECT_FALSE(window_->HasBackground());
 
-  // Locked: the outline is left alone and the bitmap is the one the paste
-  // may take.
+  // Locked: the outline is left alone and the bitmap becomes the glyph's
+  // background.
   main_.Clear();
   window_->view()->lockFlags = CEditFrame::kLockOutline;
+  EXPECT_TRUE(Enabled(32837));
   Run(32837);
   EXPECT_EQ(Glyph(kA).NodeCount(), nodes + 3);
-  EXPECT_EQ(Enabled(32837), window_->CanPasteBitmap());
+  EXPECT_TRUE(window_->HasBackground());
   EXPECT_FALSE(ui::ClipboardIsOpen());
 }
 
