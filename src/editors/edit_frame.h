@@ -65,6 +65,7 @@ inline constexpr int kBitmap = 19;
 inline constexpr int kEnvelope = 20;
 inline constexpr int kCurve = 21;
 inline constexpr int kSet = 22;
+inline constexpr int kPrimitive = 18;
 }  // namespace tool_kind
 
 // The main tools (CEditFrame::mainTool).
@@ -74,6 +75,7 @@ inline constexpr int kErase = 2;
 inline constexpr int kPaint = 3;
 inline constexpr int kMeter = 4;
 inline constexpr int kMacro = 7;
+inline constexpr int kSketch = 8;
 }  // namespace main_tool
 
 class CEditFrame : public CKIVMDIChildWnd, public ui::RuntimeObject, public RULER_OWNER {
@@ -229,6 +231,9 @@ class CEditFrame : public CKIVMDIChildWnd, public ui::RuntimeObject, public RULE
   int StartSetTool();
   // 1 horizontal, 2 vertical.
   int AddLink(int direction);
+  // The primitives panel's shape p over the current tool, centred in the
+  // view; another operation tool gives way first. 0 without a glyph.
+  int StartPrimitiveTool(int primitive);
   // The enable and check state of an operation tool's command, by the
   // tool's kind (tool_kind::kLink for both link commands).
   void UpdateToolCommand(int kind, int* enable, int* check) const;

@@ -152,9 +152,54 @@ class FGEDIT : public CCompleteEditFrame, public GLYPH_WINDOW_HOOKS {
   static bool ImageFromClipboardBitmap(const gfx::Bitmap& bitmap, IMAGE* image);
 
   // ---- the commands of the window's menus (glyph_window_commands.cpp) ----
-  // Binds the commands above and the frame base's outline and clipboard
-  // commands to their ids.
+  // The mark values of the mark commands (33508 to 33513).
+  static constexpr uint16_t kMarkNone = 0;
+  static constexpr uint16_t kMarkRed = 1;
+  static constexpr uint16_t kMarkBlue = 170;
+  static constexpr uint16_t kMarkGreen = 80;
+  static constexpr uint16_t kMarkMagenta = 210;
+  static constexpr uint16_t kMarkCyan = 130;
+  // The status bar's prompt when the tool names none.
+  static constexpr int32_t kDefaultPromptText = 59504;
+
+  // Binds every command of the window's menus, toolbars and keys to its id
+  // with the rule that enables and ticks it.
   void BindGlyphCommands();
+  // Paste: an outline format first; else (or with the outline locked) a
+  // bitmap becomes the background.
+  void OnPaste();
+  bool CanPasteAny() const;
+  // Insert: the selected run of nodes replaced by the clipboard's outline
+  // when it has the glyph's master count.
+  void OnInsert();
+  bool CanInsert() const;
+  // Optimize the current master with the preferences' levels.
+  void OnOptimize();
+  bool CanOptimize() const;
+  // Keep only the overlapping parts (keep) or turn them into holes.
+  void OnIntersection(bool keep);
+  // The apply-one-transformation dialog on the view's glyph and master.
+  void OnTransform();
+  // The outline find dialog on the view's font.
+  void OnFind();
+  // The glyph's mark value; an unchanged mark sends nothing.
+  void SetGlyphMark(uint16_t value);
+  // The zoom tool (nothing while it is current).
+  void OnZoomTool();
+  // The sketch tool as the main tool.
+  void OnSketch();
+  // A zoom mode chosen from the View menu, and whether its item is ticked.
+  void OnZoomMode(int mode);
+  bool IsZoomModeChecked(int mode) const;
+  // Zooms by two about the cursor when asked and it lies in the view, else
+  // about the view's centre.
+  void ZoomTwoTimes(bool in, bool aboutCursor);
+  // The layer, lock and snap togglers: each inverts its flags.
+  void ToggleLayer(uint32_t flag);
+  void ToggleLock(uint32_t flag);
+  void ToggleSnap(uint32_t flag);
+  // The status bar's prompt pane.
+  void UpdatePromptPane(ui::CommandUI& ui);
 
   // ---- what the main frame asks beyond messages (glyph_window_hooks.cpp) ----
   // The window has no Properties pages of its own.
@@ -165,7 +210,8 @@ class FGEDIT : public CCompleteEditFrame, public GLYPH_WINDOW_HOOKS {
   // No tool has modes or prompts of its own yet.
   int ToolMode() override;
   int32_t ToolPromptId() override;
-  // Neither the component tool nor the primitive tool exists yet.
+  // The component tool has no properties page yet; the primitive tool
+  // starts through the frame base's starter.
   void EditComponentProperties() override;
   void StartPrimitiveTool(int primitive) override;
   uint32_t ViewLayerFlags() override;

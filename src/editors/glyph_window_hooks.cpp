@@ -32,7 +32,9 @@ namespace gwhd = glyph_window_hooks_detail;
 
 void FGEDIT::RequestProperties(int, intptr_t) {}
 void FGEDIT::EditComponentProperties() {}
-void FGEDIT::StartPrimitiveTool(int) {}
+void FGEDIT::StartPrimitiveTool(int primitive) {
+  CEditFrame::StartPrimitiveTool(primitive);
+}
 
 int FGEDIT::ToolMode() {
   return 0;

@@ -233,6 +233,11 @@ inline constexpr int kTwoGuide = 28;
 // The component tool of Edit Composite; TOOL_ARGS::elementIndex is the
 // component it edits.
 inline constexpr int kComponent = 29;
+// The sketch tool, a main tool made with no previous tool.
+inline constexpr int kSketch = 30;
+// The primitive tool: TOOL_ARGS::value is the primitives panel's shape and
+// TOOL_ARGS::start the font point the shape is centred on.
+inline constexpr int kPrimitive = 31;
 // Later tools take the numbers after these.
 inline constexpr int kCount = 64;
 }  // namespace tool_class

@@ -1616,8 +1616,114 @@ constexpr std::array<uint8_t, kMainFrameAccelBytes> MainFrameAccelBytes() {
 }
 constexpr std::array<uint8_t, kMainFrameAccelBytes> kMainFrameAccels = MainFrameAccelBytes();
 
+// The glyph window's shortcuts (accelerator table 167): its tools, zoom,
+// navigation, clipboard, outline, hint, template and glyph commands, and
+// the keys of the tools' own modes (commands 40000 to 40999, which only the
+// current tool takes).
+namespace glyph_window_accels {
+// Key codes of the keys the table names besides letters and digits.
+constexpr uint16_t kBack = 0x08;
+constexpr uint16_t kSpace = 0x20;
+constexpr uint16_t kPageUp = 0x21;
+constexpr uint16_t kPageDown = 0x22;
+constexpr uint16_t kInsert = 0x2D;
+constexpr uint16_t kDelete = 0x2E;
+constexpr uint16_t kNumPlus = 0x6B;
+constexpr uint16_t kNumMinus = 0x6D;
+constexpr uint16_t kF3 = 0x72;
+constexpr uint16_t kF7 = 0x76;
+constexpr uint16_t kF9 = 0x78;
+constexpr uint16_t kF10 = 0x79;
+constexpr uint16_t kEquals = 0xBB;
+constexpr uint16_t kComma = 0xBC;
+constexpr uint16_t kMinus = 0xBD;
+constexpr uint16_t kPeriod = 0xBE;
+constexpr uint16_t kGrave = 0xC0;
+constexpr uint16_t kOpenBracket = 0xDB;
+constexpr uint16_t kCloseBracket = 0xDD;
+
+constexpr uint8_t kKey = ui::kAccelVirtualKey;
+constexpr uint8_t kShift = ui::kAccelVirtualKey | ui::kAccelShift;
+constexpr uint8_t kCtrl = ui::kAccelVirtualKey | ui::kAccelControl;
+constexpr uint8_t kAlt = ui::kAccelVirtualKey | ui::kAccelAlt;
+constexpr uint8_t kCtrlShift = kCtrl | ui::kAccelShift;
+constexpr uint8_t kCtrlAlt = kCtrl | ui::kAccelAlt;
+constexpr uint8_t kAltShift = kAlt | ui::kAccelShift;
+
+constexpr ui::ACCEL_ENTRY kEntries[] = {
+    // Main tools.
+    {kAlt, '1', 32847}, {kAlt, '3', 32903}, {kAlt, '4', 32850},
+    {kAlt, '2', 33291}, {kAlt, '5', 33291},
+    // Operation tools.
+    {kCtrl, kF7, 32822}, {kCtrlShift, kF7, 32831}, {kCtrlAlt, 'I', 32817},
+    {kCtrlAlt, 'T', 32818}, {kCtrl, '9', 32830}, {kCtrlAlt, 'M', 32918},
+    {kCtrlAlt, 'B', 32987}, {kCtrlAlt, 'E', 32994}, {kAlt, '6', 33046},
+    {kCtrlAlt, 'C', 33046}, {kAlt, '0', 33048}, {kCtrlAlt, 'S', 33048},
+    {kKey, kOpenBracket, 32962}, {kShift, kOpenBracket, 32962},
+    {kKey, kCloseBracket, 32963}, {kShift, kCloseBracket, 32963},
+    // Zoom.
+    {kKey, kEquals, 32851}, {kShift, kEquals, 32851}, {kKey, kNumPlus, 32851},
+    {kCtrl, kSpace, 32851}, {kKey, 'Z', 33062}, {kKey, 'X', 33063},
+    {kCtrlAlt, kSpace, 33063}, {kKey, kMinus, 32852}, {kKey, kNumMinus, 32852},
+    {kCtrl, '0', 32852},
+    // Layers.
+    {kShift, kGrave, 32862},
+    // Navigation.
+    {kKey, kPeriod, 32864}, {kKey, kComma, 32863}, {kCtrl, 'W', 33078},
+    // Editing and the clipboard.
+    {kCtrl, 'Z', 32853}, {kAlt, kBack, 32853}, {kCtrl, 'Y', 32854},
+    {kAltShift, kBack, 32854}, {kCtrl, 'C', 32836}, {kCtrl, kInsert, 32836},
+    {kCtrl, 'X', 32835}, {kShift, kDelete, 32835}, {kKey, kDelete, 32812},
+    {kCtrl, 'V', 32837}, {kShift, kInsert, 32837}, {kCtrlShift, 'V', 33183},
+    {kAltShift, kInsert, 33183}, {kCtrl, 'A', 32873}, {kCtrl, 'U', 32895},
+    {kCtrl, 'I', 32875}, {kCtrl, 'D', 32872}, {kKey, kF3, 57636},
+    {kCtrl, 'P', 57607},
+    // Outline.
+    {kCtrl, kF9, 32890}, {kCtrl, 'E', 32911}, {kCtrl, kF10, 32846},
+    {kCtrlShift, '2', 32891}, {kCtrlShift, '3', 32892},
+    // Hints.
+    {kShift, kF7, 32815}, {kKey, kF7, 32816}, {kAlt, kF7, 33079},
+    // Templates and the background.
+    {kCtrl, 'M', 32904}, {kCtrl, 'K', 32907}, {kCtrl, 'B', 32988},
+    {kCtrlAlt, 'R', 32989}, {kCtrlAlt, 'Y', 33045},
+    // Glyph.
+    {kAlt, kInsert, 33033}, {kCtrlShift, 'J', 33158}, {kCtrl, 'T', 32978},
+    {kKey, kF10, 32894},
+    // The edit tool's modes and the tools' own keys.
+    {kKey, '1', 40035}, {kKey, '2', 40025}, {kKey, '3', 40021}, {kKey, '4', 40013},
+    {kKey, '5', 40036}, {kKey, '6', 40038}, {kKey, '7', 40037},
+    {kKey, 'A', 40072}, {kAltShift, 'A', 40072}, {kKey, 'B', 33526},
+    {kKey, 'C', 40052}, {kAltShift, 'C', 40052}, {kKey, 'D', 40074},
+    {kAltShift, 'D', 40074}, {kKey, 'F', 40065}, {kAltShift, 'F', 40065},
+    {kKey, 'G', 40051}, {kAltShift, 'G', 40051}, {kKey, 'H', 40071},
+    {kAltShift, 'H', 40071}, {kKey, 'I', 40075}, {kAltShift, 'I', 40075},
+    {kKey, 'M', 40064}, {kAltShift, 'M', 40064}, {kKey, 'O', 40059},
+    {kAltShift, 'O', 40059}, {kAltShift, 'P', 40054}, {kKey, 'Q', 40053},
+    {kAltShift, 'Q', 40053}, {kKey, 'S', 40073}, {kAltShift, 'S', 40073},
+    {kKey, 'V', 40070}, {kAltShift, 'V', 40070}, {kCtrl, kPageUp, 40280},
+    {kCtrl, kPageDown, 40281},
+};
+constexpr size_t kBytes = std::size(kEntries) * ui::kAccelEntryBytes;
+
+constexpr std::array<uint8_t, kBytes> Encode() {
+  std::array<uint8_t, kBytes> bytes{};
+  size_t at = 0;
+  for (const ui::ACCEL_ENTRY& e : kEntries) {
+    bytes[at++] = e.flags;
+    bytes[at++] = 0;
+    bytes[at++] = uint8_t(e.key);
+    bytes[at++] = uint8_t(e.key >> 8);
+    bytes[at++] = uint8_t(e.command);
+    bytes[at++] = uint8_t(e.command >> 8);
+  }
+  return bytes;
+}
+constexpr std::array<uint8_t, kBytes> kAccels = Encode();
+}  // namespace glyph_window_accels
+
 constexpr ACCELERATOR_RESOURCE kAccelerators[] = {
     {128, kMainFrameAccels},
+    {167, glyph_window_accels::kAccels},
 };
 
 // Bitmaps of the program's own dialogs. The reset button of the axis
