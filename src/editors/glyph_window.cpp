@@ -26,6 +26,7 @@
 #include "platform/docking.h"
 #include "platform/mdi.h"
 #include "platform/resource_images.h"
+#include "resources/accelerators.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
 
@@ -282,6 +283,9 @@ int FGEDIT::OnCreate() {
   Send(ui::msg::kSetIcon, ui::icon::kBig, reinterpret_cast<ui::LPARAM>(fgd::GlyphWindowIcon()));
   // The children draw themselves; the frame paints only around them.
   ModifyStyle(0, ui::ws::kClipChildren);
+  // One copy of the window's keys serves every glyph window for the run.
+  static const ui::AccelTable keys = ui::LoadAccelTable(kAccelerators);
+  SetAccelerators(keys);
   if (CCompleteEditFrame::WindowProc(ui::msg::kCreate, 0, 0) == -1) return -1;
 
   // No master list until a font is attached.

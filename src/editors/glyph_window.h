@@ -46,6 +46,8 @@ class FGEDIT : public CCompleteEditFrame, public GLYPH_WINDOW_HOOKS {
   static constexpr int32_t kSingleMasterText = 59281;
   static constexpr int32_t kContextMenu = 417;
   static constexpr int32_t kIcon = 167;
+  // The window's own keys, asked before the main frame's.
+  static constexpr int32_t kAccelerators = 167;
   // The Meter bar's text fields: point, offset, distance, angle.
   static constexpr int kMeterPointField = 1806;
   static constexpr int kMeterOffsetField = 1802;

@@ -507,25 +507,32 @@ void ClearPreTranslateHooks() {
 
 namespace {
 
-// A key message whose target lies in a top-level window with an accelerator
-// table becomes that window's command when an entry matches. A disabled or
-// minimised window takes no shortcuts, as it takes no keys.
+// A key message whose target lies in a window with an accelerator table
+// becomes that window's command when an entry matches: the tables of the
+// windows from the target up through its parents are asked in that order,
+// so a child frame's own keys (an MDI child's) come before its top-level
+// window's. A disabled or minimised top-level window takes no shortcuts, as
+// it takes no keys.
 bool TranslateAccelerators(const Message& m) {
   if (m.message != msg::kKeyDown && m.message != msg::kSysKeyDown && m.message != msg::kChar &&
       m.message != msg::kSysChar)
     return false;
   if (!IsWindow(m.window)) return false;
   Window* top = m.window->GetTopLevel();
-  if (!top || !top->accelerators() || !top->IsEnabled() || top->IsMinimized()) return false;
+  if (!top || !top->IsEnabled() || top->IsMinimized()) return false;
   uint8_t modifiers = 0;
   if (GetKeyState(vk::kShift) < 0) modifiers |= kAccelShift;
   if (GetKeyState(vk::kControl) < 0) modifiers |= kAccelControl;
   if (GetKeyState(vk::kMenu) < 0) modifiers |= kAccelAlt;
-  const int32_t command =
-      TranslateAccelKey(top->accelerators(), KeyMessage(m.message), uint32_t(m.wParam), modifiers);
-  if (command == kNoAccelCommand) return false;
-  top->Send(msg::kCommand, MakeWParam(uint16_t(command), 1), 0);
-  return true;
+  for (Window* w = m.window; w != nullptr && IsWindow(w); w = w == top ? nullptr : w->GetParent()) {
+    if (!w->accelerators()) continue;
+    const int32_t command =
+        TranslateAccelKey(w->accelerators(), KeyMessage(m.message), uint32_t(m.wParam), modifiers);
+    if (command == kNoAccelCommand) continue;
+    w->Send(msg::kCommand, MakeWParam(uint16_t(command), 1), 0);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace

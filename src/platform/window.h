@@ -1087,11 +1087,13 @@ class Window {
   const gfx::Font* GetFont() const;
   void SetFont(const gfx::Font* font, bool redraw = true);
 
-  // The accelerator table of a top-level window: while the target of a key
-  // message lies inside this window, the pump (PreTranslate, after the
-  // window chain) turns a key that matches an entry into the command message
-  // sent to this window, with the entry's command and code 1, and the key
-  // message goes no further. The table stays the caller's.
+  // The accelerator table of a window (a top-level window, or a child frame
+  // with keys of its own): while the target of a key message lies inside
+  // this window, the pump (PreTranslate, after the window chain) turns a key
+  // that matches an entry into the command message sent to this window,
+  // with the entry's command and code 1, and the key message goes no
+  // further. Inner windows' tables are asked before outer ones'. The table
+  // stays the caller's.
   void SetAccelerators(AccelTable table);
   AccelTable accelerators() const;
 

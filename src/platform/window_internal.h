@@ -56,7 +56,7 @@ struct Window::Data {
   uint32_t style = 0;
   uint32_t exStyle = 0;
   int id = 0;
-  AccelTable accelerators;        // top-level windows: keys turned into commands
+  AccelTable accelerators;        // keys turned into commands inside this window
   Window* parent = nullptr;       // children only
   Window* owner = nullptr;        // pop-ups and overlapped windows
   std::vector<Window*> children;  // top of Z order first

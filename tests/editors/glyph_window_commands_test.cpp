@@ -607,6 +607,22 @@ TEST_F(GlyphWindowCommands, PrimitiveToolReplacesAnotherOperationTool) {
   EXPECT_EQ(window_->CEditFrame::StartPrimitiveTool(1), 0);
 }
 
+// The window's keys reach it through the message pump while the focus lies
+// inside it, before the main frame's: Ctrl+A in the view selects every node.
+TEST_F(GlyphWindowCommands, TheWindowsKeysWorkInItsView) {
+  ASSERT_NE(OpenOn(kCodeA), nullptr);
+  ASSERT_TRUE(window_->accelerators());
+  GLYPH& glyph = Glyph(kA);
+  glyph.UnselectAll();
+  window_->view()->SetFocus();
+  ui::testing::RunUntilIdle();
+  ui::testing::KeyDown(ui::vk::kControl);
+  ui::testing::KeyPress('A');
+  ui::testing::KeyUp(ui::vk::kControl);
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(glyph.HasUnselected());
+}
+
 // Accelerator table 167: each key of the table turns into its command.
 TEST(GlyphWindowAccelerators, EachKeyTranslatesToItsCommand) {
   constexpr uint8_t kS = ui::kAccelShift;

@@ -1144,6 +1144,38 @@ TEST_F(WindowTest, TheFramesAcceleratorsTurnKeysIntoCommands) {
   EXPECT_EQ(view.Count(msg::kChar), 1u);
 }
 
+// A child frame with a table of its own (an MDI child's keys) is asked
+// before its top-level window: its keys become its own commands, and a key
+// it lacks still reaches the top-level window's table.
+TEST_F(WindowTest, AnInnerWindowsAcceleratorsComeFirst) {
+  Recorder frame, child, view;
+  MakeTop(&frame, {0, 0, 200, 200});
+  MakeChild(&child, &frame, {0, 0, 150, 150});
+  MakeChild(&view, &child, {0, 0, 100, 100});
+  const ui::ACCEL_ENTRY outer[] = {{0, uint16_t('q'), 101}, {0, uint16_t('w'), 102}};
+  const ui::ACCEL_ENTRY inner[] = {{0, uint16_t('q'), 201}};
+  const ui::AccelTable outerTable = ui::CreateAccelTable(outer);
+  const ui::AccelTable innerTable = ui::CreateAccelTable(inner);
+  ASSERT_TRUE(outerTable && innerTable);
+  frame.SetAccelerators(outerTable);
+  child.SetAccelerators(innerTable);
+  view.SetFocus();
+  testing_ui::RunUntilIdle();
+
+  testing_ui::KeyPress('Q');
+  testing_ui::KeyPress('W');
+  testing_ui::RunUntilIdle();
+  ASSERT_EQ(child.Messages(msg::kCommand).size(), 1u);
+  EXPECT_EQ(ui::LowWord(child.Messages(msg::kCommand)[0].wParam), 201u);
+  ASSERT_EQ(frame.Messages(msg::kCommand).size(), 1u);
+  EXPECT_EQ(ui::LowWord(frame.Messages(msg::kCommand)[0].wParam), 102u);
+  EXPECT_EQ(view.Count(msg::kChar), 0u);
+  child.SetAccelerators(ui::AccelTable{});
+  frame.SetAccelerators(ui::AccelTable{});
+  ui::DestroyAccelTable(innerTable);
+  ui::DestroyAccelTable(outerTable);
+}
+
 }  // namespace
 
 namespace {
