@@ -210,6 +210,27 @@ TEST_F(GlyphPrintTest, PrintedPageCarriesTheHeaderAndTheTitle) {
   EXPECT_EQ(text.find("EMPTY"), std::string::npos);
 }
 
+// The frame hands the view's layer flags on: with the preview layer the
+// glyph fills the page's body with ink, without it only its outline does.
+TEST_F(GlyphPrintTest, WindowPrintsWithTheViewsLayers) {
+  if (!HavePoppler()) GTEST_SKIP() << "needs poppler-utils (pdftotext, pdftoppm)";
+  ASSERT_NE(OpenOn(fixture::kCodeB), nullptr);
+  int ink[2] = {};
+  for (int preview = 0; preview < 2; ++preview) {
+    SCOPED_TRACE(preview);
+    frame_->view()->context.flags = preview ? viewflags::kPreview : 0;
+    const std::string pdf = PrintTo(preview ? "view_preview.pdf" : "view_outline.pdf");
+    frame_->PrintGlyph();
+    const GrayPage page = RenderGray(pdf, (folder_ / (preview ? "vp" : "vo")).string());
+    ASSERT_GT(page.height, 0);
+    // Below the header (a sixth of the page is plenty).
+    for (int y = page.height / 6; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x)
+        ink[preview] += page.At(x, y) < 128 ? 1 : 0;
+  }
+  EXPECT_GT(ink[1], 3 * ink[0]);
+}
+
 // Without a glyph the body says so, and the page number takes the glyph
 // line's 16-point font; under a glyph's name line it is in 9 points.
 TEST_F(GlyphPrintTest, NullGlyphPrintsEmptyAndAPageNumberInTheLargeFont) {
