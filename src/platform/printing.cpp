@@ -4,6 +4,8 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -97,10 +100,17 @@ struct PrinterContext::Impl {
   std::unique_ptr<QPainter> painter;
   bool inPage = false;
   int pages = 0;
+  // The open page's text layer.
+  struct PageText {
+    int32_t x, y, height;
+    std::string text;
+  };
+  std::vector<PageText> pageTexts;
   // False once the context is gone: the abort check may delete it.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
   void DropDocument() {
+    pageTexts.clear();
     if (painter) {
       painter->end();
       painter.reset();
@@ -111,6 +121,29 @@ struct PrinterContext::Impl {
     inPage = false;
     dc.SelectBitmap(idleBitmap.get());
     page.reset();
+  }
+
+  // The text layer over the image: fully transparent text, so that the page
+  // looks exactly as drawn while its words stay in the file.
+  void PutPageTexts() {
+    if (pageTexts.empty()) return;
+    painter->save();
+    painter->setOpacity(0.0);
+    painter->setPen(Qt::black);
+    for (const PageText& t : pageTexts) {
+      if (t.text.empty() || t.height <= 0) continue;
+      QFont font(QStringLiteral("DejaVu Sans"));
+      font.setPixelSize(std::clamp(t.height, 1, 4096));
+      // Unshaped text has no ligatures: a reader then finds "fi" as two letters.
+      font.setKerning(false);
+      font.setStyleStrategy(QFont::PreferNoShaping);
+      painter->setFont(font);
+      const QFontMetrics metrics(font, painter->device());
+      painter->drawText(QPointF(t.x, double(t.y) + metrics.ascent()),
+                        QString::fromUtf8(t.text.data(), qsizetype(t.text.size())));
+    }
+    painter->restore();
+    pageTexts.clear();
   }
 
   bool PutPage() {
@@ -131,6 +164,7 @@ struct PrinterContext::Impl {
       return false;
     }
     painter->drawImage(QRectF(0, 0, pagePixels.cx, pagePixels.cy), image);
+    PutPageTexts();
     return true;
   }
 };
@@ -231,6 +265,7 @@ int PrinterContext::StartPage() {
   std::memset(d.page->bits(), 0xFF, d.page->byteCount());
   d.dc.SelectBitmap(d.page.get());
   d.inPage = true;
+  d.pageTexts.clear();
   return print_result::kOk;
 }
 
@@ -264,6 +299,12 @@ int PrinterContext::EndDoc() {
   d.file.reset();
   d.page.reset();
   return committed ? print_result::kOk : print_result::kOutOfDisk;
+}
+
+void PrinterContext::AddPageText(int32_t x, int32_t y, int32_t height, const std::string& text) {
+  Impl& d = *impl_;
+  if (!d.file || !d.inPage) return;
+  d.pageTexts.push_back({x, y, height, text});
 }
 
 int PrinterContext::AbortDoc() {

@@ -130,6 +130,12 @@ class PrinterContext {
   // Drops the document (no file is left); kError when none is open.
   int AbortDoc();
 
+  // Adds a line of text to the open page's text layer: words that readers of
+  // the file can search and copy, never painted (the page image alone shows
+  // what was drawn, text included). (x, y) is the top-left of the text's cell
+  // in device pixels and `height` the cell's height. Nothing outside a page.
+  void AddPageText(int32_t x, int32_t y, int32_t height, const std::string& text);
+
   // The check EndPage runs between pages (null: none). Callers printing long
   // pages may run it themselves through CheckAbort.
   void SetAbortCheck(AbortCheck check);

@@ -439,6 +439,14 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59270, "unnamed font"},
     // The title of a tool's floating panel that names none.
     {59271, "Tool"},
+    // The glyph printout: the job's name, the header band's title, the glyph
+    // and name lines, the page number and the body of a missing glyph.
+    {59272, "Serivox Glyph Printout"},
+    {59273, "SERIVOX GLYPH PRINTOUT"},
+    {59274, "Glyph #%u From Font: %s"},
+    {59275, "Glyph Name: %s"},
+    {59276, "Page 1/1"},
+    {59277, "EMPTY"},
     // The glyph window's EPS files: the open dialog's title and filter, and
     // the save dialog's title.
     {59278, "Open EPS File"},

@@ -428,6 +428,53 @@ TEST_F(Printing, PageOfTextOnA4) {
   EXPECT_EQ(differing, 0);
 }
 
+// The text layer: each page's lines can be read out of the file, in the page
+// they were added to, and none of it shows on the page.
+TEST_F(Printing, PageTextIsInTheFileButNotOnThePage) {
+  if (!HavePoppler() || !ui::testing::ProgramAvailable("pdftotext"))
+    GTEST_SKIP() << "needs poppler-utils (pdftotext, pdfimages)";
+  auto printer = PrinterContext::Create(ui::DefaultPrinterSettings());
+  ASSERT_NE(printer, nullptr);
+  const std::string pdf = Path("layer.pdf");
+  printer->AddPageText(100, 100, 50, "before any document");
+  ASSERT_GT(printer->StartDoc({"Layer", pdf}), 0);
+  printer->AddPageText(100, 100, 50, "between pages");
+  const char* pages[] = {"Glyph #65 first page", "second page"};
+  for (const char* text : pages) {
+    ASSERT_EQ(printer->StartPage(), pr::kOk);
+    printer->AddPageText(300, 400, 60, text);
+    printer->AddPageText(300, 600, 40, "");
+    ASSERT_EQ(printer->EndPage(), pr::kOk);
+  }
+  ASSERT_EQ(printer->EndDoc(), pr::kOk);
+
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE(page);
+    ui::testing::ChildProcess child;
+    const std::string number = std::to_string(page);
+    child.Start({"pdftotext", "-f", number, "-l", number, pdf, "-"});
+    const ui::testing::ChildResult result = child.Wait();
+    ASSERT_EQ(result.exitCode, 0);
+    const std::string text(result.output.begin(), result.output.end());
+    EXPECT_NE(text.find(pages[page - 1]), std::string::npos) << text;
+    EXPECT_EQ(text.find(pages[2 - page]), std::string::npos) << text;
+    EXPECT_EQ(text.find("before"), std::string::npos) << text;
+    EXPECT_EQ(text.find("between"), std::string::npos) << text;
+  }
+
+  // The page as rendered stays white paper.
+  ui::testing::ChildProcess render;
+  render.Start({"pdftoppm", "-r", "50", "-gray", "-f", "1", "-l", "1", "-singlefile", pdf,
+                Path("layer")});
+  ASSERT_EQ(render.Wait().exitCode, 0);
+  GrayImage image;
+  ASSERT_TRUE(ReadPgm(Path("layer.pgm"), &image));
+  int inked = 0;
+  for (uint8_t v : image.pixels)
+    inked += v < 250 ? 1 : 0;
+  EXPECT_EQ(inked, 0);
+}
+
 TEST_F(Printing, PdfPageSizes) {
   if (!HavePoppler()) GTEST_SKIP() << "needs poppler-utils (pdfinfo)";
   struct Case {
