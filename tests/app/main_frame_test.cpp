@@ -254,8 +254,9 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
   for (uint32_t id :
        {57600u, 57601u, 57602u, 57603u, 57604u, 33531u, 57616u, 32865u, 57650u, 33043u})
     EXPECT_NE(bar->GetState(id, ui::mf::kByCommand), 0xFFFFFFFFu) << id;
-  // Without the autotracer there is no "Trace Background".
-  EXPECT_EQ(bar->GetState(33042, ui::mf::kByCommand), 0xFFFFFFFFu);
+  // "Trace Background" is in the loaded menu: the program takes it out at
+  // start when it has no autotracer, and every popup drops it then.
+  EXPECT_NE(bar->GetState(33042, ui::mf::kByCommand), 0xFFFFFFFFu);
   // The status bar with the message pane alone.
   EXPECT_EQ(frame.statusBar().id(), 59393);
   ASSERT_EQ(frame.statusBar().GetCount(), 1);
