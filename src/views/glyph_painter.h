@@ -178,6 +178,12 @@ struct GLYPHPAINTER {
 
 using GLYPHRENDERER = GLYPHPAINTER;
 
+// The advance width and height a context shows: its master's, or the blend
+// of every master's by the weights (width by the x weights, height by the y
+// weights), or master 0's for the blend without weights. False for a master
+// the glyph lacks. The metric lines of the view and of a printout use it.
+bool ShownAdvances(const GEOMCONTEXT& context, const GLYPH& glyph, int32_t* width, int32_t* height);
+
 // The note mark of a glyph with a note, top-left on point, kept 10 pixels
 // inside rect's right and bottom edges when a rectangle is given (the glyph
 // view, the glyph strip and the font window's cells draw it).

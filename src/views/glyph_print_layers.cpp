@@ -68,29 +68,6 @@ class PrintStateScope {
   CANVAS& canvas_;
 };
 
-// The advance width and height the context shows (see the choices above);
-// false for a master the glyph lacks.
-bool PrintAdvances(const GEOMCONTEXT& context, const GLYPH& glyph, int32_t* width,
-                   int32_t* height) {
-  const int32_t masters = glyph.Masters();
-  if (context.master == -1) {
-    if (!context.weights) {
-      *width = glyph.Width(0);
-      *height = glyph.Height(0);
-      return true;
-    }
-    WEIGHTVECTOR limited = *context.weights;
-    limited.count = std::clamp(limited.count, int32_t(0), masters);
-    *width = int16_t(limited.BlendShortX(&glyph.Metrics()[0].width, sizeof(GLYPH::METRIC)));
-    *height = int16_t(limited.BlendShortY(&glyph.Metrics()[0].height, sizeof(GLYPH::METRIC)));
-    return true;
-  }
-  if (context.master < 0 || context.master >= masters) return false;
-  *width = glyph.Width(context.master);
-  *height = glyph.Height(context.master);
-  return true;
-}
-
 // Hint `index` of a per-master list for the context; false when the context
 // has no value to show (the blend without weights, a master the set lacks).
 bool PrintHintAt(const GEOMCONTEXT& context, const EXARRAY<SHINT>& values, int32_t masters,
@@ -177,7 +154,7 @@ void GLYPHPAINTER::DrawPrintMetrics(GEOMCONTEXT& context, CANVAS& canvas, int32_
   };
   canvas.SelectPen(&dashed);
   int32_t width = 0, height = 0;
-  const bool shown = PrintAdvances(context, *glyph, &width, &height);
+  const bool shown = ShownAdvances(context, *glyph, &width, &height);
   horizontal(context.ToScreenY(0));
   if (shown && height != 0) horizontal(context.ToScreenY(height));
   vertical(context.ToScreenX(0));

@@ -128,31 +128,6 @@ bool LayerValueAt(const GEOMCONTEXT& context, const EXARRAY<SHINT>& values, int3
   return true;
 }
 
-// The advance width and height the context shows: its master's, or the blend
-// of every master's by the weights (width by the x weights, height by the y
-// weights), or master 0's for the blend without weights. False for a master
-// the glyph lacks.
-bool LayerCurrentMetrics(const GEOMCONTEXT& context, const GLYPH& glyph, int32_t* width,
-                         int32_t* height) {
-  const int32_t masters = glyph.Masters();
-  if (context.master == -1) {
-    if (!context.weights) {
-      *width = glyph.Width(0);
-      *height = glyph.Height(0);
-      return true;
-    }
-    WEIGHTVECTOR limited = *context.weights;
-    limited.count = std::min(limited.count, masters);
-    *width = int16_t(limited.BlendShortX(&glyph.Metrics()[0].width, sizeof(GLYPH::METRIC)));
-    *height = int16_t(limited.BlendShortY(&glyph.Metrics()[0].height, sizeof(GLYPH::METRIC)));
-    return true;
-  }
-  if (context.master < 0 || context.master >= masters) return false;
-  *width = glyph.Width(context.master);
-  *height = glyph.Height(context.master);
-  return true;
-}
-
 // A guide's slant angle in whole degrees.
 int32_t LayerGuideAngle(const SHINT& guide) {
   return RoundHalfDown(std::atan2(double(guide.width), 10000.0) * kLayerDegreesPerRadian);
@@ -218,6 +193,27 @@ void LayerDrawHint(const GEOMCONTEXT& context, CANVAS& canvas, SHINT value, int 
 }
 
 }  // namespace
+
+bool ShownAdvances(const GEOMCONTEXT& context, const GLYPH& glyph, int32_t* width,
+                   int32_t* height) {
+  const int32_t masters = glyph.Masters();
+  if (context.master == -1) {
+    if (!context.weights) {
+      *width = glyph.Width(0);
+      *height = glyph.Height(0);
+      return true;
+    }
+    WEIGHTVECTOR limited = *context.weights;
+    limited.count = std::clamp(limited.count, int32_t(0), masters);
+    *width = int16_t(limited.BlendShortX(&glyph.Metrics()[0].width, sizeof(GLYPH::METRIC)));
+    *height = int16_t(limited.BlendShortY(&glyph.Metrics()[0].height, sizeof(GLYPH::METRIC)));
+    return true;
+  }
+  if (context.master < 0 || context.master >= masters) return false;
+  *width = glyph.Width(context.master);
+  *height = glyph.Height(context.master);
+  return true;
+}
 
 gfx::Color GLYPHPAINTER::MasterColor(uint32_t colorIndex) {
   const gfx::Palette& palette = gfx::DefaultPalette();
@@ -303,7 +299,7 @@ void GLYPHPAINTER::DrawMetricLines(GEOMCONTEXT& context, CANVAS& canvas, const I
   const int32_t originX = context.ToScreenX(0);
   if (!(hiddenMetricLines & 0x1)) LayerLine(canvas, originX, top, originX, bottom);
   int32_t width = 0, height = 0;
-  const bool shown = LayerCurrentMetrics(context, *glyph, &width, &height);
+  const bool shown = ShownAdvances(context, *glyph, &width, &height);
   if (shown && !(hiddenMetricLines & 0x2)) {
     const int32_t x = context.ToScreenX(width);
     LayerLine(canvas, x, top, x, bottom);
