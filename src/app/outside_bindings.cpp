@@ -18,23 +18,16 @@ namespace {
 
 // ---- the autotracer ----
 
-class ConfiguredAutotracer final : public AUTOTRACER {
- public:
-  explicit ConfiguredAutotracer(TraceFunction trace) : trace_(trace) {}
-  int Trace(TRACEREQUEST* request) override { return trace_(request); }
-
- private:
-  TraceFunction trace_;
-};
-
-std::unique_ptr<AUTOTRACER>& OwnAutotracer() {
-  static std::unique_ptr<AUTOTRACER> tracer;
+// The tracer BindAutotracer installed, so that only that one is taken away
+// again (a test may have put a tracer of its own in g_Autotracer).
+AUTOTRACER*& OutsideBoundAutotracer() {
+  static AUTOTRACER* tracer = nullptr;
   return tracer;
 }
 
 void DropOwnAutotracer() {
-  if (g_Autotracer == OwnAutotracer().get()) g_Autotracer = nullptr;
-  OwnAutotracer().reset();
+  if (g_Autotracer != nullptr && g_Autotracer == OutsideBoundAutotracer()) g_Autotracer = nullptr;
+  OutsideBoundAutotracer() = nullptr;
 }
 
 // ---- the type manager ----
@@ -202,16 +195,10 @@ std::unique_ptr<ConfiguredTablet>& OwnTablet() {
 
 int BindAutotracer() {
   DropOwnAutotracer();
-  const std::string path = ConfiguredLibraryPath(kAutotracerLibraryValue);
-  if (path.empty()) return 0;
-  static constexpr std::array<const char*, 1> kTraceExport = {"Trace"};
-  ui::TRUSTED_MODULE module;
-  if (ui::LoadConfiguredModule(path, kTraceExport, ui::ModuleSymbols::kLocal, &module) !=
-      ui::kModuleOk)
-    return 0;
-  const auto trace = reinterpret_cast<TraceFunction>(module.exports[0]);
-  OwnAutotracer() = std::make_unique<ConfiguredAutotracer>(trace);
-  g_Autotracer = OwnAutotracer().get();
+  // Only the program's own module folder is asked: a path in the settings
+  // would let whoever can write them run code in the program.
+  if (BindInstalledAutotracer() == 0) return 0;
+  OutsideBoundAutotracer() = g_Autotracer;
   return 1;
 }
 

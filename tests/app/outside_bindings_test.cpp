@@ -1,9 +1,11 @@
-// The outside libraries the user names in the settings: the autotracer's
-// request as the library sees it, byte for byte, and its result drawn into a
-// glyph; the type manager's start, calls and finish; the tablet driver bound
-// on first use and again after its unload; and nothing at all without a
-// setting or with a file others may change. The libraries are the stand-ins
-// built beside this program, copied into a temporary folder of each case.
+// The outside libraries: the autotracer, taken only from the program's
+// module folder (never from a path in the settings), with its request as the
+// library sees it, byte for byte, and its result drawn into a glyph and
+// handed back; and those the user names in the settings: the type manager's
+// start, calls and finish; the tablet driver bound on first use and again
+// after its unload; and nothing at all without a setting or with a file
+// others may change. The libraries are the stand-ins built beside this
+// program, copied into a temporary folder of each case.
 #include "app/outside_bindings.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +13,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "app/library_fixtures/fake_libraries.h"
 #include "app/main_frame_services.h"
@@ -23,12 +27,18 @@
 #include "appkit/type_manager.h"
 #include "model/glyph.h"
 #include "model/program_options.h"
+#include "platform/child_process_testing.h"
 #include "platform/module_trust.h"
+#include "platform/module_trust_testing.h"
 #include "settings/settings_store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The setting that once named the autotracer's library; an old settings
+// file may still hold it, and it must do nothing.
+constexpr const char* kOutsideOldTracerValue = "Autotracer";
 
 class OutsideBindingsTest : public ::testing::Test {
  protected:
@@ -49,7 +59,7 @@ class OutsideBindingsTest : public ::testing::Test {
 
   static void ForgetSettings() {
     for (const char* value :
-         {kAutotracerLibraryValue, kTypeManagerLibraryValue, kTabletLibraryValue})
+         {kOutsideOldTracerValue, kTypeManagerLibraryValue, kTabletLibraryValue})
       AppProfile().Remove(kLibrariesSection, value);
   }
 
@@ -86,15 +96,31 @@ long OutsideLogLines(const std::string& log) {
 
 // ---- the autotracer ----
 
-TEST_F(OutsideBindingsTest, TheTracerReceivesTheRequestByteForByte) {
-  const std::string path = Place("fake_tracer.so");
-  Configure(kAutotracerLibraryValue, path);
+// Set in the copy of this program that the installed-tracer case starts.
+constexpr const char* kOutsideTracerChild = "SERIVOX_TEST_INSTALLED_TRACER";
+
+// A tracer named in the settings is never loaded, not even a trusted file
+// exporting everything a tracer needs: nothing is bound and nothing is said.
+// (This program's own module folder holds no tracer.)
+TEST_F(OutsideBindingsTest, ATracerNamedInTheSettingsIsNeverLoaded) {
+  Configure(kOutsideOldTracerValue, Place("fake_tracer.so"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(BindAutotracer(), 0);
+  EXPECT_EQ(MAIN_FRAME_SERVICES().BindAutotracer(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(g_Autotracer, nullptr);
+}
+
+// What the copy checks with trace.so in its module folder: the tracer is
+// bound, Trace gets the request byte for byte and Release hands the result
+// back; the binding is dropped and made again.
+void CheckInstalledTracer(const std::string& library,
+                          FAKE_TRACER_STATE* (*state_of)(const std::string&)) {
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(BindAutotracer(), 1);
-  const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log, "serivox: library " + path + " loaded\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   ASSERT_NE(g_Autotracer, nullptr);
-  FAKE_TRACER_STATE* state = StateOf<FakeTracerStateGetter>(path, "FakeTracerState");
+  FAKE_TRACER_STATE* state = state_of(library);
   ASSERT_NE(state, nullptr);
 
   struct Case {
@@ -143,35 +169,69 @@ TEST_F(OutsideBindingsTest, TheTracerReceivesTheRequestByteForByte) {
     ASSERT_EQ(glyph.NodeCount(), 3);
     EXPECT_EQ(glyph.GetNode(2)->header, nCURVE);
     EXPECT_EQ(glyph.GetNode(2)->Point(1, 0, 1).x, 112);
+    const int releases = state->releases;
+    g_Autotracer->Release(request.result);
+    EXPECT_EQ(state->releases, releases + 1);
+    EXPECT_EQ(state->released, request.result);
   }
   EXPECT_EQ(state->calls, 3);
+
+  RemoveOutsideBindings();
+  EXPECT_EQ(g_Autotracer, nullptr);
+  EXPECT_EQ(BindAutotracer(), 1);
+  EXPECT_NE(g_Autotracer, nullptr);
 }
 
-// No tracer is bound without a setting (and nothing is said), nor from a
-// file others may change or a path that is not absolute (with one line);
-// a binding made before is dropped.
-TEST_F(OutsideBindingsTest, NoTracerWithoutASettingOrFromAnUntrustedFile) {
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(MAIN_FRAME_SERVICES().BindAutotracer(), 0);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(g_Autotracer, nullptr);
-
-  Configure(kAutotracerLibraryValue, Place("fake_tracer.so"));
-  ASSERT_EQ(BindAutotracer(), 1);
-  const fs::path writable = dir_ / "writable";
-  fs::create_directory(writable);
-  fs::copy_file(fs::path(SERIVOX_LIBRARY_FIXTURES) / "fake_tracer.so", writable / "t.so");
-  fs::permissions(writable / "t.so", fs::perms(0775));
-  for (const std::string& path : {(writable / "t.so").string(), std::string("fake_tracer.so")}) {
-    SCOPED_TRACE(path);
-    Configure(kAutotracerLibraryValue, path);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(BindAutotracer(), 0);
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(g_Autotracer, nullptr);
-    EXPECT_EQ(OutsideLogLines(log), 1) << log;
-    EXPECT_NE(log.find(path + " not loaded"), std::string::npos) << log;
+// The program finds its modules beside its executable's real path, so the
+// case lays out a program of its own (this test program linked in as bin/,
+// the stand-in as lib/serivox4/tracer/trace.so) and runs that copy on this
+// very case, with a path in the settings naming another library.
+TEST_F(OutsideBindingsTest, AnInstalledTracerIsBoundAndGetsTheRequestByteForByte) {
+  if (std::getenv(kOutsideTracerChild) != nullptr) {
+    Configure(kOutsideOldTracerValue, Place("fake_tablet.so"));
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    const fs::path library =
+        program.parent_path().parent_path() / "lib/serivox4" / kTracerModuleKind /
+        kTracerModuleName;
+    CheckInstalledTracer(library.string(), [](const std::string& path) {
+      return StateOf<FakeTracerStateGetter>(path, "FakeTracerState");
+    });
+    return;
   }
+  // Beside this program, not in the temporary folder: every folder above
+  // the module folder must be closed to other users.
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const fs::path root =
+      self.parent_path() /
+      ("installed-tracer-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
+  struct RemoveLayout {
+    fs::path root;
+    ~RemoveLayout() {
+      std::error_code ec;
+      fs::remove_all(root, ec);
+    }
+  } remove{root};
+  const fs::path modules = root / "lib/serivox4" / kTracerModuleKind;
+  fs::create_directories(root / "bin");
+  fs::create_directories(modules);
+  if (!ui::testing::ModuleFolderTrusted(modules.string()))
+    GTEST_SKIP() << "the build tree lies in a folder others may write: " << modules;
+  const fs::path program = root / "bin" / self.filename();
+  std::error_code linked;
+  fs::create_hard_link(self, program, linked);
+  if (linked) fs::copy_file(self, program);
+  fs::copy_file(fs::path(SERIVOX_LIBRARY_FIXTURES) / "fake_tracer.so",
+                modules / kTracerModuleName);
+  fs::permissions(modules / kTracerModuleName, fs::perms(0755));
+
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  ui::testing::ChildProcess child;
+  child.Start({"env", std::string(kOutsideTracerChild) + "=1", program.string(),
+               "--gtest_filter=" + std::string(test->test_suite_name()) + "." + test->name()});
+  const ui::testing::ChildResult result = child.Wait();
+  const std::string output(result.output.begin(), result.output.end());
+  EXPECT_EQ(result.exitCode, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 // ---- the type manager ----

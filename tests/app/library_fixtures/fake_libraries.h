@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
-// The request bytes as Trace received them, and the number of calls.
+// The request bytes as Trace received them, the number of calls, and the
+// results handed back through TraceRelease (how many, and the last).
 struct FAKE_TRACER_STATE {
   uint8_t request[48];
   int calls;
+  int releases;
+  const void* released;
 };
 using FakeTracerStateGetter = FAKE_TRACER_STATE* (*)();
 

@@ -1,5 +1,6 @@
 // A stand-in autotracer: Trace keeps the request's bytes and answers a small
-// result of one contour (a move, a line and a curve).
+// result of one contour (a move, a line and a curve); TraceRelease notes
+// the result handed back.
 #include <cstring>
 
 #include "app/library_fixtures/fake_libraries.h"
@@ -21,6 +22,11 @@ LIBRARY_FIXTURE_EXPORT int Trace(TRACEREQUEST* request) {
   ++g_state.calls;
   request->result = &kTraceResult;
   return 0;
+}
+
+LIBRARY_FIXTURE_EXPORT void TraceRelease(void* result) {
+  ++g_state.releases;
+  g_state.released = result;
 }
 
 LIBRARY_FIXTURE_EXPORT FAKE_TRACER_STATE* FakeTracerState() {
