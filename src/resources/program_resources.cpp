@@ -1592,10 +1592,20 @@ constexpr TOOLBAR_RESOURCE kToolbars[] = {
 // The main frame's shortcuts (accelerator table 128): Ctrl+R runs the macro
 // (the macro editor's text when its panel shows), Shift+Alt+0 to
 // Shift+Alt+9 run the macros assigned to those keys (commands 10140 to
-// 10149).
+// 10149), and Ctrl+Shift with a letter shows or hides a layer of the active
+// glyph window.
 constexpr uint16_t kMacroRunCommand = 33342;
 constexpr uint16_t kFirstMacroShortcutCommand = 10140;
-constexpr size_t kMainFrameAccelBytes = 11 * ui::kAccelEntryBytes;
+struct LAYER_KEY {
+  uint16_t key;
+  uint16_t command;
+};
+constexpr LAYER_KEY kLayerKeys[] = {
+    {'G', 32855}, {'L', 32856}, {'H', 32857}, {'B', 32858}, {'Z', 32807},
+    {'N', 32859}, {'W', 32860}, {'C', 32861}, {'P', 32862}, {'F', 32939},
+};
+constexpr size_t kMainFrameAccelBytes =
+    (11 + std::size(kLayerKeys)) * ui::kAccelEntryBytes;
 
 constexpr std::array<uint8_t, kMainFrameAccelBytes> MainFrameAccelBytes() {
   std::array<uint8_t, kMainFrameAccelBytes> bytes{};
@@ -1612,6 +1622,8 @@ constexpr std::array<uint8_t, kMainFrameAccelBytes> MainFrameAccelBytes() {
   for (uint16_t digit = 0; digit < 10; ++digit)
     put(ui::kAccelVirtualKey | ui::kAccelShift | ui::kAccelAlt, uint16_t('0' + digit),
         uint16_t(kFirstMacroShortcutCommand + digit));
+  for (const LAYER_KEY& layer : kLayerKeys)
+    put(ui::kAccelVirtualKey | ui::kAccelControl | ui::kAccelShift, layer.key, layer.command);
   return bytes;
 }
 constexpr std::array<uint8_t, kMainFrameAccelBytes> kMainFrameAccels = MainFrameAccelBytes();

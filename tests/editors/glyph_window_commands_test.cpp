@@ -623,6 +623,23 @@ TEST_F(GlyphWindowCommands, TheWindowsKeysWorkInItsView) {
   EXPECT_FALSE(glyph.HasUnselected());
 }
 
+// The layer keys are the main frame's (table 128): Ctrl+Shift with a letter
+// toggles a layer of the active glyph window.
+TEST(GlyphWindowAccelerators, TheMainFramesTableHoldsTheLayerKeys) {
+  const ui::AccelTable table = ui::LoadAccelTable(128);
+  ASSERT_TRUE(table);
+  const uint8_t ctrlShift = ui::kAccelControl | ui::kAccelShift;
+  const std::vector<std::pair<uint32_t, int32_t>> keys = {
+      {'G', 32855}, {'L', 32856}, {'H', 32857}, {'B', 32858}, {'Z', 32807},
+      {'N', 32859}, {'W', 32860}, {'C', 32861}, {'P', 32862}, {'F', 32939}};
+  for (const auto& [key, command] : keys)
+    EXPECT_EQ(ui::TranslateAccelKey(table, ui::KeyMessage::kKeyDown, key, ctrlShift), command)
+        << char(key);
+  // Ctrl+R still runs the macro.
+  EXPECT_EQ(ui::TranslateAccelKey(table, ui::KeyMessage::kKeyDown, 'R', ui::kAccelControl), 33342);
+  ui::DestroyAccelTable(table);
+}
+
 // Accelerator table 167: each key of the table turns into its command.
 TEST(GlyphWindowAccelerators, EachKeyTranslatesToItsCommand) {
   constexpr uint8_t kS = ui::kAccelShift;
