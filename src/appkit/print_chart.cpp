@@ -165,6 +165,9 @@ bool CPrintChart::RunDialog(ui::Window* parent, uint32_t flags, ui::PrintDialogD
   data->flags = flags;
   data->settings = app ? app->printerDefaults() : ui::DefaultPrinterSettings();
   if (ui::RunPrintDialog(data) != ui::print_dialog::kOk) return false;
+  // The program goes on while the dialog is up: the asking window may have
+  // closed, and with it the font or glyph the printout was made for.
+  if (parent != nullptr && !ui::IsWindow(parent)) return false;
   // The next print starts from the printer and settings just chosen.
   if (app) app->printerDefaults() = data->settings;
   printer = std::move(data->context);

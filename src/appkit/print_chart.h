@@ -113,7 +113,8 @@ class CPrintChart {
   void Prepare();
   // Shows the print dialog over `parent` with `flags`; after OK the
   // application's printer settings become the dialog's and the chosen
-  // context is in `printer`. False (nothing shown to the user) otherwise.
+  // context is in `printer`. False (nothing shown to the user) otherwise,
+  // and when `parent` closed while the dialog was up.
   bool RunDialog(ui::Window* parent, uint32_t flags, ui::PrintDialogData* data);
   // The progress dialog of a run with its range, and the abort check.
   void BeginRun(ui::Window* parent, int lastPosition);

@@ -256,6 +256,23 @@ TEST_F(GlyphPrintTest, NullGlyphPrintsEmptyAndAPageNumberInTheLargeFont) {
   EXPECT_NEAR(pageHeights[0] / pageHeights[1], 16.0 / 9.0, 0.15);
 }
 
+// The print dialog is modal, but the program goes on meanwhile: the glyph
+// window may close with its font before OK. Nothing is then printed, and
+// neither the window nor the glyph is touched again.
+TEST_F(GlyphPrintTest, WindowClosingWithItsFontDuringTheDialogPrintsNothing) {
+  ASSERT_NE(OpenOn(fixture::kCodeA), nullptr);
+  const std::string pdf = (folder_ / "gone.pdf").string();
+  ui::SetPrintDialogPresenter([this, pdf](ui::PrintDialogData& data) {
+    frame_->Destroy();
+    font_.reset();
+    main_.currentFont = nullptr;
+    data.settings.outputFile = pdf;
+    return true;
+  });
+  frame_->PrintGlyph();
+  EXPECT_FALSE(fs::exists(pdf));
+}
+
 // The preview layer prints the glyph solid black; without it the outline
 // prints with white inside. The outline page is kept in the working folder
 // (glyph_print_outline.png) for a person to look at.
