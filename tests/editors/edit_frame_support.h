@@ -80,6 +80,23 @@ class RecordingMainFrame : public ui::MDIFrameWindow {
   }
 };
 
+// The registry's main frame: WMX_GETFONTBYINDEX answers the one font at
+// index 0, and WMX_BEFOREGLYPHCHANGE takes the undo point in that font (as
+// the program's main frame does) besides being recorded.
+class RegistryMainFrame : public RecordingMainFrame {
+ public:
+  FONT* font = nullptr;
+
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == WMX_GETFONTBYINDEX)
+      return wParam == 0 ? reinterpret_cast<ui::LRESULT>(font) : 0;
+    if (message == WMX_GETCURRENTFONTINDEX) return 0;
+    if (message == WMX_BEFOREGLYPHCHANGE && font != nullptr)
+      font->BeforeGlyphChange(int32_t(intptr_t(wParam)), int16_t(lParam));
+    return RecordingMainFrame::WindowProc(message, wParam, lParam);
+  }
+};
+
 // A dialog bar that records the WMX_DIALOGBARSET (code, item) it is sent.
 class RecordingDialogBar : public ui::DialogBar {
  public:

@@ -40,21 +40,7 @@ constexpr gfx::Color kWhite = gfx::Rgb(255, 255, 255);
 constexpr gfx::Color kBlack = gfx::Rgb(0, 0, 0);
 constexpr intptr_t kPasteKind = 3;
 
-// The registry's main frame: the one font at index 0, and undo points taken
-// in it as the program's main frame takes them.
-class BackgroundMainFrame : public editframe::RecordingMainFrame {
- public:
-  FONT* font = nullptr;
-
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_GETFONTBYINDEX)
-      return wParam == 0 ? reinterpret_cast<ui::LRESULT>(font) : 0;
-    if (message == WMX_GETCURRENTFONTINDEX) return 0;
-    if (message == WMX_BEFOREGLYPHCHANGE && font != nullptr)
-      font->BeforeGlyphChange(int32_t(intptr_t(wParam)), int16_t(lParam));
-    return RecordingMainFrame::WindowProc(message, wParam, lParam);
-  }
-};
+using BackgroundMainFrame = editframe::RegistryMainFrame;
 
 // A storage manager with one converter ("Pictures", *.bmp, reads and
 // writes): it reads "picture.bmp" as a picture of the chosen size and

@@ -42,21 +42,7 @@ using editframe::fixture::kH;
 // The tool kinds the recording makers give.
 constexpr int kZoomKind = 1;
 
-// The registry's main frame: the one font at index 0, and undo points taken
-// in it on WMX_BEFOREGLYPHCHANGE, as the program's main frame does.
-class CommandsMainFrame : public editframe::RecordingMainFrame {
- public:
-  FONT* font = nullptr;
-
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_GETFONTBYINDEX)
-      return wParam == 0 ? reinterpret_cast<ui::LRESULT>(font) : 0;
-    if (message == WMX_GETCURRENTFONTINDEX) return 0;
-    if (message == WMX_BEFOREGLYPHCHANGE && font != nullptr)
-      font->BeforeGlyphChange(int32_t(intptr_t(wParam)), int16_t(lParam));
-    return RecordingMainFrame::WindowProc(message, wParam, lParam);
-  }
-};
+using CommandsMainFrame = editframe::RegistryMainFrame;
 
 // A recording tool that also notes the keys that reach it and its prompt.
 class KeyTool : public editview::RecordingTool {

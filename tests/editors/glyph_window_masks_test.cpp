@@ -55,22 +55,7 @@ constexpr int kOperationKind = 13;
 // WMX_GLYPHCHANGED's glyph for every glyph of the font.
 constexpr intptr_t kEveryGlyph = -1;
 
-// The registry's main frame: WMX_GETFONTBYINDEX answers the one font at
-// index 0, and WMX_BEFOREGLYPHCHANGE takes the undo point in the current
-// font (as the program's main frame does) besides being recorded.
-class MasksMainFrame : public editframe::RecordingMainFrame {
- public:
-  FONT* font = nullptr;
-
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_GETFONTBYINDEX)
-      return wParam == 0 ? reinterpret_cast<ui::LRESULT>(font) : 0;
-    if (message == WMX_GETCURRENTFONTINDEX) return 0;
-    if (message == WMX_BEFOREGLYPHCHANGE && font != nullptr)
-      font->BeforeGlyphChange(int32_t(intptr_t(wParam)), int16_t(lParam));
-    return RecordingMainFrame::WindowProc(message, wParam, lParam);
-  }
-};
+using MasksMainFrame = editframe::RegistryMainFrame;
 
 // An outline from the text form of fixtures::BuildOutline.
 std::unique_ptr<CONTOUR> Outline(int32_t masters, const std::string& text) {
