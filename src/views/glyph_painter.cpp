@@ -14,6 +14,7 @@
 #include "model/viewtransform.h"
 #include "model/weightvector.h"
 #include "views/canvas.h"
+#include "views/control_vectors.h"
 #include "views/draw_resources.h"
 #include "views/shared_drawing.h"
 
@@ -324,39 +325,9 @@ void GLYPHPAINTER::DrawOutline(GEOMCONTEXT& context, CANVAS& canvas, const gfx::
   if (flags & viewflags::kControlVectors) {
     canvas.SelectPen(SharedPen(kControlPen));
     canvas.SetROP2(gfx::Mix::kNotXor);
-    IPOINT previousOn{}, contourStart{}, previous{};
-    int previousKind = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const IPOINT p = ToI(nodes[i].screen[0]);
-      switch (kindAt(i)) {
-        case nCURVE: {
-          const IPOINT c1 = ToI(nodes[i].screen[1]), c2 = ToI(nodes[i].screen[2]);
-          Line(canvas, c1,
-               IPOINT{previousOn.x + (c1.x - previousOn.x) / 3,
-                      previousOn.y + (c1.y - previousOn.y) / 3});
-          Line(canvas, c2, IPOINT{p.x + (c2.x - p.x) / 3, p.y + (c2.y - p.y) / 3});
-          previousOn = p;
-          break;
-        }
-        case nOFF:
-          Line(canvas, previous, p);
-          break;
-        case nLINE:
-          if (previousKind == nOFF) Line(canvas, previous, p);
-          previousOn = p;
-          break;
-        case nMOVE:
-          if (previousKind == nOFF) Line(canvas, previous, contourStart);
-          contourStart = p;
-          previousOn = p;
-          break;
-        default:
-          break;
-      }
-      previous = p;
-      previousKind = kindAt(i);
-    }
-    if (previousKind == nOFF) Line(canvas, previous, contourStart);
+    control_vectors::Walk(
+        n, kindAt, [&](size_t i, int k) { return ToI(nodes[i].screen[k]); },
+        [&](IPOINT from, IPOINT to) { Line(canvas, from, to); });
   }
   canvas.SetROP2(gfx::Mix::kCopy);
 

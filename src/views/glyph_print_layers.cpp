@@ -14,6 +14,7 @@
 #include "model/hints.h"
 #include "model/weightvector.h"
 #include "views/canvas.h"
+#include "views/control_vectors.h"
 
 // The layers of a printed glyph. A printer has no marker bitmaps, so the
 // metric lines, hints, nodes and control vectors are drawn with one-pixel
@@ -180,8 +181,9 @@ void GLYPHPAINTER::DrawPrintMetrics(GEOMCONTEXT& context, CANVAS& canvas, int32_
   }
 }
 
-void GLYPHPAINTER::DrawPrintNodes(GEOMCONTEXT& context, CANVAS& canvas, int32_t size,
-                                  const GLYPHTABLE* /*glyphs: components carry no nodes to print*/) {
+void GLYPHPAINTER::DrawPrintNodes(
+    GEOMCONTEXT& context, CANVAS& canvas, int32_t size,
+    const GLYPHTABLE* /*glyphs: components carry no nodes to print*/) {
   using namespace glyph_print_layers_detail;
   gfx::DrawContext* dc = canvas.target();
   const uint32_t flags = context.flags;
@@ -223,43 +225,10 @@ void GLYPHPAINTER::DrawPrintNodes(GEOMCONTEXT& context, CANVAS& canvas, int32_t 
   }
 
   if (!vectors) return;
-  // The same walk as the view's control vectors: a cubic's handles without
-  // the third next to their nodes, and the whole quadratic control polygon.
+  // The same vectors as the view's.
   canvas.SelectPen(&vectorPen);
-  IPOINT previousOn{}, contourStart{}, previous{};
-  int previousKind = 0;
-  for (const PrintNode& node : nodes) {
-    const IPOINT p = node.device[0];
-    const int kind = PrintKind(node.header);
-    switch (kind) {
-      case nCURVE: {
-        const IPOINT c1 = node.device[1], c2 = node.device[2];
-        PrintLine(canvas, c1,
-                  IPOINT{PrintClamp(previousOn.x + (int64_t(c1.x) - previousOn.x) / 3),
-                         PrintClamp(previousOn.y + (int64_t(c1.y) - previousOn.y) / 3)});
-        PrintLine(canvas, c2,
-                  IPOINT{PrintClamp(p.x + (int64_t(c2.x) - p.x) / 3),
-                         PrintClamp(p.y + (int64_t(c2.y) - p.y) / 3)});
-        previousOn = p;
-        break;
-      }
-      case nOFF:
-        PrintLine(canvas, previous, p);
-        break;
-      case nLINE:
-        if (previousKind == nOFF) PrintLine(canvas, previous, p);
-        previousOn = p;
-        break;
-      case nMOVE:
-        if (previousKind == nOFF) PrintLine(canvas, previous, contourStart);
-        contourStart = p;
-        previousOn = p;
-        break;
-      default:
-        break;
-    }
-    previous = p;
-    previousKind = kind;
-  }
-  if (previousKind == nOFF) PrintLine(canvas, previous, contourStart);
+  control_vectors::Walk(
+      nodes.size(), [&](size_t i) { return PrintKind(nodes[i].header); },
+      [&](size_t i, int k) { return nodes[i].device[k]; },
+      [&](IPOINT from, IPOINT to) { PrintLine(canvas, from, to); });
 }
