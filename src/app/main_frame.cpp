@@ -24,6 +24,7 @@
 #include "registry/registry_frame.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
+#include "tools/edit_tool.h"
 #include "tools/navigation_tools.h"
 
 int g_TabletProximity = 0;
@@ -98,7 +99,7 @@ FMAIN::FMAIN()
   // makers; it is filled before any glyph window exists, and the glyph
   // window class is known by its name from then on.
   RegisterNavigationTools();
-  glyph_windows::RegisterEditToolStandIn();
+  RegisterEditingTools();
   glyph_windows::RegisterWindowClass();
   // 11.
   for (int i = 0; i < 6; ++i)

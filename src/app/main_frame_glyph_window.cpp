@@ -2,49 +2,15 @@
 
 #include "appkit/wmx_messages.h"
 #include "editors/glyph_window.h"
-#include "editors/tool.h"
 #include "platform/mdi.h"
 #include "platform/runtime_class.h"
 #include "resources/resources.h"
-
-namespace main_frame_glyph_window_detail {
-
-// The edit tool until it exists: a press drags a selection marquee, whose
-// rectangle comes back as the view command that selects the nodes inside
-// it (the frame's handling). As the edit tool does, it has its frame show
-// the Edit bar for as long as it lives.
-class EditToolStandIn final : public TOOL {
- public:
-  EditToolStandIn(CEditWnd* view, TOOL* previous) : TOOL(view, previous) {
-    SendToViewFrame(view, WMX_SHOWEDITBAR, 1, 0);
-  }
-  ~EditToolStandIn() override { SendToViewFrame(view, WMX_SHOWEDITBAR, 0, 0); }
-  void OnLButtonDown(uint32_t, int32_t x, int32_t y) override {
-    const SPOINT corners[2] = {SPOINT::Wrap(x, y), SPOINT::Wrap(x, y)};
-    TOOL_ARGS args;
-    args.pressed = 1;
-    args.corners = corners;
-    PushTool(view, tool_class::kSelect, args);
-  }
-};
-
-TOOL* MakeEditToolStandIn(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
-  return new EditToolStandIn(view, previous);
-}
-
-}  // namespace main_frame_glyph_window_detail
 
 namespace glyph_windows {
 
 void RegisterWindowClass() {
   // The class registers itself the first time it is asked for.
   FGEDIT::Class();
-}
-
-bool RegisterEditToolStandIn() {
-  if (ToolMaker(tool_class::kEdit) != nullptr) return false;
-  RegisterToolMaker(tool_class::kEdit, main_frame_glyph_window_detail::MakeEditToolStandIn);
-  return true;
 }
 
 ui::MDIChildWindow* NewWindow(ui::MDIFrameWindow* frame, int32_t index, bool maximized) {

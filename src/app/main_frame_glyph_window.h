@@ -24,10 +24,6 @@ inline constexpr int32_t kTitleText = 59289;
 // later calls change nothing).
 void RegisterWindowClass();
 
-// Makes the edit tool's stand-in the maker of the edit tool class when no
-// maker is registered for it; true when it did.
-bool RegisterEditToolStandIn();
-
 // A new glyph window of the frame for the registry's font `index`,
 // maximised when asked, made by its class name; null when the class is
 // unknown, is no glyph window or its window could not be made. The frame

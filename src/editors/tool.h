@@ -238,6 +238,14 @@ inline constexpr int kSketch = 30;
 // The primitive tool: TOOL_ARGS::value is the primitives panel's shape and
 // TOOL_ARGS::start the font point the shape is centred on.
 inline constexpr int kPrimitive = 31;
+// The tools the edit tool pushes for a press on an anchor (elementIndex
+// the anchor), a metrics line (value the hit lines' bits: 4 baseline and 8
+// advance height for kBaseline, 1 origin and 2 advance width for kMargin)
+// and a ligature caret (elementIndex the caret).
+inline constexpr int kAnchor = 32;
+inline constexpr int kBaseline = 33;
+inline constexpr int kMargin = 34;
+inline constexpr int kCaret = 35;
 // Later tools take the numbers after these.
 inline constexpr int kCount = 64;
 }  // namespace tool_class

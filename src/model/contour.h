@@ -383,6 +383,10 @@ class CONTOUR {
   // The contour whose outline, as the context shows it, passes nearest to
   // the screen point; -1 when none comes near.
   int32_t NearestContour(const GEOMCONTEXT& context, SPOINT screen);
+  // The contour whose outline, flattened as the context shows it, holds the
+  // screen point by the even-odd rule; of nested ones the innermost (the
+  // smallest area). -1 when none does.
+  int32_t ContourAtPoint(const GEOMCONTEXT& context, SPOINT screen) const;
   // 1 when the other outline has the same node kinds and masters and the
   // same shape up to a shift (one unit of play).
   int IsSameShape(const CONTOUR& other) const;

@@ -509,3 +509,7 @@ int CONTOUR::IsContourClockwise(int32_t i, int32_t m) const {
   sum += cross(q, move);
   return sum < 0 ? 1 : 0;
 }
+
+int32_t CONTOUR::ContourAtPoint(const GEOMCONTEXT&, SPOINT) const {
+  return -1;
+}
