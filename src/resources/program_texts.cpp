@@ -361,6 +361,17 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // The glyph window's position panes (the window fills them in).
     {35002, "                "},
     {35003, "                "},
+    // The glyph window's Edit bar: each edit mode's prompt and tool tip.
+    {40013, "Magic wand selection tool\nMagic Wand (4)"},
+    {40021, "Breaks the contour and inserts points\nKnife (3)"},
+    {40025, "Removes points on the contour\nErase (2)"},
+    {40035, "Main editing tool\nEdit (1)"},
+    {40036, "Adds the corner point\nAdd Corner (5)"},
+    {40037, "Adds the tangent point\nAdd Tangent (7)"},
+    {40038, "Adds the curve point\nAdd Curve (6)"},
+    {40045, "Rotates selection\nRotate"},
+    {40046, "Scales selection\nScale"},
+    {40047, "Slants selection\nSlant"},
     // The audit findings: a name and a description each.
     {45000, "Flat curve"},
     {45001, "This curve is flat and can be replaced by a vector without any loss of quality."},
