@@ -1,6 +1,8 @@
 #include "tools/edit_tool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "appkit/wmx_messages.h"
@@ -21,8 +23,17 @@ int g_EditMode = edit_mode::kEdit;
 
 namespace edit_tool_detail {
 
-// Units per em below which the slant readout divides by a third of 1000.
+// The slant readout's divisor without a font, or with units per em too
+// small to give one.
 constexpr int32_t kDefaultSlantDivisor = 333;
+
+// The line ids the horizontal line tool reports for the font's lines
+// (alignment zones report their index, 0 and up).
+constexpr int32_t kMeasurementLine = -1;
+constexpr int32_t kAscenderLine = -2;
+constexpr int32_t kDescenderLine = -3;
+constexpr int32_t kXHeightLine = -4;
+constexpr int32_t kCapHeightLine = -5;
 
 // ceil(v - 0.5): halves round up, as every tool rounds.
 int32_t RoundHalfUp(double v) {
@@ -54,7 +65,9 @@ void RegisterEditingTools() {
 // Life
 
 EDITTOOL::EDITTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
-  toolKind = tool_class::kEdit;
+  // Kind 0, as every main tool: the frame enables its outline commands only
+  // while no operation tool is current, which it reads from the kind.
+  toolKind = 0;
   currentElementIndex = -1;
   currentElementKind = 0;
   nodeSnapshot.width = GLYPH::kNodePointSlot;
@@ -70,6 +83,18 @@ EDITTOOL::EDITTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
 }
 
 EDITTOOL::~EDITTOOL() {
+  // The frame may switch tools from the keyboard while a drag is under way:
+  // what the drag set on the view and the glyph must not outlive it, or the
+  // links stay hidden and the echo stays drawn.
+  if (busy && view != nullptr) {
+    view->context.flags &= ~edit_layer::kDragging;
+    if (view->glyph != nullptr) {
+      view->glyph->EndNodeDrag();
+      if (view->glyph->viewOutline) view->glyph->FreeViewOutline();
+    }
+    if (ui::Window::GetCapture() == view) ui::Window::ReleaseCapture();
+    if (ui::IsWindow(view)) view->Invalidate();
+  }
   SendToViewFrame(view, WMX_SHOWEDITBAR, 0, 0);
 }
 
@@ -159,16 +184,34 @@ void EDITTOOL::Broadcast(int code) {
 }
 
 void EDITTOOL::Draw(CANVAS* canvas) {
-  if (!busy || view == nullptr || !view->HasGlyph()) return;
+  if (!busy || canvas == nullptr || view == nullptr || !view->HasGlyph()) return;
+  // Only a drag hides the view's own links (the Erase mode's brush leaves
+  // them), and drawing them a second time would wipe them out.
+  if (!(view->context.flags & edit_layer::kDragging)) return;
   IRECT client;
   const ui::Rect r = view->GetClientRect();
   client.Set(r.left, r.top, r.right, r.bottom);
+  // Until the first move of this drag takes its snapshot, the one there is
+  // may be an older drag's: the nodes have not moved yet, so their own
+  // places serve.
+  EXARRAY<SPOINT> live;
+  const EXARRAY<SPOINT>* source = &nodeSnapshot;
+  if (!changed) {
+    view->glyph->CollectNodePoints(view->context, &live);
+    source = &live;
+  }
   // The links take one point per node: each node's own point.
-  const int32_t stride = nodeSnapshot.width > 0 ? nodeSnapshot.width : 1;
+  const int32_t stride = source->width > 0 ? source->width : 1;
   std::vector<SPOINT> points(size_t(view->glyph->NodeCount()));
-  for (int32_t i = 0; i < nodeSnapshot.Count() && size_t(i) < points.size(); ++i)
-    points[size_t(i)] = nodeSnapshot.data()[int64_t(i) * stride];
-  if (!points.empty()) view->painter.DrawLinksAt(view->context, *canvas, points.data(), client);
+  for (int32_t i = 0; i < source->Count() && size_t(i) < points.size(); ++i)
+    points[size_t(i)] = source->data()[int64_t(i) * stride];
+  if (!points.empty()) {
+    // The dragging bit also hides the links from this drawing; here they are
+    // wanted, at the places the drag started from.
+    GEOMCONTEXT shown = view->context;
+    shown.flags &= ~edit_layer::kDragging;
+    view->painter.DrawLinksAt(shown, *canvas, points.data(), client);
+  }
   if (changed) {
     if (view->glyph->dragState && view->glyph->dragState->grabKind >= 0)
       DrawDragMarker(canvas);
@@ -181,6 +224,9 @@ void EDITTOOL::Draw(CANVAS* canvas) {
 // Modes and the Edit bar
 
 void EDITTOOL::OnToolCommand(uint32_t id, uint32_t) {
+  // A mode key pressed during a drag would hand the drag's moves and release
+  // to another mode's code; the mode waits until the button is up.
+  if (busy) return;
   const int mode = EditModeOfCommand(id);
   if (mode >= 0) g_EditMode = mode;
 }
@@ -189,7 +235,8 @@ void EDITTOOL::OnUpdateToolCommand(uint32_t id, int* enable, int* check) {
   if (enable != nullptr) *enable = 0;
   if (check != nullptr) *check = 0;
   const bool outlineLocked = Locked(lock_bit::kOutline);
-  if (outlineLocked && g_EditMode != edit_mode::kEdit && g_EditMode != edit_mode::kMagicWand) {
+  if (outlineLocked && !busy && g_EditMode != edit_mode::kEdit &&
+      g_EditMode != edit_mode::kMagicWand) {
     g_EditMode = edit_mode::kEdit;
     OnSetCursor();
   }
@@ -233,24 +280,32 @@ void EDITTOOL::OnViewCommand(int32_t code, const void* data) {
     const int32_t id = record[0];
     const int32_t value = record[1];
     const int32_t m = view->context.master;
-    if (m >= 0 && m < FontMasters(*font)) {
+    // The measurement line is the font's own; the other values belong to a
+    // master, which a view on the blend of the masters does not name.
+    if (id == edit_tool_detail::kMeasurementLine) {
+      // A font value the glyph's history cannot hold: the font is marked
+      // modified so that the change is saved or asked about at close.
+      font->measurement_line = value;
+      font->modified = 1;
+    } else if (m >= 0 && m < FontMasters(*font)) {
       MASTERINFO& master = font->masters.masters[m];
-      const int32_t blues = font->info.blue_values_num;
-      const int32_t others = font->info.other_blues_num;
+      // Counts read from a font file may claim more values than there are.
+      const int32_t blues = std::clamp(font->info.blue_values_num, 0,
+                                       int32_t(std::size(master.blue_values)));
+      const int32_t others = std::clamp(font->info.other_blues_num, 0,
+                                        int32_t(std::size(master.other_blues)));
       if (id >= 0 && id < blues + others) {
         Before(edit_change::kOutline);
         if (id < blues)
           master.blue_values[id] = value;
         else
           master.other_blues[id - blues] = value;
-      } else if (id < 0 && id >= -5) {
-        // A font value the glyph's history cannot hold: the font is marked
-        // modified so that the change is saved or asked about at close.
+      } else if (id < 0 && id >= edit_tool_detail::kCapHeightLine) {
+        // Font values too, marked as the measurement line is.
         switch (id) {
-          case -1: font->measurement_line = value; break;
-          case -2: master.ascender = value; break;
-          case -3: master.descender = value; break;
-          case -4: master.x_height = value; break;
+          case edit_tool_detail::kAscenderLine: master.ascender = value; break;
+          case edit_tool_detail::kDescenderLine: master.descender = value; break;
+          case edit_tool_detail::kXHeightLine: master.x_height = value; break;
           default: master.cap_height = value; break;
         }
         font->modified = 1;
@@ -272,7 +327,9 @@ int EDITTOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::s
     const int32_t part = glyph->currentPoint;
     if (node < 0 || node >= glyph->NodeCount() || part == point_kind::kSegment)
       return TOOL::ShowCoordinates(x, y, xText, yText);
+    // The glyph names a first control point by the node before its curve.
     const int32_t i = part == point_kind::kFirstControl ? node + 1 : node;
+    if (i >= glyph->NodeCount()) return TOOL::ShowCoordinates(x, y, xText, yText);
     const IPOINT q = glyph->GetSegment(view->context, i, part, 1.0);
     if (x != nullptr) *x = q.x;
     if (y != nullptr) *y = q.y;
