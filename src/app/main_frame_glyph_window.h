@@ -1,9 +1,8 @@
 // The main frame's side of its glyph windows: the glyph window class is
 // known to the run-time class registry by its name, and the frame makes its
 // windows by that name, telling each its font index before its window is
-// made. Until the edit tool exists, a stand-in takes the edit tool's place
-// in the table of tool makers (a press drags a selection marquee), so that
-// every glyph window has its bottom tool.
+// made. The edit tool, every glyph window's bottom tool, is in the table of
+// tool makers from the frame's start (RegisterEditingTools).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The program's glyph window as the user opens it (Window > New Edit Window
 // over a font window), made by the main frame by its class name: the
 // frame's children around the view, its toolbar with the master and zoom
-// lists, the Edit bar of the edit tool (its stand-in), the title, the strip
+// lists, the Edit bar of the edit tool and its modes, the title, the strip
 // button and the Rulers command, undo and redo through the main frame, what
 // the main frame asks through the glyph-window hooks, the font messages the
 // window answers, and the bars' places kept from one session to the next.
@@ -30,10 +30,12 @@
 #include "platform/controls_lists.h"
 #include "platform/dialog_bar.h"
 #include "platform/docking.h"
+#include "platform/frame.h"
 #include "platform/runtime_class.h"
 #include "platform/sound.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
+#include "tools/edit_tool.h"
 #include "settings/settings_store.h"
 
 namespace main_frame_glyph_window_test {
@@ -120,7 +122,7 @@ class GlyphWindowCase : public apptest::AppCase {
 
 // The window, made by its class name, has the frame's children around the
 // view, the marks at the right end of the horizontal ruler, its toolbar with
-// the master and zoom lists, the edit tool (its stand-in) as its only tool
+// the master and zoom lists, the edit tool as its only tool
 // with the Edit bar shown, and a title naming the code, the glyph and the
 // font.
 TEST_F(GlyphWindowCase, OpenedFromTheMainFrameItHasTheFramesChildrenAndTitle) {
@@ -405,9 +407,8 @@ TEST_F(GlyphWindowCase, GlyphIndexesAreCheckedAndClosedFontsFollowed) {
     EXPECT_EQ(dynamic_cast<FGEDIT*>(child), nullptr);
 }
 
-// The edit tool's stand-in keeps the Edit bar in step with its life, as the
-// edit tool does: switching the tools off hides it, the edit tool back
-// shows it again where it was.
+// The edit tool keeps the Edit bar in step with its life: switching the
+// tools off hides it, the edit tool back shows it again where it was.
 TEST_F(GlyphWindowCase, TheEditBarShowsWhileTheEditToolLives) {
   FGEDIT* window = OpenFromFrame();
   ASSERT_NE(window, nullptr);
@@ -422,6 +423,53 @@ TEST_F(GlyphWindowCase, TheEditBarShowsWhileTheEditToolLives) {
   testing_ui::RunUntilIdle();
   EXPECT_TRUE(bar.IsVisible());
   EXPECT_EQ(bar.GetWindowRect(), place);
+}
+
+// The Edit bar's buttons are the edit modes: a click stores the button's
+// mode, and at the next idle pass the bar checks that mode's button and no
+// other. With the outline locked only Edit and Magic Wand stay enabled,
+// and a node-adding mode falls back to Edit.
+TEST_F(GlyphWindowCase, TheEditBarsButtonsChooseAndShowTheEditMode) {
+  FGEDIT* window = OpenFromFrame();
+  ASSERT_NE(window, nullptr);
+  CKIVToolBar& bar = window->editBar();
+  ASSERT_TRUE(bar.IsVisible());
+  const int modeBefore = g_EditMode;
+  const auto button = [&](uint32_t id) { return bar.GetButton(bar.CommandToIndex(id)); };
+  // The program's idle pass, which the application installs.
+  const auto idle = [] {
+    testing_ui::RunUntilIdle();
+    ui::IdleUpdateFrames();
+  };
+  const auto click = [&](uint32_t id) {
+    ui::Rect item;
+    bar.GetItemRect(bar.CommandToIndex(id), &item);
+    ASSERT_FALSE(item.IsEmpty()) << id;
+    testing_ui::Click(&bar, ui::Point{item.left + item.Width() / 2, item.top + item.Height() / 2});
+    idle();
+  };
+  for (int mode : {edit_mode::kErase, edit_mode::kAddCurve, edit_mode::kEdit}) {
+    SCOPED_TRACE(mode);
+    click(kEditModeCommands[mode]);
+    EXPECT_EQ(g_EditMode, mode);
+    for (uint32_t id : kEditModeCommands) {
+      ASSERT_NE(button(id), nullptr) << id;
+      EXPECT_EQ(button(id)->IsChecked(), id == kEditModeCommands[mode]) << id;
+      EXPECT_FALSE(button(id)->IsDisabled()) << id;
+    }
+  }
+
+  click(kEditModeCommands[edit_mode::kAddCorner]);
+  window->view()->lockFlags |= lock_bit::kOutline;
+  idle();
+  EXPECT_EQ(g_EditMode, edit_mode::kEdit);
+  for (uint32_t id : kEditModeCommands) {
+    const bool open = id == kEditModeCommands[edit_mode::kEdit] ||
+                      id == kEditModeCommands[edit_mode::kMagicWand];
+    EXPECT_EQ(button(id)->IsDisabled(), !open) << id;
+  }
+  window->view()->lockFlags &= uint16_t(~lock_bit::kOutline);
+  g_EditMode = modeBefore;
 }
 
 // What the user left at the end of a session comes back in the next one:

@@ -787,10 +787,10 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   Command(window, CGlyphsBar::kSwitchFocus);
   EXPECT_EQ(ui::Window::GetFocus(), &strip);
 
-  // A drag over the whole view is a selection marquee of the edit tool (its
-  // stand-in until the edit tool exists; the marquee's maker was registered
-  // when the frame was made): every node of the glyph ends up selected, and
-  // the marquee has popped itself.
+  // A drag from empty space over the whole view is a selection marquee of
+  // the edit tool (the makers of both were registered when the frame was
+  // made): every node of the glyph ends up selected, and the marquee has
+  // popped itself.
   CEditWnd* view = window->view();
   TOOL* bottom = view->currentTool();
   ASSERT_NE(bottom, nullptr);
