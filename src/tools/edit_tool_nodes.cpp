@@ -275,6 +275,8 @@ void EDITTOOL::NodePress(uint32_t flags, int32_t x, int32_t y, int32_t h, int32_
       }
     }
     glyph->InsertNode(&made.node, place);
+    // The findings name nodes by index, and those after the new one moved.
+    DropAuditFindings();
     view->Invalidate();
     selectionDrag = glyph->IsSegmentSelected(place, point_kind::kOwn, edit_tool_nodes_detail::kOnNode);
     // The user places the new node by dragging it; the modifiers of the
@@ -304,6 +306,8 @@ void EDITTOOL::NodePress(uint32_t flags, int32_t x, int32_t y, int32_t h, int32_
       ui::MessageBeep(0);
       return;
     }
+    // The new move renumbers the nodes after it: the findings are stale.
+    DropAuditFindings();
     glyph->UnselectAll();
     view->Invalidate();
     Props0();

@@ -189,11 +189,13 @@ TEST_F(EditToolNodesTest, ANodeInsertedBeforeAnotherContourKeepsItsLinks) {
   glyph()->hints->vlinks = std::make_unique<EXARRAY<HLINK>>();
   glyph()->hints->vlinks->Append(&link, 1);
   glyph()->SetCurrentNode(view_->context, 1, point_kind::kOwn, 1);
+  AddFinding();
   g_EditMode = edit_mode::kAddCorner;
 
   PressAt(At(100, 100));
 
   EXPECT_EQ(Outline(), "move -100,0 | line 0,0 | line 100,100 | move 400,0 | line 600,200");
+  EXPECT_EQ(Findings(), 0) << "the findings name the old node numbers";
   ASSERT_EQ(glyph()->hints->Links(2)->Count(), 1);
   EXPECT_EQ(glyph()->hints->Links(2)->data()[0], HLINK(3, 4));
 }
@@ -373,11 +375,13 @@ TEST_F(EditToolNodesTest, CtrlOnANodeAsksForItsProperties) {
 // Ctrl and Alt break the contour at an unselected node; at an end they
 // beep, and the undo point stays.
 TEST_F(EditToolNodesTest, CtrlAltBreaksTheContourOrBeepsAtItsEnds) {
-  UseGlyph(std::string("M* 0,0; L* 0,100; ") + "L 100,0; L 200,0");
+  UseGlyph("M* 0,0; L* 0,100; L 100,0; L 200,0");
+  AddFinding();
   HoldAlt();
   PressAt(At(100, 0), ui::mk::kControl);
   EXPECT_EQ(Outline(), "move 0,0 | line 0,100 | line 100,0 | move 100,0 | line 200,0");
   EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(Findings(), 0);
   EXPECT_EQ(LastProps(), std::make_pair(ui::WPARAM(0), ViewParam()));
   EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
   EXPECT_TRUE(Beeps().empty());
