@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/audit_findings.h"
+#include "model/node_drag.h"
 #include "platform/sound.h"
 #include "tools/edit_tool_support.h"
 
@@ -105,6 +106,26 @@ TEST_F(EditToolNodesTest, AnEndNodeIsContinuedByTheKindOfTheModeAndAlt) {
     EXPECT_EQ(Connection(1), c.previousSmooth ? nSMOOTH : 0);
     EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{edit_change::kStructure});
     EXPECT_TRUE(Selected().empty()) << "every node is unselected";
+  }
+}
+
+// The new node is placed by the same press: the drag starts on it, with
+// the modifiers of the press (which chose the node) let go.
+TEST_F(EditToolNodesTest, TheNewNodeIsDraggedByTheSamePress) {
+  for (const uint32_t flags : {0u, uint32_t(ui::mk::kShift), uint32_t(ui::mk::kControl)}) {
+    SCOPED_TRACE(flags);
+    UseGlyph("M -100,0; L 0,0");
+    glyph()->SetCurrentNode(view_->context, 1, point_kind::kOwn, 1);
+    g_EditMode = edit_mode::kAddCorner;
+    PressAt(At(100, 100), flags);
+    ASSERT_EQ(tool_->busy, 1);
+    EXPECT_EQ(tool_->draggedNode(), 2);
+    ASSERT_TRUE(glyph()->dragState);
+    EXPECT_EQ(glyph()->dragState->options, 0) << "no modifier reaches the drag";
+    Move(At(200, 100), flags);
+    Release(At(200, 100), flags);
+    EXPECT_EQ(Outline(), "move -100,0 | line 0,0 | line 200,100");
+    EXPECT_EQ(UndoKinds(), (std::vector<ui::LPARAM>{edit_change::kStructure, edit_change::kOutline}));
   }
 }
 
@@ -369,6 +390,7 @@ TEST_F(EditToolNodesTest, CtrlOnANodeAsksForItsProperties) {
   PressAt(At(100, 400), ui::mk::kControl);
   EXPECT_EQ(LastProps(), std::make_pair(ui::WPARAM(element_kind::kNode), ui::LPARAM(1)));
   EXPECT_TRUE(UndoKinds().empty());
+  EXPECT_EQ(tool_->busy, 0) << "the press ends there";
   EXPECT_EQ(Outline(), "move 100,0 | line 100,400 | line 500,400 | line 500,0");
 }
 
@@ -413,26 +435,35 @@ TEST_F(EditToolNodesTest, AltOnAnUnselectedSegmentConvertsIt) {
     const char* name;
     const char* outline;
     ui::Point at;
-    uint32_t flags;
     ui::LPARAM kind;
     const char* expected;
+    bool drags;
   };
   const Case cases[] = {
-      {"a curve is balanced", kBend, At(162, 238), 0, edit_change::kCurveKind,
-       "move 0,0 | curve 400,400 (0,221 179,400) | line 400,0"},
-      {"a straight segment becomes a curve", kSquare, At(300, 400), 0, edit_change::kSegmentToCurve,
-       "move 100,0 | line 100,400 | curve 500,400 (233,400 367,400) | line 500,0"},
+      {"a curve is balanced", kBend, At(162, 238), edit_change::kCurveKind,
+       "move 0,0 | curve 400,400 (0,221 179,400) | line 400,0", false},
+      {"a straight segment becomes a curve the press drags", kSquare, At(300, 400),
+       edit_change::kSegmentToCurve,
+       "move 100,0 | line 100,400 | curve 500,400 (233,400 367,400) | line 500,0", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UseGlyph(c.outline);
     HoldAlt();
-    PressAt(c.at, c.flags);
+    PressAt(c.at);
     ui::testing::ResetInput();
     EXPECT_EQ(Outline(), c.expected);
     EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{c.kind});
     EXPECT_EQ(glyph()->currentPoint, point_kind::kSegment);
     EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+    EXPECT_EQ(tool_->busy, c.drags ? 1 : 0);
+    if (!c.drags) continue;
+    EXPECT_EQ(tool_->draggedNode(), 2);
+    Move({c.at.x, c.at.y - 50});
+    Release({c.at.x, c.at.y - 50});
+    EXPECT_NE(Outline(), c.expected) << "the new curve is bent";
+    EXPECT_EQ(Point(2), SPOINT(500, 400));
+    EXPECT_EQ(UndoKinds(), (std::vector<ui::LPARAM>{c.kind, edit_change::kOutline}));
   }
 
   UseGlyph(kBend);
@@ -450,6 +481,7 @@ TEST_F(EditToolNodesTest, AltOnASelectedSegmentConvertsNothing) {
   EXPECT_EQ(Outline(), "move 100,0 | line 100,400 | line 500,400 | line 500,0");
   EXPECT_TRUE(UndoKinds().empty());
   EXPECT_EQ(tool_->selectionDrag, 1) << "the selection is dragged";
+  EXPECT_EQ(tool_->busy, 1);
 }
 
 // ---------------------------------------------------------------------------
