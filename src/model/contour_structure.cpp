@@ -381,47 +381,91 @@ int GLYPH::DuplicateSelection() {
   return 1;
 }
 
+namespace contour_structure_detail {
+
+// Hands each contour of the outline, flattened on its own as the context
+// shows it, to visit(contour index, points, point count). Each contour is
+// flattened alone so that the contour numbers stay in step even where a
+// contour of one point draws nothing (it is then not visited).
+template <class Visit>
+void ForEachFlatContour(const CONTOUR& outline, const GEOMCONTEXT& context, Visit visit) {
+  const int32_t nodes = outline.NodeCount();
+  GLYPH single(outline.Masters());
+  std::vector<IPOINT> points;
+  for (int32_t k = 0, b = 0; b < nodes; ++k) {
+    const int32_t e = outline.ContourEnd(b);
+    if (e < b) return;
+    single.CONTOUR::Init(outline.Masters());
+    single.AppendNodes(outline, b, e - b + 1);
+    const int32_t count = single.Flatten(&context, &points, nullptr, nullptr, nullptr, 0);
+    if (count > 0 && size_t(count) <= points.size()) visit(k, points, count);
+    b = e + 1;
+  }
+}
+
+// Whether the closed polygon holds the point by the even-odd rule: a ray
+// from the point to the right crosses its edges an odd number of times.
+// The half-open test of each edge's y range counts a vertex on the ray once.
+bool HoldsPoint(const std::vector<IPOINT>& points, int32_t count, SPOINT p) {
+  bool inside = false;
+  const int64_t px = p.x, py = p.y;
+  for (int32_t i = 0, j = count - 1; i < count; j = i++) {
+    const int64_t xi = points[size_t(i)].x, yi = points[size_t(i)].y;
+    const int64_t xj = points[size_t(j)].x, yj = points[size_t(j)].y;
+    if ((yi > py) == (yj > py)) continue;
+    // The edge's x at the point's height, compared without division: the
+    // sign of the edge's height difference decides the direction.
+    const int64_t lhs = (px - xi) * (yj - yi);
+    const int64_t rhs = (xj - xi) * (py - yi);
+    if (yj > yi ? lhs < rhs : lhs > rhs) inside = !inside;
+  }
+  return inside;
+}
+
+// Twice the polygon's area, without sign.
+int64_t DoubledArea(const std::vector<IPOINT>& points, int32_t count) {
+  int64_t sum = 0;
+  for (int32_t i = 0, j = count - 1; i < count; j = i++)
+    sum += int64_t(points[size_t(j)].x) * points[size_t(i)].y -
+           int64_t(points[size_t(i)].x) * points[size_t(j)].y;
+  return sum < 0 ? -sum : sum;
+}
+
+}  // namespace contour_structure_detail
+
 int32_t CONTOUR::NearestContour(const GEOMCONTEXT& context, SPOINT screen) {
   if (nodeCount_ == 0) return -1;
   if (!indexValid_) BuildIndex();
-  // Each contour flattened on its own, so that polylines and contours stay in
-  // step even where a contour of one point draws nothing.
-  GLYPH single(masters_);
-  std::vector<IPOINT> points;
   const int64_t px = screen.x, py = screen.y;
   int64_t best = 32000;
   int32_t nearest = -1;
-  for (int32_t k = 0, b = 0; b < nodeCount_; ++k) {
-    const int32_t e = ContourEnd(b);
-    single.CONTOUR::Init(masters_);
-    single.AppendNodes(*this, b, e - b + 1);
-    const int32_t count = single.Flatten(&context, &points, nullptr, nullptr, nullptr, 0);
-    for (int32_t s = 0; s + 1 < count; ++s) {
-      const IPOINT& a = points[size_t(s)];
-      const IPOINT& z = points[size_t(s + 1)];
-      const int64_t dx = int64_t(z.x) - a.x, dy = int64_t(z.y) - a.y;
-      const int64_t ax = px - a.x, ay = py - a.y;
-      const int64_t product = ax * dx + ay * dy;
-      const int64_t length2 = dx * dx + dy * dy;
-      int64_t distance;
-      if (product <= 0) {
-        distance = ax * ax + ay * ay;
-      } else if (product >= length2) {
-        const int64_t zx = px - z.x, zy = py - z.y;
-        distance = zx * zx + zy * zy;
-      } else {
-        const double t = double(product) / double(length2);
-        const double fx = double(px) - (a.x + t * double(dx));
-        const double fy = double(py) - (a.y + t * double(dy));
-        distance = int64_t(fx * fx + fy * fy);
-      }
-      if (distance < best) {
-        best = distance;
-        nearest = k;
-      }
-    }
-    b = e + 1;
-  }
+  contour_structure_detail::ForEachFlatContour(
+      *this, context, [&](int32_t k, const std::vector<IPOINT>& points, int32_t count) {
+        for (int32_t s = 0; s + 1 < count; ++s) {
+          const IPOINT& a = points[size_t(s)];
+          const IPOINT& z = points[size_t(s + 1)];
+          const int64_t dx = int64_t(z.x) - a.x, dy = int64_t(z.y) - a.y;
+          const int64_t ax = px - a.x, ay = py - a.y;
+          const int64_t product = ax * dx + ay * dy;
+          const int64_t length2 = dx * dx + dy * dy;
+          int64_t distance;
+          if (product <= 0) {
+            distance = ax * ax + ay * ay;
+          } else if (product >= length2) {
+            const int64_t zx = px - z.x, zy = py - z.y;
+            distance = zx * zx + zy * zy;
+          } else {
+            const double t = double(product) / double(length2);
+            const double fx = double(px) - (a.x + t * double(dx));
+            const double fy = double(py) - (a.y + t * double(dy));
+            distance = int64_t(fx * fx + fy * fy);
+          }
+          if (distance < best) {
+            best = distance;
+            nearest = k;
+          }
+        }
+      });
   return nearest;
 }
 
@@ -510,6 +554,20 @@ int CONTOUR::IsContourClockwise(int32_t i, int32_t m) const {
   return sum < 0 ? 1 : 0;
 }
 
-int32_t CONTOUR::ContourAtPoint(const GEOMCONTEXT&, SPOINT) const {
-  return -1;
+int32_t CONTOUR::ContourAtPoint(const GEOMCONTEXT& context, SPOINT screen) const {
+  if (nodeCount_ == 0) return -1;
+  int64_t smallest = 0;
+  int32_t found = -1;
+  contour_structure_detail::ForEachFlatContour(
+      *this, context, [&](int32_t k, const std::vector<IPOINT>& points, int32_t count) {
+        if (!contour_structure_detail::HoldsPoint(points, count, screen)) return;
+        // Of contours nested around the point the innermost is the one the
+        // user sees the point in; its area is the smallest of them.
+        const int64_t area = contour_structure_detail::DoubledArea(points, count);
+        if (found < 0 || area < smallest) {
+          smallest = area;
+          found = k;
+        }
+      });
+  return found;
 }

@@ -1,22 +1,468 @@
-// Stand-in: the press dispatch.
+// The edit tool's left press: what lies under the pointer decides what the
+// press does, looked at in a fixed order so that the outline always wins
+// over the lines and marks drawn across it. The outline's own presses go to
+// the node and drag parts of the tool; the other elements push the tool
+// that edits them, or with Ctrl only ask the property panel for their page.
+#include <algorithm>
+#include <cstdint>
+
+#include "appkit/font_audit_dialog.h"
+#include "appkit/wmx_messages.h"
+#include "editors/edit_wnd.h"
+#include "geometry/font_audit.h"
+#include "model/audit_findings.h"
+#include "model/contour.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/guides.h"
+#include "model/hints.h"
 #include "tools/edit_tool.h"
+#include "tools/erase_tool.h"
+#include "tools/navigation_tools.h"
+#include "views/draw_resources.h"
 
 namespace edit_tool_press_detail {
-int AskNothing(CEditWnd*, FA_BASE*, GLYPH*, const GEOMCONTEXT&) {
-  return 2;
+
+// The popup beside the mark answers for the user.
+int AskWithPopup(CEditWnd* view, FA_BASE* finding, GLYPH* glyph, const GEOMCONTEXT& context) {
+  CFontAuditDlg dialog(view, finding, glyph, context);
+  return int(dialog.DoModal());
 }
-EDIT_AUDIT_ASK g_Ask = AskNothing;
+EDIT_AUDIT_ASK g_Ask = AskWithPopup;
+
+// The answers of the audit popup.
+constexpr int kAnswerFix = 1;
+constexpr int kAnswerFixAll = app_dialog::kFixAll;
+
+// "Fix All" stops after this many rounds, or once the list has grown past
+// twice its first length (at least kFixAllMinLength): a repair that keeps
+// making new findings cannot hold the program.
+constexpr int kFixAllRounds = 1024;
+constexpr int32_t kFixAllMinLength = 16;
+
+// The pens the horizontal line tool draws the font's lines with.
+constexpr int kZonePen = 14;
+constexpr int kVerticalMetricPen = 7;
+constexpr int kMeasurementPen = 2;
+// Line id of the measurement line in view command 203.
+constexpr int32_t kMeasurementLineId = -1;
+
+// Hit test directions.
+constexpr int kHorizontal = 1;
+constexpr int kVertical = 2;
+// The metrics lines' hit bits.
+constexpr int kOriginBit = 1;
+constexpr int kAdvanceBit = 2;
+constexpr int kBaselineBit = 4;
+constexpr int kHeightBit = 8;
+
+// Nodes and segments; selected ones only.
+constexpr int kHitAll = CONTOUR::kHitNodes | CONTOUR::kHitSegments;
+constexpr int kHitSelected = kHitAll | CONTOUR::kHitSelectedOnly;
+
+// A segment is split by a press in a node-adding mode only well inside it;
+// near its ends the press grabs it.
+constexpr double kInsertFrom = 0.1;
+constexpr double kInsertTo = 0.9;
+
+// A client point as the hit tests take it: beyond the 16-bit range it is
+// held at the edge rather than wrapped to the other side of the view.
+SPOINT ScreenPoint(int32_t x, int32_t y) {
+  return SPOINT::Clamped(x, y);
+}
+
+const gfx::Pen* SharedPen(int n) {
+  return g_DrawResources != nullptr ? g_DrawResources->Pen(n) : nullptr;
+}
+
+// Pushes a tool over the edit tool. When there is no tool to push the view
+// is left with none at all, as when a tool cannot be made: the whole stack
+// goes, the edit tool with it, rather than stay alive where nothing can
+// reach or delete it. The caller must not touch its tool afterwards.
+void PushOver(CEditWnd* view, int toolClass, const TOOL_ARGS& args) {
+  if (PushTool(view, toolClass, args) == nullptr) view->DeleteTools();
+}
+
+// The marquee tools start pressed with the empty rectangle at the press.
+void PushMarquee(TOOL* tool, int toolClass, int32_t x, int32_t y) {
+  tool->ClampPoint(&x, &y);
+  const SPOINT corners[2] = {ScreenPoint(x, y), ScreenPoint(x, y)};
+  TOOL_ARGS args;
+  args.corners = corners;
+  args.pressed = 1;
+  PushOver(tool->view, toolClass, args);
+}
+
 }  // namespace edit_tool_press_detail
 
 EDIT_AUDIT_ASK SetEditAuditAsk(EDIT_AUDIT_ASK ask) {
   EDIT_AUDIT_ASK before = edit_tool_press_detail::g_Ask;
-  edit_tool_press_detail::g_Ask = ask;
+  edit_tool_press_detail::g_Ask = ask != nullptr ? ask : edit_tool_press_detail::AskWithPopup;
   return before;
 }
 
-void EDITTOOL::OnLButtonDown(uint32_t, int32_t, int32_t) {}
-void EDITTOOL::PressOtherElements(uint32_t, int32_t, int32_t, int32_t) {}
-void EDITTOOL::SelectContourOfNode(uint32_t, int32_t) {}
-bool EDITTOOL::PressAuditMark(int32_t, int32_t) {
-  return false;
+void EDITTOOL::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
+  namespace d = edit_tool_press_detail;
+  if (view == nullptr || !view->HasGlyph()) return;
+  changed = 0;
+  // A press ends a key series, and with it the series' undo point.
+  keySeries() = 0;
+  seriesUndoMade = 0;
+  GLYPH* glyph = view->glyph;
+  const bool ctrl = (flags & ui::mk::kControl) != 0;
+  const bool shift = (flags & ui::mk::kShift) != 0;
+  const bool alt = AltHeld();
+  const bool outlineLocked = Locked(lock_bit::kOutline);
+  const int mode = g_EditMode;
+
+  if (mode == edit_mode::kErase) {
+    if (outlineLocked) return;
+    busy = 1;
+    view->SetCapture();
+    Before(edit_change::kErase);
+    if (ctrl) {
+      busy = 0;
+      d::PushMarquee(this, tool_class::kEraseRect, x, y);
+      return;
+    }
+    ERASETOOL::EraseAt(view, x, y);
+    return;
+  }
+
+  if (mode == edit_mode::kEdit && PressAuditMark(x, y)) return;
+
+  const bool transformMode = mode >= edit_mode::kScale;
+  if (transformMode && !ctrl) {
+    // The transformation's own press belongs to the transform modes; only
+    // the marquee with Shift is the press's.
+    if (shift) d::PushMarquee(this, tool_class::kSelect, x, y);
+    return;
+  }
+
+  // The outline first: a node under the pointer wins over everything drawn
+  // across it. Selected parts are looked for before the others, so that a
+  // selection lying over other nodes can still be dragged.
+  const SPOINT p = d::ScreenPoint(x, y);
+  int32_t h = -1;
+  int32_t part = point_kind::kOwn;
+  double t = 1.0;
+  if (!transformMode && !outlineLocked) {
+    const int16_t distance = HitDistance();
+    if (glyph->IsAnySelected())
+      h = glyph->HitSegment(view->context, distance, p, d::kHitSelected, &part, &t, -1);
+    if (h < 0)
+      h = glyph->HitSegment(view->context, distance, p,
+                            d::kHitAll | (alt ? CONTOUR::kHitLastNode : 0), &part, &t, -1);
+    if (h >= glyph->NodeCount()) h = -1;
+    if (h < 0) {
+      part = point_kind::kOwn;
+      t = 1.0;
+    }
+  }
+
+  if (mode == edit_mode::kKnife) {
+    KnifePress(flags, x, y, h, part, t);
+    return;
+  }
+
+  const bool addingMode = mode == edit_mode::kAddCorner || mode == edit_mode::kAddCurve ||
+                          mode == edit_mode::kAddTangent;
+  if (addingMode && !alt && !outlineLocked && h >= 0 && part == point_kind::kSegment &&
+      t > d::kInsertFrom && t < d::kInsertTo) {
+    InsertNodeOnSegment(h, part, t);
+    return;
+  }
+
+  // The contour a Ctrl or Magic Wand press picks: the hit node's, else the
+  // one the pointer lies inside.
+  int32_t k = -1;
+  if (ctrl || mode == edit_mode::kMagicWand) {
+    if (h >= 0) {
+      k = h;
+    } else {
+      const int32_t contour = glyph->ContourAtPoint(view->context, p);
+      if (contour >= 0) k = glyph->GetContourFirstNode(contour);
+    }
+  }
+  if ((mode == edit_mode::kMagicWand || transformMode) && k >= 0) {
+    SelectContourOfNode(flags, k);
+    return;
+  }
+
+  if (h >= 0 || addingMode) {
+    NodePress(flags, x, y, h, part, t);
+    return;
+  }
+
+  PressOtherElements(flags, x, y, k);
+}
+
+void EDITTOOL::SelectContourOfNode(uint32_t flags, int32_t k) {
+  if (view == nullptr || !view->HasGlyph()) return;
+  GLYPH* glyph = view->glyph;
+  if (k < 0 || k >= glyph->NodeCount()) return;
+  Props0();
+  if ((flags & ui::mk::kShift) == 0) glyph->UnselectAll();
+  glyph->ToggleContourSelection(view->context, k);
+  if (AltHeld()) SelectContoursInside(glyph, k);
+  if (glyph->currentNode >= 0 || glyph->IsNodeSelection()) glyph->ResetSelection();
+  view->Invalidate();
+  Changed();
+}
+
+void EDITTOOL::PressOtherElements(uint32_t flags, int32_t x, int32_t y, int32_t contour) {
+  namespace d = edit_tool_press_detail;
+  if (view == nullptr || !view->HasGlyph()) return;
+  GLYPH* glyph = view->glyph;
+  FONT* font = view->font;
+  const GEOMCONTEXT& context = view->context;
+  const bool ctrl = (flags & ui::mk::kControl) != 0;
+  const bool shift = (flags & ui::mk::kShift) != 0;
+  const int16_t distance = HitDistance();
+  const SPOINT p = d::ScreenPoint(x, y);
+  TOOL_ARGS args;
+
+  if (glyph->components && glyph->components->Count() > 0 && !Locked(lock_bit::kComponents)) {
+    const int32_t c = glyph->HitComponent(context, distance, p, &font->glyphs);
+    if (c >= 0) {
+      if (ctrl) {
+        Props(element_kind::kComponent, c);
+        return;
+      }
+      Props0();
+      args.elementIndex = c;
+      d::PushOver(view, tool_class::kComponent, args);
+      return;
+    }
+  }
+
+  if (!Locked(lock_bit::kAnchors)) {
+    const int32_t a = glyph->HitAnchor(context, distance, p);
+    if (a >= 0) {
+      if (ctrl) {
+        Props(element_kind::kAnchor, a);
+        return;
+      }
+      if (shift || AltHeld()) {
+        view->EditAnchorName(a);
+        return;
+      }
+      Before(edit_change::kMetrics);
+      args.elementIndex = a;
+      d::PushOver(view, tool_class::kAnchor, args);
+      return;
+    }
+  }
+
+  if (glyph->hints && !Locked(lock_bit::kHints)) {
+    HINTSET* hints = glyph->hints.get();
+    struct HintRow {
+      int direction;
+      int kind;
+      int toolClass;
+    };
+    static constexpr HintRow kHintRows[] = {
+        {d::kHorizontal, element_kind::kHHint, tool_class::kHHint},
+        {d::kVertical, element_kind::kVHint, tool_class::kVHint},
+    };
+    for (const HintRow& row : kHintRows) {
+      int32_t edge = 0;
+      const int32_t i = hints->HitHint(context, distance, p, row.direction, &edge);
+      if (i < 0) continue;
+      if (ctrl) {
+        Props(row.kind, i);
+        return;
+      }
+      Before(edit_change::kHints);
+      Props0();
+      args.elementIndex = i;
+      args.elementSet = hints;
+      args.option1 = edge;
+      args.option2 = 0;
+      d::PushOver(view, row.toolClass, args);
+      return;
+    }
+    static constexpr HintRow kLinkRows[] = {
+        {d::kHorizontal, element_kind::kHLink, tool_class::kHLink},
+        {d::kVertical, element_kind::kVLink, tool_class::kVLink},
+    };
+    for (const HintRow& row : kLinkRows) {
+      int32_t edge = 0;
+      const int32_t i = hints->HitLink(context, glyph, distance, p, row.direction, &edge);
+      if (i < 0) continue;
+      if (ctrl) {
+        Props(row.kind, i);
+        return;
+      }
+      Before(edit_change::kHints);
+      Props0();
+      args.elementIndex = i;
+      args.option1 = edge;
+      args.option2 = 0;
+      d::PushOver(view, row.toolClass, args);
+      return;
+    }
+  }
+
+  // Guides are thin lines across the whole view: they are hit within a
+  // fixed few pixels, whatever the hit distance of the nodes is. The font's
+  // guides belong to the font, so a press on one marks the font modified
+  // besides the glyph's undo point; the font's guides are also locked with
+  // the template.
+  struct GuideSource {
+    GUIDESET* guides;
+    bool locked;
+    bool fonts;
+    int kinds[2];
+  };
+  const GuideSource sources[] = {
+      {glyph->guides.get(), Locked(lock_bit::kGuides), false,
+       {element_kind::kGlyphHGuide, element_kind::kGlyphVGuide}},
+      {font->guides.get(), Locked(lock_bit::kGuides) || Locked(lock_bit::kTemplate), true,
+       {element_kind::kFontHGuide, element_kind::kFontVGuide}},
+  };
+  for (const GuideSource& source : sources) {
+    if (source.guides == nullptr || source.locked) continue;
+    for (int direction : {d::kHorizontal, d::kVertical}) {
+      const int32_t i = source.guides->HitGuide(context, kLineHitDistance, p, direction);
+      if (i < 0) continue;
+      if (ctrl) {
+        Props(source.kinds[direction - 1], i);
+        return;
+      }
+      Before(edit_change::kGuides);
+      if (source.fonts) font->modified = 1;
+      Props0();
+      args.elementIndex = i;
+      args.elementSet = source.guides;
+      args.option1 = 0;
+      d::PushOver(view, direction == d::kHorizontal ? tool_class::kHGuideLine
+                                                    : tool_class::kVGuideLine,
+                  args);
+      return;
+    }
+  }
+
+  if (!Locked(lock_bit::kMetrics)) {
+    const int f = glyph->HitMetricsLines(context, distance, p, shift ? 1 : 0);
+    if (f != 0) {
+      if (ctrl) {
+        const int kind = (f & d::kAdvanceBit)    ? element_kind::kAdvanceLine
+                         : (f & d::kOriginBit)   ? element_kind::kOriginLine
+                         : (f & d::kBaselineBit) ? element_kind::kBaseline
+                                                 : element_kind::kAdvanceHeightLine;
+        Props(kind, 0);
+        return;
+      }
+      Before(edit_change::kMetrics);
+      // Where the baseline crosses the origin or the advance width line one
+      // tool takes the press: the margin line's.
+      const int margin = f & (d::kOriginBit | d::kAdvanceBit);
+      args.value = margin != 0 ? margin : f & (d::kBaselineBit | d::kHeightBit);
+      d::PushOver(view, margin != 0 ? tool_class::kMargin : tool_class::kBaseline, args);
+      return;
+    }
+  }
+
+  // The carets and the font's lines have no property page: Ctrl changes
+  // nothing about them.
+  if (!Locked(lock_bit::kAnchors)) {
+    const int32_t c = glyph->HitCaret(context, distance, p);
+    if (c >= 0) {
+      args.elementIndex = c;
+      d::PushOver(view, tool_class::kCaret, args);
+      return;
+    }
+  }
+
+  if (!Locked(lock_bit::kZones)) {
+    const int z = font->HitTestBlueZones(&context, distance, p);
+    if (z >= 0) {
+      args.value = font->GetBlueValue(&context, z);
+      args.pen = d::SharedPen(d::kZonePen);
+      args.lineId = z;
+      d::PushOver(view, tool_class::kHLine, args);
+      return;
+    }
+  }
+
+  if (!Locked(lock_bit::kVerticalMetrics)) {
+    const int m = font->HitTestMetricLines(&context, kLineHitDistance, p);
+    if (m >= 0) {
+      args.value = font->GetVerticalMetric(&context, m);
+      args.pen = d::SharedPen(d::kVerticalMetricPen);
+      args.lineId = -m;
+      d::PushOver(view, tool_class::kHLine, args);
+      return;
+    }
+  }
+  // The measurement line shows with the vertical metrics but is the font's
+  // own working height, not a metric: their lock leaves it free.
+  if ((context.flags & edit_layer::kVerticalMetrics) != 0 &&
+      context.IsNearScreen(font->measurement_line, p, d::kHorizontal, kLineHitDistance)) {
+    args.value = font->measurement_line;
+    args.pen = d::SharedPen(d::kMeasurementPen);
+    args.lineId = d::kMeasurementLineId;
+    d::PushOver(view, tool_class::kHLine, args);
+    return;
+  }
+
+  if (ctrl && contour >= 0) {
+    SelectContourOfNode(flags, contour);
+    return;
+  }
+
+  Props0();
+  d::PushMarquee(this, tool_class::kSelect, x, y);
+}
+
+bool EDITTOOL::PressAuditMark(int32_t x, int32_t y) {
+  namespace d = edit_tool_press_detail;
+  if (view == nullptr || !view->HasGlyph()) return false;
+  GLYPH* glyph = view->glyph;
+  OWNEDARRAY* list = glyph->auditFindings.get();
+  if (list == nullptr || list->IsEmpty()) return false;
+  const int32_t hit = FindAuditMark(*list, view->context, glyph, d::ScreenPoint(x, y));
+  if (list->At(hit) == nullptr) return false;
+
+  glyph->ResetSelection();
+  const int answer = d::g_Ask(view, list->At(hit), glyph, view->context);
+  view->SetFocus();
+  // The popup's loop may have let the list change: the finding is looked
+  // up again.
+  list = glyph->auditFindings.get();
+  FA_BASE* finding = list != nullptr ? list->At(hit) : nullptr;
+
+  if (answer == d::kAnswerFix) {
+    Before(edit_change::kStructure);
+    if (finding != nullptr && finding->Fix(&view->context, glyph)) {
+      view->InvalidateTrackedBox();
+      glyph->OutlineChanged();
+      Changed();
+    }
+  } else if (answer == d::kAnswerFixAll) {
+    Before(edit_change::kStructure);
+    glyph->OutlineChanged();
+    if (list != nullptr) {
+      const int32_t longest = std::max(d::kFixAllMinLength, 2 * list->Count());
+      int32_t i = 0;
+      for (int round = 0;
+           i < list->Count() && list->Count() <= longest && round < d::kFixAllRounds; ++round) {
+        FA_BASE* f = list->At(i);
+        if (f != nullptr && f->CanBeFixed() && f->Fix(&view->context, glyph)) {
+          // The repair changed the outline: every finding is stale. The
+          // list is made again; when it got shorter the repaired finding
+          // is gone and its place holds the next one.
+          const int32_t before = list->Count();
+          AuditGlyph(list, view->context.master, glyph);
+          if (list->Count() >= before) ++i;
+        } else {
+          ++i;
+        }
+      }
+    }
+    view->Invalidate();
+    Changed();
+  }
+  return true;
 }

@@ -10,6 +10,7 @@
 #include "model/glyph.h"
 #include "model/hints.h"
 #include "model/program_options.h"
+#include "model/viewtransform.h"
 #include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
 
@@ -531,6 +532,71 @@ TEST(NearestContourTest, PicksTheContourPassingNearest) {
   }
   GLYPH empty;
   EXPECT_EQ(empty.NearestContour(GEOMCONTEXT(), SPOINT(0, 0)), -1);
+}
+
+TEST(ContourAtPointTest, FindsTheInnermostContourHoldingThePoint) {
+  struct Case {
+    const char* name;
+    const char* outline;
+    SPOINT point;
+    int32_t contour;
+  };
+  // A square with a square hole and, apart, a small square.
+  const char* const nested =
+      "M 0,0; L 400,0; L 400,400; L 0,400; M 100,100; L 100,300; L 300,300; L 300,100; "
+      "M 600,0; L 700,0; L 700,100; L 600,100";
+  // A five-pointed star drawn in one stroke: its middle is wound twice.
+  const char* const star = "M 0,100; L -59,-81; L 95,31; L -95,31; L 59,-81";
+  const Case cases[] = {
+      {"InTheHoleTheInnerWins", nested, SPOINT(200, 200), 1},
+      {"BetweenTheEdgesTheOuter", nested, SPOINT(50, 200), 0},
+      {"TheSeparateContour", nested, SPOINT(650, 50), 2},
+      {"BetweenContours", nested, SPOINT(500, 50), -1},
+      {"FarOutside", nested, SPOINT(-5000, 30000), -1},
+      // The ray to the right passes the hole's corner: it counts once.
+      {"LevelWithTheHolesCorner", nested, SPOINT(50, 100), 0},
+      {"StarPoint", star, SPOINT(0, 80), 0},
+      {"StarMiddleWoundTwice", star, SPOINT(0, 0), -1},
+      // The curve rises to 75 between its ends; its chord would hold nothing.
+      {"InsideTheCurvesBulge", "M 0,0; C 100,0 0,100 100,100", SPOINT(50, 60), 0},
+      {"AboveTheCurvesBulge", "M 0,0; C 100,0 0,100 100,100", SPOINT(50, 80), -1},
+      {"AnOpenContourCountsClosed", "M 0,0; L 100,0; L 100,100", SPOINT(80, 20), 0},
+      {"LonePointContourKeepsItsNumber", "M 50,50; M 0,0; L 100,0; L 100,100; L 0,100",
+       SPOINT(50, 50), 1},
+      // Outside the chord from (200, 0) to (100, 200), inside the curve.
+      {"QuadraticRun", "M 0,0; L 200,0; O 200,200; O 0,200", SPOINT(180, 100), 0},
+  };
+  for (const Case& c : cases) {
+    GLYPH g;
+    BuildOutline(g, c.outline);
+    EXPECT_EQ(g.ContourAtPoint(GEOMCONTEXT(), c.point), c.contour) << c.name;
+  }
+  EXPECT_EQ(GLYPH().ContourAtPoint(GEOMCONTEXT(), SPOINT(0, 0)), -1);
+}
+
+TEST(ContourAtPointTest, TakesThePointOnTheScreenOfTheContext) {
+  // Half size, y up, the origin at (50, 250): the hole shows from (100, 100)
+  // to (200, 200) on the screen and the outer square from (50, 50) to
+  // (250, 250).
+  GLYPH g;
+  BuildOutline(g, "M 0,0; L 400,0; L 400,400; L 0,400; M 100,100; L 100,300; L 300,300; L 300,100");
+  VIEWTRANSFORM view;
+  view.xScale = 0.5;
+  view.yScale = -0.5;
+  view.xOffset = 50;
+  view.yOffset = 250;
+  GEOMCONTEXT context;
+  context.view = &view;
+  EXPECT_EQ(g.ContourAtPoint(context, SPOINT(150, 150)), 1);
+  EXPECT_EQ(g.ContourAtPoint(context, SPOINT(60, 240)), 0);
+  EXPECT_EQ(g.ContourAtPoint(context, SPOINT(300, 150)), -1);
+  // The second master lies 1000 units right: only the context's master counts.
+  CONTOUR two(2);
+  BuildTwoMasters(two, "M 0,0; L 400,0; L 400,400; L 0,400");
+  GEOMCONTEXT second;
+  second.master = 1;
+  EXPECT_EQ(two.ContourAtPoint(second, SPOINT(1200, 200)), 0);
+  EXPECT_EQ(two.ContourAtPoint(second, SPOINT(200, 200)), -1);
 }
 
 TEST(IsSameShapeTest, ComparesUpToAShift) {
