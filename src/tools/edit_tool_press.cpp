@@ -75,12 +75,11 @@ const gfx::Pen* SharedPen(int n) {
   return g_DrawResources != nullptr ? g_DrawResources->Pen(n) : nullptr;
 }
 
-// Pushes a tool over the edit tool. When there is no tool to push the view
-// is left with none at all, as when a tool cannot be made: the whole stack
-// goes, the edit tool with it, rather than stay alive where nothing can
-// reach or delete it. The caller must not touch its tool afterwards.
+// Pushes a tool over the edit tool. A class whose tool this program does not
+// make (yet) has no maker: the press then does nothing and the edit tool
+// stays the view's tool. The caller must not touch its tool afterwards.
 void PushOver(CEditWnd* view, int toolClass, const TOOL_ARGS& args) {
-  if (PushTool(view, toolClass, args) == nullptr) view->DeleteTools();
+  PushTool(view, toolClass, args);
 }
 
 // The marquee tools start pressed with the empty rectangle at the press.

@@ -61,7 +61,9 @@ void EraseScreenRect(CEditWnd* view, const SRECT& screen) {
 }  // namespace erase_tool_detail
 
 ERASETOOL::ERASETOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
-  toolKind = tool_class::kErase;
+  // A main tool, as the edit tool: the frame's outline commands stay on
+  // under it and an operation tool is pushed over it, not in its place.
+  toolKind = 0;
   eraseRect.SetEmpty();
   LoadCursor();
   RefreshCursor();

@@ -520,17 +520,14 @@ TEST_F(PressTest, EmptySpaceStartsAMarqueeFromThePress) {
   EXPECT_TRUE(UndoKinds().empty());
 }
 
-TEST_F(PressTest, WithoutAMakerTheViewIsLeftWithNoTool) {
+TEST_F(PressTest, WithoutAMakerThePressDoesNothing) {
   UseGlyph(kSquare);
   AddAnchor("top", 450, 400);
   RegisterToolMaker(tool_class::kAnchor, nullptr);
   Press(At(450, 400));
-  EXPECT_EQ(view_->currentTool(), nullptr);
-  // The edit tool went with its stack: its Edit bar is hidden.
-  const auto bars = frame_.Of(WMX_SHOWEDITBAR);
-  ASSERT_FALSE(bars.empty());
-  EXPECT_EQ(bars.back().wParam, 0u);
-  tool_ = nullptr;
+  EXPECT_EQ(view_->currentTool(), tool_);
+  EXPECT_TRUE(frame_.Of(WMX_SHOWEDITBAR).empty());
+  EXPECT_EQ(tool_->busy, 0);
 }
 
 TEST_F(PressTest, NothingHappensWithoutAGlyph) {

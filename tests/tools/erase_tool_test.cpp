@@ -45,6 +45,14 @@ class EraseToolTest : public edittooltest::EditToolTest {
   ERASETOOL* eraser_ = nullptr;
 };
 
+// A main tool like the edit tool (kind 0): the frame keeps its outline
+// commands on under it and pushes an operation tool over it.
+TEST_F(EraseToolTest, IsAMainToolWithItsOwnPrompt) {
+  UseEraser();
+  EXPECT_EQ(eraser_->toolKind, 0);
+  EXPECT_EQ(eraser_->GetPromptId(), ERASETOOL::kPrompt);
+}
+
 // A click without Ctrl erases the nodes within EraseSize pixels of it, on
 // both axes, and makes one undo point of kind 9; the release sends the
 // change.
