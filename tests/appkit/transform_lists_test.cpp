@@ -9,6 +9,7 @@
 #include "appkit/transform_lists.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,7 +60,10 @@ class TransformListsTest : public apptest::AppTest {
   void SetUp() override {
     apptest::AppTest::SetUp();
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("serivox-lists-" + std::string(test->name()));
+    // The process id keeps two runs of the suite at once (two build trees on
+    // one machine) out of each other's folders.
+    dir_ = fs::temp_directory_path() / ("serivox-lists-" + std::string(test->name()) + "-" +
+                                        std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     dir_ = fs::canonical(dir_);
