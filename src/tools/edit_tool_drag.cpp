@@ -19,6 +19,7 @@
 #include "platform/graphics.h"
 #include "platform/window.h"
 #include "tools/edit_tool.h"
+#include "tools/feedback_canvas.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
 
@@ -29,34 +30,6 @@ constexpr int kMarkerBitmap = 1;
 constexpr int32_t kMarkerSide = 3;
 // Centred on the point, both ways.
 constexpr uint32_t kMarkerCentred = 0x22;
-
-// A canvas for feedback drawn between paints: the paint canvas when the view
-// is repainting, else one of its own over the view's window, clipped as the
-// paint clips (inside the shadow edges), so that a repaint in the middle of a
-// drag puts back exactly what the window showed and the next inversion still
-// finds its own pixels.
-class FeedbackCanvas {
- public:
-  FeedbackCanvas(CANVAS* paint, CEditWnd* view) : canvas_(paint) {
-    if (canvas_ != nullptr || view == nullptr) return;
-    if (own_.AttachWindowDC(view) == nullptr) return;
-    canvas_ = &own_;
-    const ui::Rect client = view->GetClientRect();
-    own_.target()->IntersectClipRect(
-        ui::Rect{client.left + 1, client.top + 1, client.right, client.bottom});
-  }
-  ~FeedbackCanvas() {
-    if (canvas_ == &own_) own_.ReleaseWindowDC();
-  }
-  FeedbackCanvas(const FeedbackCanvas&) = delete;
-  FeedbackCanvas& operator=(const FeedbackCanvas&) = delete;
-
-  CANVAS* get() const { return canvas_; }
-
- private:
-  CANVAS own_;
-  CANVAS* canvas_ = nullptr;
-};
 
 bool ShowCrossOn() {
   return g_Options != nullptr && g_Options->EditShowCross != 0;
@@ -424,7 +397,7 @@ void EDITTOOL::DragRelease(uint32_t flags, int32_t x, int32_t y) {
 void EDITTOOL::DrawCross(CANVAS* canvas) {
   if (!drag_detail::ShowCrossOn() || g_EditMode >= edit_mode::kScale) return;
   if (view == nullptr || view->mapping() == nullptr) return;
-  const drag_detail::FeedbackCanvas target(canvas, view);
+  const FEEDBACKCANVAS target(canvas, view);
   CANVAS* c = target.get();
   if (c == nullptr) return;
   const ui::Rect client = view->GetClientRect();

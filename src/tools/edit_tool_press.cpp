@@ -82,6 +82,16 @@ void PushOver(CEditWnd* view, int toolClass, const TOOL_ARGS& args) {
   PushTool(view, toolClass, args);
 }
 
+// A line of the font dragged by the horizontal line tool, drawn with a
+// shared pen; its new value comes back under the line's id.
+void PushFontLine(CEditWnd* view, int32_t value, int pen, int32_t lineId) {
+  TOOL_ARGS args;
+  args.value = value;
+  args.pen = SharedPen(pen);
+  args.lineId = lineId;
+  PushOver(view, tool_class::kHLine, args);
+}
+
 // The marquee tools start pressed with the empty rectangle at the press.
 void PushMarquee(TOOL* tool, int toolClass, int32_t x, int32_t y) {
   tool->ClampPoint(&x, &y);
@@ -377,10 +387,7 @@ void EDITTOOL::PressOtherElements(uint32_t flags, int32_t x, int32_t y, int32_t 
   if (!Locked(lock_bit::kZones)) {
     const int z = font->HitTestBlueZones(&context, distance, p);
     if (z >= 0) {
-      args.value = font->GetBlueValue(&context, z);
-      args.pen = d::SharedPen(d::kZonePen);
-      args.lineId = z;
-      d::PushOver(view, tool_class::kHLine, args);
+      d::PushFontLine(view, font->GetBlueValue(&context, z), d::kZonePen, z);
       return;
     }
   }
@@ -388,10 +395,7 @@ void EDITTOOL::PressOtherElements(uint32_t flags, int32_t x, int32_t y, int32_t 
   if (!Locked(lock_bit::kVerticalMetrics)) {
     const int m = font->HitTestMetricLines(&context, kLineHitDistance, p);
     if (m >= 0) {
-      args.value = font->GetVerticalMetric(&context, m);
-      args.pen = d::SharedPen(d::kVerticalMetricPen);
-      args.lineId = -m;
-      d::PushOver(view, tool_class::kHLine, args);
+      d::PushFontLine(view, font->GetVerticalMetric(&context, m), d::kVerticalMetricPen, -m);
       return;
     }
   }
@@ -399,10 +403,7 @@ void EDITTOOL::PressOtherElements(uint32_t flags, int32_t x, int32_t y, int32_t 
   // own working height, not a metric: their lock leaves it free.
   if ((context.flags & edit_layer::kVerticalMetrics) != 0 &&
       context.IsNearScreen(font->measurement_line, p, d::kHorizontal, kLineHitDistance)) {
-    args.value = font->measurement_line;
-    args.pen = d::SharedPen(d::kMeasurementPen);
-    args.lineId = d::kMeasurementLineId;
-    d::PushOver(view, tool_class::kHLine, args);
+    d::PushFontLine(view, font->measurement_line, d::kMeasurementPen, d::kMeasurementLineId);
     return;
   }
 

@@ -11,6 +11,7 @@
 #include "model/viewtransform.h"
 #include "platform/application.h"
 #include "platform/window.h"
+#include "tools/feedback_canvas.h"
 #include "views/canvas.h"
 
 // What the tool answers, besides the TOOL defaults:
@@ -210,17 +211,9 @@ void ERASETOOL::SetRectangleMode(int32_t mode) {
 
 void ERASETOOL::DrawEraseRectangle(CANVAS* canvas) {
   if (view == nullptr || eraseRect.IsEmpty()) return;
-  CANVAS own;
-  CANVAS* c = canvas;
-  if (c == nullptr) {
-    if (own.AttachWindowDC(view) == nullptr) return;
-    // The view's paint draws the band clipped inside its shadow edges; the
-    // same clip here keeps the erasing drawing from leaving a dot on them.
-    const ui::Rect client = view->GetClientRect();
-    own.target()->IntersectClipRect(
-        ui::Rect{client.left + 1, client.top + 1, client.right, client.bottom});
-    c = &own;
-  }
+  const FEEDBACKCANVAS target(canvas, view);
+  CANVAS* c = target.get();
+  if (c == nullptr) return;
   IPOINT a, b;
   const VIEWTRANSFORM& m = *view->mapping();
   m.ToScreen(&a, eraseRect.xmin, eraseRect.ymin);
@@ -228,5 +221,4 @@ void ERASETOOL::DrawEraseRectangle(CANVAS* canvas) {
   IRECT r;
   r.Set(a.x, a.y, b.x, b.y);
   c->DrawFocusRect(r, true);
-  if (c == &own) own.ReleaseWindowDC();
 }

@@ -10,6 +10,7 @@
 #include "model/viewtransform.h"
 #include "platform/graphics.h"
 #include "platform/window.h"
+#include "tools/feedback_canvas.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
 
@@ -36,37 +37,6 @@ constexpr gfx::Color kLabelText = gfx::Rgb(255, 255, 255);
 // five-pixel digits ending two rows above the line.
 constexpr int32_t kLabelDx = 1;
 constexpr int32_t kLabelDy = -7;
-
-// A canvas for one feedback drawing: the paint canvas when the view is
-// repainting, otherwise one of its own over the view's window context,
-// given back at the end of the scope.
-class FeedbackCanvas {
- public:
-  FeedbackCanvas(CANVAS* paint, CEditWnd* view) : canvas_(paint) {
-    if (canvas_ != nullptr) return;
-    if (view != nullptr && own_.AttachWindowDC(view) != nullptr) {
-      canvas_ = &own_;
-      // The view's paint draws the same feedback clipped inside its shadow
-      // edges; drawn over them here, a repainted edge would keep a dot of
-      // it once the feedback is erased.
-      const ui::Rect client = view->GetClientRect();
-      own_.target()->IntersectClipRect(
-          ui::Rect{client.left + 1, client.top + 1, client.right, client.bottom});
-    }
-  }
-  ~FeedbackCanvas() {
-    if (canvas_ == &own_) own_.ReleaseWindowDC();
-  }
-  FeedbackCanvas(const FeedbackCanvas&) = delete;
-  FeedbackCanvas& operator=(const FeedbackCanvas&) = delete;
-
-  // Null when there is nothing to draw on.
-  CANVAS* get() const { return canvas_; }
-
- private:
-  CANVAS own_;
-  CANVAS* canvas_ = nullptr;
-};
 
 // The font point of a client point in the view's mapping, held to 16 bits.
 SPOINT FontPointOf(const CEditWnd* view, int32_t x, int32_t y) {
@@ -233,7 +203,7 @@ void LINETOOL::Draw(CANVAS* canvas) {
 
 void LINETOOL::DrawRubberBand(CANVAS* canvas) {
   if (view == nullptr) return;
-  const nav_detail::FeedbackCanvas target(canvas, view);
+  const FEEDBACKCANVAS target(canvas, view);
   CANVAS* c = target.get();
   if (c == nullptr) return;
   IPOINT a, b;
@@ -318,7 +288,7 @@ void HLINETOOL::Draw(CANVAS* canvas) {
 
 void HLINETOOL::DrawLine(CANVAS* canvas) {
   if (view == nullptr) return;
-  const nav_detail::FeedbackCanvas target(canvas, view);
+  const FEEDBACKCANVAS target(canvas, view);
   CANVAS* c = target.get();
   if (c == nullptr) return;
   const ui::Rect client = view->GetClientRect();
@@ -414,7 +384,7 @@ void BOXTOOL::Draw(CANVAS* canvas) {
 
 void BOXTOOL::DrawBox(CANVAS* canvas) {
   if (view == nullptr || box.IsEmpty()) return;
-  const nav_detail::FeedbackCanvas target(canvas, view);
+  const FEEDBACKCANVAS target(canvas, view);
   CANVAS* c = target.get();
   if (c == nullptr) return;
   const GEOMCONTEXT& g = view->context;

@@ -94,6 +94,16 @@ class EditToolTest : public editview::EditViewTest {
     Release(points.back(), flags);
   }
 
+  // The client rectangle reaching r pixels round a point, each way.
+  static SRECT BoxAround(ui::Point p, int32_t r) {
+    SRECT box;
+    box.xMin = int16_t(p.x - r);
+    box.yMin = int16_t(p.y - r);
+    box.xMax = int16_t(p.x + r);
+    box.yMax = int16_t(p.y + r);
+    return box;
+  }
+
   // The outline of the view's glyph as text (fixtures::Describe).
   std::string Outline() const { return fixtures::Describe(*view_->glyph); }
   // Indexes of the selected nodes.

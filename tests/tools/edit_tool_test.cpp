@@ -306,11 +306,7 @@ TEST_F(EditToolViewCommandTest, AnEraseRectangleDeletesTheNodesInIt) {
   main_.Clear();
   // Client (90..110, 240..260) holds font (100, 0) only.
   const ui::Point a = At(100, 0);
-  SRECT screen;
-  screen.xMin = int16_t(a.x - 10);
-  screen.yMin = int16_t(a.y - 10);
-  screen.xMax = int16_t(a.x + 10);
-  screen.yMax = int16_t(a.y + 10);
+  const SRECT screen = BoxAround(a, 10);
   tool_->OnViewCommand(view_command::kEraseRect, &screen);
   EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{edit_change::kOutline});
   EXPECT_EQ(Outline().find("100,0"), std::string::npos) << Outline();
@@ -417,11 +413,7 @@ TEST_F(EditToolViewCommandTest, AFontLineOutsideTheFontsValuesChangesNothing) {
 TEST_F(EditToolViewCommandTest, OtherCodesKeepTheRootsMeaning) {
   UseGlyph("M 100,0; L 100,400; L 500,400; L 500,0");
   const ui::Point a = At(100, 0);
-  SRECT screen;
-  screen.xMin = int16_t(a.x - 5);
-  screen.yMin = int16_t(a.y - 5);
-  screen.xMax = int16_t(a.x + 5);
-  screen.yMax = int16_t(a.y + 5);
+  const SRECT screen = BoxAround(a, 5);
   tool_->OnViewCommand(view_command::kSelectRect, &screen);
   EXPECT_EQ(Selected(), std::vector<int32_t>{0});
   EXPECT_TRUE(UndoKinds().empty());
