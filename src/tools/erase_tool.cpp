@@ -154,12 +154,15 @@ void ERASETOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
   if (view == nullptr) return;
   if (rectangleMode == kRectangleShown && view->HasGlyph()) {
     DrawEraseRectangle(nullptr);
-    SPOINT a, b;
+    // Zoomed in and scrolled, a corner may lie beyond the 16-bit range of
+    // the screen rectangle: it is held at the edge, since a wrapped corner
+    // would turn the band into the region beside it.
+    IPOINT a, b;
     const VIEWTRANSFORM& m = *view->mapping();
-    m.ToScreenPacked(&a, SPOINT::Wrap(eraseRect.xmin, eraseRect.ymin));
-    m.ToScreenPacked(&b, SPOINT::Wrap(eraseRect.xmax, eraseRect.ymax));
+    m.ToScreen(&a, eraseRect.xmin, eraseRect.ymin);
+    m.ToScreen(&b, eraseRect.xmax, eraseRect.ymax);
     SRECT screen;
-    screen.SetFromPoints(a, b);
+    screen.SetFromPoints(SPOINT::Clamped(a.x, a.y), SPOINT::Clamped(b.x, b.y));
     EraseInRect(view, screen);
   }
   rectangleMode = kRectangleOff;

@@ -283,4 +283,21 @@ TEST_F(EraseToolTest, TheEraseStepsForgetTheFindingsAndTheCurrentNode) {
   EXPECT_TRUE(UndoKinds().empty()) << "the callers make the undo point";
 }
 
+// Zoomed in and scrolled far along during the drag, the band's start lies
+// past the 16-bit range of screen positions: it must stay on its side of
+// the view rather than wrap to the other, where the band would erase the
+// nodes beside it and keep those it holds.
+TEST_F(EraseToolTest, ARectangleStartedFarOffTheViewErasesWhatItHolds) {
+  UseEraser("M 9000,0; L 9050,0; L 9050,-50");
+  view_->mapping()->xScale = 4;
+  view_->mapping()->yScale = -4;
+  Down({110, 250}, ui::mk::kControl);  // font (15, 0)
+  // The view scrolled 36000 pixels on: nodes 0 and 1 now show at client x
+  // 50 and 250, and the band's start at -35890.
+  view_->mapping()->xOffset -= 36000;
+  Over({200, 250}, ui::mk::kControl);
+  Up({200, 250}, ui::mk::kControl);
+  EXPECT_EQ(Outline(), "move 9050,0 | line 9050,-50");
+}
+
 }  // namespace erase_tool_test
