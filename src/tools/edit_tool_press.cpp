@@ -426,7 +426,14 @@ bool EDITTOOL::PressAuditMark(int32_t x, int32_t y) {
   if (list->At(hit) == nullptr) return false;
 
   glyph->ResetSelection();
+  // The popup runs its own message loop: the window may close, the tool
+  // go, or an undo replace the glyph before it returns. Only plain copies
+  // are compared afterwards, and the press ends if any of them went.
+  CEditWnd* const shownIn = view;
+  const TOOL* const self = this;
   const int answer = d::g_Ask(view, list->At(hit), glyph, view->context);
+  if (!ui::IsWindow(shownIn) || !IsToolOnStack(shownIn, self) || shownIn->glyph != glyph)
+    return true;
   view->SetFocus();
   // The popup's loop may have let the list change: the finding is looked
   // up again.

@@ -669,6 +669,42 @@ TEST_F(AuditPressTest, FixRepairsTheFindingUnderOneUndoPoint) {
   EXPECT_EQ(view_->currentTool(), tool_);
 }
 
+// What the popup's own message loop may do before it answers: the tool
+// goes (the window switched to another tool) or an undo takes the glyph
+// away. The answer is then dropped and nothing of the tool is touched.
+TEST_F(AuditPressTest, AnAnswerAfterTheToolOrGlyphWentIsDropped) {
+  struct Case {
+    const char* name;
+    void (*meanwhile)(CEditWnd* view);
+  };
+  const Case cases[] = {
+      {"the tool deleted", [](CEditWnd* view) { view->DeleteTools(); }},
+      {"the glyph taken away",
+       [](CEditWnd* view) {
+         view->glyph = nullptr;
+         view->painter.glyph = nullptr;
+       }},
+  };
+  static void (*g_meanwhile)(CEditWnd*) = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (view_->currentTool() == nullptr) MakeTool();
+    Attach(font_->glyphs.Count() - 1);
+    glyph_->auditFindings = std::make_unique<OWNEDARRAY>();
+    AddMovingFinding(1);
+    g_meanwhile = c.meanwhile;
+    SetEditAuditAsk([](CEditWnd* view, FA_BASE*, GLYPH*, const GEOMCONTEXT&) {
+      g_meanwhile(view);
+      return 1;
+    });
+    main_.Clear();
+    PressTheMark();
+    EXPECT_TRUE(UndoKinds().empty());
+    EXPECT_EQ(glyph_->GetNode(2)->Point(0, 0, 1), SPOINT(300, 300));
+  }
+  tool_ = nullptr;
+}
+
 TEST_F(AuditPressTest, CancelChangesNothingAndOtherPressesAreNotAsked) {
   const std::string before = Outline();
   AddMovingFinding(2);
