@@ -86,16 +86,21 @@ EDITTOOL::~EDITTOOL() {
   // The frame may switch tools from the keyboard while a drag is under way:
   // what the drag set on the view and the glyph must not outlive it, or the
   // links stay hidden and the echo stays drawn.
-  if (busy && view != nullptr) {
-    view->context.flags &= ~edit_layer::kDragging;
-    if (view->glyph != nullptr) {
-      view->glyph->EndNodeDrag();
-      if (view->glyph->viewOutline) view->glyph->FreeViewOutline();
-    }
-    if (ui::Window::GetCapture() == view) ui::Window::ReleaseCapture();
-    if (ui::IsWindow(view)) view->Invalidate();
-  }
+  AbandonDrag();
   SendToViewFrame(view, WMX_SHOWEDITBAR, 0, 0);
+}
+
+void EDITTOOL::AbandonDrag() {
+  if (!busy || view == nullptr) return;
+  busy = 0;
+  StopAutoScroll();
+  view->context.flags &= ~edit_layer::kDragging;
+  if (view->glyph != nullptr) {
+    view->glyph->EndNodeDrag();
+    if (view->glyph->viewOutline) view->glyph->FreeViewOutline();
+  }
+  if (ui::Window::GetCapture() == view) ui::Window::ReleaseCapture();
+  if (ui::IsWindow(view)) view->Invalidate();
 }
 
 const ui::Cursor* EDITTOOL::LoadCursor() {
@@ -167,7 +172,13 @@ void EDITTOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
 }
 
 void EDITTOOL::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
-  if (!busy || view == nullptr || !view->HasGlyph()) return;
+  if (!busy || view == nullptr) return;
+  // An undo during the drag took the glyph away: the drag has nothing to
+  // finish, but the mouse and the timer must not stay held.
+  if (!view->HasGlyph()) {
+    AbandonDrag();
+    return;
+  }
   if (g_EditMode == edit_mode::kErase) {
     EraseRelease();
     return;

@@ -261,6 +261,9 @@ class EDITTOOL : public TOOL {
   // Drops the glyph's audit findings, which are stale after any change of
   // the outline.
   void DropAuditFindings();
+  // Ends a drag without finishing it: the timer, the mouse capture, the
+  // dragging bit, the drag state and the echo go. Nothing when not busy.
+  void AbandonDrag();
   // The key-series flag (while set, nudges make no new undo point).
   int32_t& keySeries() { return subclassValue2; }
   // The kind of the element whose menu is open or about to open.

@@ -106,6 +106,23 @@ TEST_F(EditToolLifeTest, DeletedMidDragItLeavesTheViewAsBeforeTheDrag) {
   EXPECT_NE(ui::Window::GetCapture(), view_);
 }
 
+// An undo during a drag may take the glyph away (its creation undone): the
+// release then only lets go of the pointer, the timer and the view's
+// dragging state.
+TEST_F(EditToolLifeTest, AReleaseAfterTheGlyphWentEndsTheDrag) {
+  UseGlyph("M 100,0; L 100,400; L 500,400; L 500,0");
+  Press(At(100, 400));
+  Move(ui::Point{At(100, 400).x + 20, At(100, 400).y});
+  ASSERT_EQ(tool_->busy, 1);
+  ASSERT_EQ(ui::Window::GetCapture(), view_);
+  Attach(-1);
+  Release(ui::Point{At(100, 400).x + 20, At(100, 400).y});
+  EXPECT_EQ(tool_->busy, 0);
+  EXPECT_NE(ui::Window::GetCapture(), view_);
+  EXPECT_EQ(view_->context.flags & edit_layer::kDragging, 0u);
+  EXPECT_EQ(tool_->timerRunning, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Modes and the Edit bar
 
