@@ -269,14 +269,19 @@ void EDITTOOL::PressOtherElements(uint32_t flags, int32_t x, int32_t y, int32_t 
       int direction;
       int kind;
       int toolClass;
+      bool link;
     };
+    // Hints first, then links; a link's tool finds its set through the glyph.
     static constexpr HintRow kHintRows[] = {
-        {d::kHorizontal, element_kind::kHHint, tool_class::kHHint},
-        {d::kVertical, element_kind::kVHint, tool_class::kVHint},
+        {d::kHorizontal, element_kind::kHHint, tool_class::kHHint, false},
+        {d::kVertical, element_kind::kVHint, tool_class::kVHint, false},
+        {d::kHorizontal, element_kind::kHLink, tool_class::kHLink, true},
+        {d::kVertical, element_kind::kVLink, tool_class::kVLink, true},
     };
     for (const HintRow& row : kHintRows) {
       int32_t edge = 0;
-      const int32_t i = hints->HitHint(context, distance, p, row.direction, &edge);
+      const int32_t i = row.link ? hints->HitLink(context, glyph, distance, p, row.direction, &edge)
+                                 : hints->HitHint(context, distance, p, row.direction, &edge);
       if (i < 0) continue;
       if (ctrl) {
         Props(row.kind, i);
@@ -285,27 +290,7 @@ void EDITTOOL::PressOtherElements(uint32_t flags, int32_t x, int32_t y, int32_t 
       Before(edit_change::kHints);
       Props0();
       args.elementIndex = i;
-      args.elementSet = hints;
-      args.option1 = edge;
-      args.option2 = 0;
-      d::PushOver(view, row.toolClass, args);
-      return;
-    }
-    static constexpr HintRow kLinkRows[] = {
-        {d::kHorizontal, element_kind::kHLink, tool_class::kHLink},
-        {d::kVertical, element_kind::kVLink, tool_class::kVLink},
-    };
-    for (const HintRow& row : kLinkRows) {
-      int32_t edge = 0;
-      const int32_t i = hints->HitLink(context, glyph, distance, p, row.direction, &edge);
-      if (i < 0) continue;
-      if (ctrl) {
-        Props(row.kind, i);
-        return;
-      }
-      Before(edit_change::kHints);
-      Props0();
-      args.elementIndex = i;
+      if (!row.link) args.elementSet = hints;
       args.option1 = edge;
       args.option2 = 0;
       d::PushOver(view, row.toolClass, args);
