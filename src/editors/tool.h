@@ -246,6 +246,10 @@ inline constexpr int kAnchor = 32;
 inline constexpr int kBaseline = 33;
 inline constexpr int kMargin = 34;
 inline constexpr int kCaret = 35;
+// The position tool a right press on a segment (or with Ctrl) pushes:
+// TOOL_ARGS::pressed holds the press's flags, start its client point
+// (packed).
+inline constexpr int kPosition = 36;
 // Later tools take the numbers after these.
 inline constexpr int kCount = 64;
 }  // namespace tool_class

@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "tools/erase_tool.h"
 #include "tools/navigation_tools.h"
+#include "tools/transform_tool.h"
 
 int g_EditMode = edit_mode::kEdit;
 
@@ -59,6 +60,7 @@ int EditModeOfCommand(uint32_t id) {
 void RegisterEditingTools() {
   RegisterToolMaker(tool_class::kEdit, edit_tool_detail::MakeEdit);
   RegisterToolMaker(tool_class::kErase, edit_tool_detail::MakeErase);
+  RegisterTransformTool();
 }
 
 // ---------------------------------------------------------------------------
@@ -168,6 +170,10 @@ void EDITTOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
     EraseMove(flags, x, y);
     return;
   }
+  if (g_EditMode >= edit_mode::kScale) {
+    TransformMove(flags, x, y);
+    return;
+  }
   if (g_EditMode <= edit_mode::kAddTangent) DragMove(flags, x, y);
 }
 
@@ -181,6 +187,10 @@ void EDITTOOL::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
   }
   if (g_EditMode == edit_mode::kErase) {
     EraseRelease();
+    return;
+  }
+  if (g_EditMode >= edit_mode::kScale) {
+    TransformRelease();
     return;
   }
   if (g_EditMode <= edit_mode::kAddTangent) DragRelease(flags, x, y);
@@ -229,6 +239,7 @@ void EDITTOOL::Draw(CANVAS* canvas) {
     else
       DrawCross(canvas);
   }
+  DrawTransformFeedback(canvas, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -239,7 +250,23 @@ void EDITTOOL::OnToolCommand(uint32_t id, uint32_t) {
   // to another mode's code; the mode waits until the button is up.
   if (busy) return;
   const int mode = EditModeOfCommand(id);
-  if (mode >= 0) g_EditMode = mode;
+  if (mode >= 0) {
+    g_EditMode = mode;
+    return;
+  }
+  if (view == nullptr || !view->HasGlyph()) return;
+  // The commands' redraw boxes and element boxes are kept to the view.
+  const ui::Rect r = view->GetClientRect();
+  view->context.window.Set(r.left, r.top, r.right, r.bottom);
+  if (!RunNodeCommand(id)) RunElementCommand(id);
+}
+
+void EDITTOOL::OnUpdatePopupCommand(uint32_t id, int* enable, int* check) {
+  int enabled = 1, checked = 0;
+  if (view != nullptr && view->HasGlyph() && !UpdateNodeCommand(id, &enabled, &checked))
+    UpdateElementCommand(id, &enabled, &checked);
+  if (enable != nullptr) *enable = enabled;
+  if (check != nullptr) *check = checked;
 }
 
 void EDITTOOL::OnUpdateToolCommand(uint32_t id, int* enable, int* check) {

@@ -9,12 +9,18 @@
 //
 // The work is split by what it does:
 //   edit_tool.cpp         life, modes, Edit bar, results of pushed tools,
-//                         coordinates, the mouse-move and release dispatch
+//                         coordinates, the mouse-move, release and command
+//                         dispatch
 //   edit_tool_press.cpp   the press dispatch and the other elements
 //   edit_tool_nodes.cpp   adding, inserting and cutting nodes; contour
 //                         selection inside a contour; the Erase mode's brush
 //   edit_tool_drag.cpp    node and segment dragging with its feedback
 //   edit_tool_keys.cpp    arrow nudges, Tab and the page keys
+//   edit_tool_modes.cpp   the Scale, Rotate and Slant modes
+//   edit_tool_menu.cpp    the right button, the double click, the element
+//                         menus and the cursor feedback
+//   edit_tool_commands.cpp, edit_tool_element_commands.cpp
+//                         the element menus' commands
 #pragma once
 
 #include <cstdint>
@@ -196,7 +202,48 @@ class EDITTOOL : public TOOL {
   void Cancel() override;
   int ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) override;
   int32_t GetPromptId() override;
+  // The element menus' entries (edit_tool_commands.cpp).
+  void OnUpdatePopupCommand(uint32_t id, int* enable, int* check) override;
+  // The right button, the double click, the menus and the cursor
+  // (edit_tool_menu.cpp).
+  int WantsRightButton(uint32_t flags, int32_t x, int32_t y) override;
+  void OnRButtonDown(uint32_t flags, int32_t x, int32_t y) override;
+  void OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y) override;
+  void OnSetCursor() override;
+  void OnExitMenuLoop() override;
+  void ShowContextMenuAtCursor() override;
   // ---- end of the slots ----
+
+  // ---- the Scale, Rotate and Slant modes (edit_tool_modes.cpp) ----
+  // The press in modes 7 to 9 without Ctrl or Shift: the centre is fixed.
+  void StartTransform(uint32_t flags, int32_t x, int32_t y);
+  void TransformMove(uint32_t flags, int32_t x, int32_t y);
+  void TransformRelease();
+  // The glyph restored from the saved outline, then transformed about the
+  // anchor point for the offset of the current point.
+  void ApplyScale();
+  void ApplyRotation();
+  void ApplySlant();
+  // The rotation line and (with centreMark) the centre mark, inverted on
+  // the view's window; only in modes 7 to 9 while busy.
+  void DrawTransformFeedback(CANVAS* canvas, int centreMark);
+  // Units per em / 3 as the slant divides by it; 333 for no font or a
+  // quotient below 1.
+  int32_t SlantDivisor() const;
+
+  // ---- the element menus (edit_tool_menu.cpp) ----
+  // Opens the menu of the menu element kind and index at the menu point.
+  void OpenElementMenu();
+
+  // ---- the element menus' commands ----
+  // Nodes, selections and the mode commands (edit_tool_commands.cpp); true
+  // when the id is theirs.
+  bool RunNodeCommand(uint32_t id);
+  bool UpdateNodeCommand(uint32_t id, int* enable, int* check);
+  // Guides, hints, links, font guides, metrics and anchors
+  // (edit_tool_element_commands.cpp); true when the id is theirs.
+  bool RunElementCommand(uint32_t id);
+  bool UpdateElementCommand(uint32_t id, int* enable, int* check);
 
   // ---- the press (edit_tool_press.cpp) ----
   // The elements other than the outline, in the press table's order (p the
@@ -308,6 +355,7 @@ using EDIT_AUDIT_ASK = int (*)(CEditWnd* view, FA_BASE* finding, GLYPH* glyph,
                                const GEOMCONTEXT& context);
 EDIT_AUDIT_ASK SetEditAuditAsk(EDIT_AUDIT_ASK ask);
 
-// Fills the table of tool makers with the edit tool and the erase tool
-// (tool_class::kEdit, kErase); the program calls it at start-up.
+// Fills the table of tool makers with the edit tool, the erase tool and
+// the transform tool (tool_class::kEdit, kErase, kTransform); the program
+// calls it at start-up.
 void RegisterEditingTools();

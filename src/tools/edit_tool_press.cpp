@@ -142,9 +142,12 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
 
   const bool transformMode = mode >= edit_mode::kScale;
   if (transformMode && !ctrl) {
-    // The transformation's own press belongs to the transform modes; only
-    // the marquee with Shift is the press's.
-    if (shift) d::PushMarquee(this, tool_class::kSelect, x, y);
+    // Shift selects with a marquee; otherwise the press fixes the centre
+    // of the transformation.
+    if (shift)
+      d::PushMarquee(this, tool_class::kSelect, x, y);
+    else
+      StartTransform(flags, x, y);
     return;
   }
 

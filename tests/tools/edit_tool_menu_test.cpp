@@ -1,0 +1,13 @@
+// Placeholder until the tests of this part land.
+#include "tools/edit_tool_support.h"
+
+namespace edit_tool_menu_test_ns {
+
+using EditToolMenuTestFixture = edittooltest::EditToolTest;
+
+TEST_F(EditToolMenuTestFixture, MakesTheTool) {
+  UseGlyph("M 100,0; L 100,400; L 500,400; L 500,0");
+  EXPECT_EQ(view_->currentTool(), tool_);
+}
+
+}  // namespace edit_tool_menu_test_ns
