@@ -503,6 +503,40 @@ TEST_F(MenuTest, DoubleClickOnAnotherMastersOutlineOpensThatMastersMenu) {
   EXPECT_TRUE(main_.Of(WMX_BEFOREGLYPHCHANGE).empty());
 }
 
+TEST_F(MenuTest, DoubleClickInsideTheShownBackgroundImageStartsItsTool) {
+  struct Case {
+    const char* name;
+    bool image;
+    bool shown;
+    ui::Point point;
+    size_t requests;
+  };
+  const Case cases[] = {
+      {"Inside", true, true, At(500, 100), 1},
+      {"OnTheEdge", true, true, At(400, 0), 1},
+      {"Outside", true, true, At(620, 100), 0},
+      {"LayerHidden", true, false, At(500, 100), 0},
+      {"NoImage", false, true, At(500, 100), 0},
+  };
+  for (const Case& c : cases) {
+    GLYPH* glyph = Use(kSquare);
+    if (c.image) glyph->image.Create(8, 8);
+    glyph->imageBox.xMin = 400;
+    glyph->imageBox.yMin = 0;
+    glyph->imageBox.xMax = 600;
+    glyph->imageBox.yMax = 200;
+    if (c.shown)
+      view_->context.flags |= 0x80;
+    else
+      view_->context.flags &= ~0x80u;
+    Fresh();
+    tool_->OnLButtonDblClk(ui::mk::kLButton, c.point.x, c.point.y);
+    const auto requests = frame_.Of(WMX_REQUEST);
+    ASSERT_EQ(requests.size(), c.requests) << c.name;
+    if (c.requests != 0) EXPECT_EQ(requests[0].wParam, 2003u) << c.name;
+  }
+}
+
 // ---- the cursor ----
 
 TEST_F(MenuTest, CursorTellsWhatLiesUnderThePointer) {
