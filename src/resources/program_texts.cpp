@@ -22,6 +22,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {130, "Baseline Properties"},
     {131, "Metrics Properties"},
     {133, "Link Properties"},
+    // The transform tool's panel caption.
+    {136, "Transform"},
     // The glyph window's Meter bar title.
     {140, "Meter"},
     // The toolbars' commands: each one's prompt and tool tip (more below,
