@@ -24,10 +24,6 @@ int g_EditMode = edit_mode::kEdit;
 
 namespace edit_tool_detail {
 
-// The slant readout's divisor without a font, or with units per em too
-// small to give one.
-constexpr int32_t kDefaultSlantDivisor = 333;
-
 // The line ids the horizontal line tool reports for the font's lines
 // (alignment zones report their index, 0 and up).
 constexpr int32_t kMeasurementLine = -1;
@@ -381,9 +377,7 @@ int EDITTOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::s
   const int16_t four = METERRECORD::kShowX | METERRECORD::kShowY | METERRECORD::kShowDx |
                        METERRECORD::kShowDy;
   if (g_EditMode == edit_mode::kSlant) {
-    const int32_t q = view->font != nullptr && view->font->info.upm / 3 > 0
-                          ? view->font->info.upm / 3
-                          : edit_tool_detail::kDefaultSlantDivisor;
+    const int32_t q = SlantDivisor();
     record.dx = edit_tool_detail::RoundHalfUp(100.0 * record.dx / q);
     record.dy = edit_tool_detail::RoundHalfUp(100.0 * record.dy / q);
     record.shown = four;

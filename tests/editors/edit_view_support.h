@@ -63,7 +63,9 @@ class RecordingWindow : public ui::Window {
     if (message == WMX_GETCURRENTFONT) return reinterpret_cast<ui::LRESULT>(currentFont);
     if (message >= 2000 && message < 0xC000) {
       sent.push_back({message, wParam, lParam});
-      if (message == WMX_CONTEXTMENU && lParam != 0) {
+      // Only a tool's menu (kind 2) points at a record; kind 3 carries a
+      // master's number.
+      if (message == WMX_CONTEXTMENU && wParam == 2 && lParam != 0) {
         const auto* r = reinterpret_cast<const CONTEXT_MENU_RECORD*>(lParam);
         menus.push_back({r->x, r->y, r->position, r->menuId, r->popup != nullptr ? 1 : 0});
       }
@@ -258,7 +260,7 @@ inline std::vector<std::string> Described(const RecordingWindow& window, const C
     for (const Name& n : kNames)
       if (n.message == s.message) text = n.text;
     text += " " + std::to_string(s.wParam);
-    if (s.message == WMX_CONTEXTMENU && menu < window.menus.size()) {
+    if (s.message == WMX_CONTEXTMENU && s.wParam == 2 && menu < window.menus.size()) {
       const RecordingWindow::MenuRecord& r = window.menus[menu++];
       text += " {" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.a) +
               "," + std::to_string(r.b) + "," + std::to_string(r.c) + "}";

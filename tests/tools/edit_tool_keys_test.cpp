@@ -472,6 +472,10 @@ TEST_F(EditToolKeysTest, APageKeyWithoutAComponentToolKeepsTheEditTool) {
 
 TEST_F(EditToolKeysTest, ModifierKeysOnlyRefreshTheCursor) {
   UseGlyph("M* 100,0; L 100,400; L 500,400");
+  // The cursor is set only while the pointer is over the view: here over
+  // empty space, where the Edit mode shows the tool's own cursor.
+  const ui::Point empty = view_->ClientToScreen(ui::Point{390, 20});
+  ui::SetCursorPos(empty.x, empty.y);
   tool_->keySeries() = 1;
   for (uint32_t key : {ui::vk::kShift, ui::vk::kControl, ui::vk::kMenu}) {
     ui::SetCursor(nullptr);
