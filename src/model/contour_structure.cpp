@@ -376,7 +376,8 @@ int CONTOUR::MakeCorner(GEOMCONTEXT* context, int32_t a, int apply) {
   };
   context->IncludeNode(node, masters_, 0);
   context->IncludeNode(next, masters_, 0);
-  if (arriving) node->SetPoint(2, along(node->Point(2, m, masters_), DPOINT{-u.x, -u.y}), m, masters_);
+  if (arriving)
+    node->SetPoint(2, along(node->Point(2, m, masters_), DPOINT{-u.x, -u.y}), m, masters_);
   if (leaving) next->SetPoint(1, along(next->Point(1, m, masters_), v), m, masters_);
   // A smooth or fixed flag would pull the handles back into line at the
   // next drag.

@@ -19,7 +19,8 @@ constexpr const char* kTwoContours =
     "M 100,0; L 100,400; C 500,400 200,500 400,500; L 500,0; M 200,100; L 300,100; L 300,200";
 constexpr const char* kSecondContourSelected =
     "M 100,0; L 100,400; C 500,400 200,500 400,500; L 500,0; M* 200,100; L* 300,100; L* 300,200";
-constexpr const char* kFirstContour = "move 100,0 | line 100,400 | curve 500,400 (200,500 400,500) | line 500,0";
+constexpr const char* kFirstContour =
+    "move 100,0 | line 100,400 | curve 500,400 (200,500 400,500) | line 500,0";
 constexpr const char* kSecondContour = "move 200,100 | line 300,100 | line 300,200";
 
 class EditToolCommandsTest : public EditToolTest {
@@ -41,7 +42,9 @@ class EditToolCommandsTest : public EditToolTest {
     tool_->draggedNode() = node;
     tool_->OnToolCommand(id, 0);
   }
-  uint16_t Connection(int32_t i) const { return view_->glyph->GetNode(i)->header & nCONNECTION_MASK; }
+  uint16_t Connection(int32_t i) const {
+    return view_->glyph->GetNode(i)->header & nCONNECTION_MASK;
+  }
 };
 
 // Every command of a node or selection menu: its effect, its undo point
@@ -69,7 +72,8 @@ TEST_F(EditToolCommandsTest, CommandsTable) {
        "move 200,100 | line 300,100 | line 300,200 | move 100,0 | line 100,400 | curve 500,400 "
        "(200,500 400,500) | line 500,0",
        true, 1, 0, -1},
-      {"make contour first on the first is disabled", kTwoContours, 1, 1, 40160, "", true, 0, 0, -1},
+      {"make contour first on the first is disabled", kTwoContours, 1, 1, 40160, "", true, 0, 0,
+       -1},
       {"delete contour", kTwoContours, 1, 5, 40161, kFirstContour, true, 1, 0, -1},
       {"reverse contour", kTwoContours, 1, 5, 40162,
        "move 100,0 | line 100,400 | curve 500,400 (200,500 400,500) | line 500,0 | move 300,200 | "
@@ -79,52 +83,58 @@ TEST_F(EditToolCommandsTest, CommandsTable) {
        "move 100,0 | line 100,400 | move 100,400 | curve 500,400 (200,500 400,500) | line 500,0 | "
        "move 200,100 | line 300,100 | line 300,200",
        true, 1, 0, -1},
-      {"break contour at its first node is disabled", kTwoContours, 1, 4, 40156, "", true, 0, 0, -1},
+      {"break contour at its first node is disabled", kTwoContours, 1, 4, 40156, "", true, 0, 0,
+       -1},
       {"convert a line to a curve", kTwoContours, 1, 5, 40153,
-       std::string(kFirstContour).append(" | move 200,100 | curve 300,100 (233,100 267,100) | line 300,200"),
+       std::string(kFirstContour)
+           .append(" | move 200,100 | curve 300,100 (233,100 267,100) | line 300,200"),
        true, 1, 0, -1},
       {"delete node", kTwoContours, 1, 5, 40150,
        std::string(kFirstContour).append(" | move 200,100 | line 300,200"), true, 1, 0, -1},
       {"delete on a point deletes its node", kTwoContours, 17, 5, 40150,
        std::string(kFirstContour).append(" | move 200,100 | line 300,200"), true, 1, 0, -1},
-      {"delete on a selection only marks the change", kSecondContourSelected, 11, 5, 40150, "", true, 1,
-       0, -1},
+      {"delete on a selection only marks the change", kSecondContourSelected, 11, 5, 40150, "",
+       true, 1, 0, -1},
       {"duplicate node", kTwoContours, 1, 5, 40190,
-       std::string(kFirstContour).append(" | move 200,100 | line 300,100 | line 300,100 | line 300,200"),
+       std::string(kFirstContour)
+           .append(" | move 200,100 | line 300,100 | line 300,100 | line 300,200"),
        true, 1, 0, -1},
       {"make corner", kTwoContours, 1, 2, 40191,
        "move 100,0 | line 100,400 | curve 500,400 (200,500 359,400) | line 500,0 | move 200,100 | "
        "line 300,100 | line 300,200",
        true, 1, 0, 0},
-      {"make corner between lines is disabled and changes nothing", kTwoContours, 1, 5, 40191, "", true,
-       0, 0, -1},
+      {"make corner between lines is disabled and changes nothing", kTwoContours, 1, 5, 40191, "",
+       true, 0, 0, -1},
       {"smooth a curve node", kTwoContours, 1, 2, 40141, "*", true, 1, 0, nSMOOTH},
-      {"smooth a smooth node", "M 100,0; L 100,400; Cs 500,400 200,500 400,500; L 500,0", 1, 2, 40141,
-       "", true, 1, 1, 0},
+      {"smooth a smooth node", "M 100,0; L 100,400; Cs 500,400 200,500 400,500; L 500,0", 1, 2,
+       40141, "", true, 1, 1, 0},
       {"smooth between lines is disabled", kTwoContours, 1, 5, 40141, "", true, 0, 0, -1},
       {"smooth before a curve", kTwoContours, 1, 1, 40141, "*", true, 1, 0, -1},
       {"sharp on a sharp node", kTwoContours, 1, 2, 40140, "", true, 1, 1, 0},
-      {"sharp on a smooth node changes nothing", "M 100,0; L 100,400; Cs 500,400 200,500 400,500; L 500,0",
-       1, 2, 40140, "", true, 1, 0, nSMOOTH},
+      {"sharp on a smooth node changes nothing",
+       "M 100,0; L 100,400; Cs 500,400 200,500 400,500; L 500,0", 1, 2, 40140, "", true, 1, 0,
+       nSMOOTH},
       {"fixed", kTwoContours, 1, 2, 40142, "", true, 1, 0, 0x2000},
-      {"fixed on a fixed node", "M 100,0; L 100,400; Cf 500,400 200,500 400,500; L 500,0", 1, 2, 40142,
-       "", true, 1, 1, nSMOOTH},
+      {"fixed on a fixed node", "M 100,0; L 100,400; Cf 500,400 200,500 400,500; L 500,0", 1, 2,
+       40142, "", true, 1, 1, nSMOOTH},
       {"fixed between lines is disabled", kTwoContours, 1, 5, 40142, "", true, 0, 0, -1},
       {"select contour", kTwoContours, 1, 5, 40148, "", false, 1, 0, -1},
-      {"select contour on a selected one", kSecondContourSelected, 1, 5, 40148, "", false, 1, 1, -1},
+      {"select contour on a selected one", kSecondContourSelected, 1, 5, 40148, "", false, 1, 1,
+       -1},
       {"select node", kTwoContours, 1, 5, 40149, "", false, 1, 0, -1},
       {"properties", kTwoContours, 1, 5, 40151, "", false, 1, 0, -1},
       {"convert to component needs a selection", kTwoContours, 11, 5, 40167, "", false, 0, 0, -1},
       {"to curves", kSecondContourSelected, 11, 5, 40168,
        std::string(kFirstContour)
-           .append(" | move 200,100 | curve 300,100 (233,100 267,100) | curve 300,200 (300,133 300,167)"
-                   " | curve 200,100 (267,167 233,133)")
-           ,
+           .append(
+               " | move 200,100 | curve 300,100 (233,100 267,100) | curve 300,200 (300,133 300,167)"
+               " | curve 200,100 (267,167 233,133)"),
        true, 1, 0, -1},
-      {"to lines", "M 100,0; L 100,400; C* 500,400 200,500 400,500; L* 500,0", 11, 2, 40171, "", true, 1, 0,
-       -1},
-      {"to lines of a curve between selected nodes", "M 100,0; L* 100,400; C* 500,400 200,500 400,500; L 500,0",
-       11, 2, 40171, "move 100,0 | line 100,400 | line 500,400 | line 500,0", true, 1, 0, -1},
+      {"to lines", "M 100,0; L 100,400; C* 500,400 200,500 400,500; L* 500,0", 11, 2, 40171, "",
+       true, 1, 0, -1},
+      {"to lines of a curve between selected nodes",
+       "M 100,0; L* 100,400; C* 500,400 200,500 400,500; L 500,0", 11, 2, 40171,
+       "move 100,0 | line 100,400 | line 500,400 | line 500,0", true, 1, 0, -1},
       {"to off-curve points", kSecondContourSelected, 11, 5, 40173,
        std::string(kFirstContour).append(" | move 200,100 | off 300,100 | off 300,200"), true, 1, 0,
        -1},
@@ -141,7 +151,8 @@ TEST_F(EditToolCommandsTest, CommandsTable) {
     main_.Clear();
     Run(c.id, c.kind, c.node);
     if (c.after != "*") EXPECT_EQ(Outline(), c.after.empty() ? before : c.after);
-    EXPECT_EQ(UndoKinds(), c.undo ? std::vector<ui::LPARAM>{edit_change::kStructure} : std::vector<ui::LPARAM>{});
+    EXPECT_EQ(UndoKinds(), c.undo ? std::vector<ui::LPARAM>{edit_change::kStructure}
+                                  : std::vector<ui::LPARAM>{});
     // Every command but Cancel tells the main frame and the panel.
     const bool told = c.id != 40151 && c.id != 40167;
     EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), told ? 1u : 0u);
@@ -201,7 +212,8 @@ TEST_F(EditToolCommandsTest, CancelOnANodeMenuLeavesItsOwnPointCurrent) {
 // the nodes outside the selection keep their flags.
 TEST_F(EditToolCommandsTest, ConnectionCommandsOnASelectedNodeActOnTheSelection) {
   constexpr const char* kCurves =
-      "M 0,0; C* 200,0 50,50 150,-50; C* 400,0 250,-50 350,-50; Cs 600,0 450,-50 550,-50; L 600,-300";
+      "M 0,0; C* 200,0 50,50 150,-50; C* 400,0 250,-50 350,-50; Cs 600,0 450,-50 550,-50; L "
+      "600,-300";
   const struct {
     uint32_t id;
     uint16_t selected;
@@ -211,7 +223,8 @@ TEST_F(EditToolCommandsTest, ConnectionCommandsOnASelectedNodeActOnTheSelection)
     UseGlyph(kCurves);
     // The selection's smooth flags set beforehand for the commands that clear them.
     if (c.selected == 0)
-      for (int32_t i : {1, 2}) view_->glyph->GetNode(i)->header |= nSMOOTH;
+      for (int32_t i : {1, 2})
+        view_->glyph->GetNode(i)->header |= nSMOOTH;
     OpenMenu(element_kind::kNode, 1);
     int enable, check;
     State(c.id, &enable, &check);
@@ -246,7 +259,8 @@ TEST_F(EditToolCommandsTest, ConvertACurveNode) {
   UseGlyph(kCurve);
   Run(40153, element_kind::kNode, 1);
   int offs = 0;
-  for (int32_t i = 0; i < view_->glyph->NodeCount(); ++i) offs += view_->glyph->GetNode(i)->Kind() == nOFF;
+  for (int32_t i = 0; i < view_->glyph->NodeCount(); ++i)
+    offs += view_->glyph->GetNode(i)->Kind() == nOFF;
   EXPECT_GT(offs, 0) << Outline();
   EXPECT_EQ(view_->glyph->GetNode(0)->Kind(), nMOVE);
   EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{edit_change::kStructure});
@@ -302,7 +316,8 @@ TEST_F(EditToolCommandsTest, ConvertToComponent) {
   EXPECT_EQ(fixtures::Describe(*made), "move 150,20 | line 150,420 | line 350,20");
   EXPECT_EQ(made->Width(0), 700);
   ASSERT_NE(made->Name(), nullptr);
-  for (int32_t i = 0; i <= host; ++i) EXPECT_STRNE(made->Name(), font_->GetGlyph(i)->Name()) << i;
+  for (int32_t i = 0; i <= host; ++i)
+    EXPECT_STRNE(made->Name(), font_->GetGlyph(i)->Name()) << i;
   ASSERT_NE(glyph->components, nullptr);
   ASSERT_EQ(glyph->components->Count(), 1);
   EXPECT_EQ(glyph->components->data()[0].index, host + 1);
@@ -323,8 +338,8 @@ TEST_F(EditToolCommandsTest, ConvertToComponent) {
 // Node indexes from a stale menu never reach the outline: every command
 // and every state query on a missing node leaves the glyph as it was.
 TEST_F(EditToolCommandsTest, MissingNodesAreHarmless) {
-  const uint32_t ids[] = {40500, 40158, 40160, 40161, 40162, 40163, 40156, 40153, 40150, 40190,
-                          40191, 40141, 40140, 40142, 40148, 40149, 40151};
+  const uint32_t ids[] = {40500, 40158, 40160, 40161, 40162, 40163, 40156, 40153, 40150,
+                          40190, 40191, 40141, 40140, 40142, 40148, 40149, 40151};
   for (const int32_t node : {-1, 7, 100000}) {
     for (const uint32_t id : ids) {
       SCOPED_TRACE(std::to_string(id) + " on node " + std::to_string(node));
@@ -342,11 +357,13 @@ TEST_F(EditToolCommandsTest, MissingNodesAreHarmless) {
 // Subtracting the inner contour leaves it as a hole: two contours turning
 // opposite ways.
 TEST_F(EditToolCommandsTest, SubtractContourMakesAHole) {
-  GLYPH* glyph = UseGlyph("M 0,0; L 0,400; L 400,400; L 400,0; M 100,100; L 100,300; L 300,300; L 300,100");
+  GLYPH* glyph =
+      UseGlyph("M 0,0; L 0,400; L 400,400; L 400,0; M 100,100; L 100,300; L 300,300; L 300,100");
   Run(40163, element_kind::kNode, 5);
   EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{edit_change::kStructure});
   ASSERT_EQ(glyph->GetContourFirstNode(1) > 0, true) << Outline();
-  EXPECT_NE(glyph->IsContourClockwise(0, 0), glyph->IsContourClockwise(glyph->GetContourFirstNode(1), 0))
+  EXPECT_NE(glyph->IsContourClockwise(0, 0),
+            glyph->IsContourClockwise(glyph->GetContourFirstNode(1), 0))
       << Outline();
 }
 
@@ -357,8 +374,8 @@ TEST(EditToolMenuResource, ReadsBackWithItsNineSubMenus) {
   ASSERT_NE(menu, nullptr);
   res::MENU_TREE tree;
   ASSERT_TRUE(res::ReadMenuResource(menu->items, &tree));
-  const char* const names[] = {"NODE", "CURVE", "SELECTION", "GUIDE", "HINT",
-                               "METRICS", "LINK", "GLOBAL GUIDE", "ANCHOR"};
+  const char* const names[] = {"NODE",    "CURVE", "SELECTION",    "GUIDE", "HINT",
+                               "METRICS", "LINK",  "GLOBAL GUIDE", "ANCHOR"};
   ASSERT_EQ(tree.items.size(), 9u);
   for (size_t k = 0; k < 9; ++k) {
     EXPECT_EQ(tree.items[k].text, names[k]);
@@ -373,7 +390,8 @@ TEST(EditToolMenuResource, ReadsBackWithItsNineSubMenus) {
       if (item.flags & res::menu_item::kSeparator) continue;
       if (!item.items.empty()) {
         out += item.text + ">";
-        for (const res::MENU_NODE& sub : item.items) out += std::to_string(sub.id) + " " + sub.text + ";";
+        for (const res::MENU_NODE& sub : item.items)
+          out += std::to_string(sub.id) + " " + sub.text + ";";
         out += "<";
         continue;
       }
@@ -381,22 +399,26 @@ TEST(EditToolMenuResource, ReadsBackWithItsNineSubMenus) {
     }
     return out;
   };
-  EXPECT_EQ(entries(tree.items[0]),
-            "40500 Cancel;40158 &Make node first;40153 Con&vert;40150 &Delete node;40190 Duplicate node;"
-            "40156 Break contour;40191 Ma&ke corner;Conn&ection>40141 &Smooth;40142 &Fixed;<"
-            "Contour>40160 Make &contour first;40161 De&lete contour;40162 &Reverse contour;"
-            "40163 &Subtract contour;40148 Select c&ontour;<40151 &Properties;Macro>33366 ;<");
+  EXPECT_EQ(
+      entries(tree.items[0]),
+      "40500 Cancel;40158 &Make node first;40153 Con&vert;40150 &Delete node;40190 Duplicate node;"
+      "40156 Break contour;40191 Ma&ke corner;Conn&ection>40141 &Smooth;40142 &Fixed;<"
+      "Contour>40160 Make &contour first;40161 De&lete contour;40162 &Reverse contour;"
+      "40163 &Subtract contour;40148 Select c&ontour;<40151 &Properties;Macro>33366 ;<");
   EXPECT_EQ(entries(tree.items[2]),
-            "40500 Cancel;32835 Cu&t;32836 &Copy;32812 &Delete;32830 Transform;40167 Convert to component;"
+            "40500 Cancel;32835 Cu&t;32836 &Copy;32812 &Delete;32830 Transform;40167 Convert to "
+            "component;"
             "Convert>40168 To curves;40171 To lines;40173 To off-curve points;<"
             "Conn&ection>40141 &Smooth;40140 Sharp;<40151 &Properties;Macro>33366 ;<");
   EXPECT_EQ(entries(tree.items[5]), "40500 Cancel;40151 &Properties;");
   EXPECT_EQ(entries(tree.items[7]),
             "40500 Cancel;40169 &Align;40150 &Delete;Guideline is>40180 Ascender;40181 Descender;"
-            "40182 Caps Height;40183 x Height;40184 Visual Ascender;40185 Visual Descender;<40151 &Properties;");
-  EXPECT_EQ(entries(tree.items[8]),
-            "40500 Cancel;40174 Rename;40150 &Delete;Mark>40601 Red;40603 Blue;40602 Green;40604 Magenta;"
-            "40605 Cyan;<40151 &Properties;");
+            "40182 Caps Height;40183 x Height;40184 Visual Ascender;40185 Visual Descender;<40151 "
+            "&Properties;");
+  EXPECT_EQ(
+      entries(tree.items[8]),
+      "40500 Cancel;40174 Rename;40150 &Delete;Mark>40601 Red;40603 Blue;40602 Green;40604 Magenta;"
+      "40605 Cyan;<40151 &Properties;");
 }
 
 }  // namespace edit_tool_commands_test
