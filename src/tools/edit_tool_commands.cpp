@@ -191,7 +191,11 @@ bool EDITTOOL::RunNodeCommand(uint32_t id) {
       Before(edit_change::kStructure);
       context.ResetBounds();
       const int masters = glyph->Masters();
-      if (nodeValid && glyph->GetNode(i)->IsSelected()) {
+      // The selection's menu opened with Alt away from the outline has no
+      // node of its own: its entries are the selection's all the same.
+      const bool onSelection = nodeValid ? glyph->GetNode(i)->IsSelected()
+                                         : k == element_kind::kSelection && glyph->IsAnySelected();
+      if (onSelection) {
         // On a selected node the command is the selection's: Smooth smooths
         // every selected node, the others make every selected node sharp.
         for (int32_t n = 0; n < glyph->NodeCount(); ++n) {
@@ -341,6 +345,8 @@ bool EDITTOOL::UpdateNodeCommand(uint32_t id, int* enable, int* check) {
     default:
       break;
   }
+  if ((id == d::kSmooth || id == d::kSharp) && node == nullptr && k == element_kind::kSelection)
+    return true;
   // The rest are the node's: nothing to act on without it.
   switch (id) {
     case d::kMakeNodeFirst:

@@ -252,6 +252,25 @@ TEST_F(EditToolCommandsTest, ConnectionCommandsOnASelectedNodeActOnTheSelection)
   }
 }
 
+// The selection's menu opened away from the outline (with Alt) names no
+// node: Smooth and Sharp act on the selection.
+TEST_F(EditToolCommandsTest, SelectionMenuWithoutANodeSmoothsTheSelection) {
+  UseGlyph("M 0,0; C* 200,0 50,50 150,-50; C* 400,0 250,-50 350,-50; L 600,-300");
+  OpenMenu(element_kind::kSelection, -1);
+  int enable, check;
+  State(40141, &enable, &check);
+  EXPECT_EQ(enable, 1);
+  EXPECT_EQ(check, 0);
+  Run(40141, element_kind::kSelection, -1);
+  EXPECT_EQ(Connection(1), nSMOOTH);
+  EXPECT_EQ(Connection(2), nSMOOTH);
+  Run(40140, element_kind::kSelection, -1);
+  EXPECT_EQ(Connection(1), 0);
+  EXPECT_EQ(Connection(2), 0);
+  EXPECT_EQ(UndoKinds(),
+            (std::vector<ui::LPARAM>{edit_change::kStructure, edit_change::kStructure}));
+}
+
 // A cubic becomes a quadratic run when the glyph has one master; with Ctrl,
 // or with several masters (whose runs could come out different), a line.
 TEST_F(EditToolCommandsTest, ConvertACurveNode) {
