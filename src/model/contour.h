@@ -380,6 +380,14 @@ class CONTOUR {
   // angle with the direction arriving at it, keeping its length and side. 1
   // when that changes the handle (moved only with apply), else 0.
   int SquareCorner(GEOMCONTEXT* context, int32_t a, int apply);
+  // Makes node a a corner on the context's master: the handle arriving at
+  // it is laid along the straight way from the on-curve point before, the
+  // handle leaving it along the way to the on-curve point after, each
+  // keeping its length, and the node loses its smooth and fixed flags. 0,
+  // with nothing changed, where the outline turns there by less than a sine
+  // of 0.15, where no handle meets the node, for an off-curve node or a
+  // context on the blend; else 1 (the change made only with apply).
+  int MakeCorner(GEOMCONTEXT* context, int32_t a, int apply);
   // The contour whose outline, as the context shows it, passes nearest to
   // the screen point; -1 when none comes near.
   int32_t NearestContour(const GEOMCONTEXT& context, SPOINT screen);

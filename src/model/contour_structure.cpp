@@ -337,6 +337,58 @@ int CONTOUR::SquareCorner(GEOMCONTEXT* context, int32_t a, int apply) {
   return 1;
 }
 
+int CONTOUR::MakeCorner(GEOMCONTEXT* context, int32_t a, int apply) {
+  if (error_ || !context || a < 0 || a >= nodeCount_) return 0;
+  const int32_t m = context->master;
+  if (m < 0 || m >= masters_) return 0;
+  const int32_t start = ContourStart(a);
+  const int32_t end = ContourEnd(a);
+  NODE* node = GetNode(a);
+  // A quadratic run's points have no handles of their own to lay out.
+  if (node->Kind() == nOFF || node->PointCount() == 0) return 0;
+  // A move node is reached by its contour's closing segment.
+  const NODE* before = GetNode(node->Kind() == nMOVE ? end : a - 1);
+  const int32_t n = a == end ? start : a + 1;
+  NODE* next = GetNode(n);
+  if (before->PointCount() == 0 || next->PointCount() == 0) return 0;
+  const bool arriving = node->Kind() == nCURVE;
+  const bool leaving = next->Kind() == nCURVE;
+  if (!arriving && !leaving) return 0;
+
+  const SPOINT p = node->Point(0, m, masters_);
+  const SPOINT from = before->Point(0, m, masters_);
+  const SPOINT to = next->Point(0, m, masters_);
+  auto unit = [](double x, double y) {
+    const double length = std::hypot(x, y);
+    return length > 0 ? DPOINT{x / length, y / length} : DPOINT{0, 0};
+  };
+  // The corner is told by the straight ways in and out, not by the handles,
+  // which on a smooth node lie on one line whatever the outline does.
+  const DPOINT u = unit(double(p.x) - from.x, double(p.y) - from.y);
+  const DPOINT v = unit(double(to.x) - p.x, double(to.y) - p.y);
+  if (std::fabs(u.x * v.y - u.y * v.x) < 0.15) return 0;
+  if (!apply) return 1;
+
+  auto along = [&](SPOINT handle, DPOINT direction) {
+    const double length = std::hypot(double(handle.x) - p.x, double(handle.y) - p.y);
+    return SPOINT(ClampToInt16(int64_t(p.x) + RoundHalfDown(direction.x * length)),
+                  ClampToInt16(int64_t(p.y) + RoundHalfDown(direction.y * length)));
+  };
+  context->IncludeNode(node, masters_, 0);
+  context->IncludeNode(next, masters_, 0);
+  if (arriving)
+    node->SetPoint(2, along(node->Point(2, m, masters_), DPOINT{-u.x, -u.y}), m, masters_);
+  if (leaving) next->SetPoint(1, along(next->Point(1, m, masters_), v), m, masters_);
+  // A smooth or fixed flag would pull the handles back into line at the
+  // next drag.
+  node->header = uint16_t(node->header & ~nCONNECTION_MASK);
+  context->IncludeNode(node, masters_, 0);
+  context->IncludeNode(next, masters_, 0);
+  // The stored TrueType points no longer match the outline's.
+  FreeTTGlyphData();
+  return 1;
+}
+
 std::unique_ptr<CONTOUR> GLYPH::CopySelectedNodes() const {
   if (NodeCount() == 0 || !IsAnySelected()) return nullptr;
   auto copy = std::make_unique<CONTOUR>(Masters());

@@ -585,6 +585,11 @@ class FONT {
   // given, one per master); -1 when none, or when the outline is missing,
   // empty or of another master count than the font.
   int FindTranslatedGlyph(const CONTOUR* outline, int skipIndex, SPOINT* offsets) const;
+  // The same search for a component: the glyph found, with the record's
+  // shift of every master the outline's master count gives set to place
+  // that glyph onto the outline; -1 (record untouched) when none. The record
+  // may be null.
+  int FindGlyphWithOutline(const CONTOUR* outline, int skipIndex, SEACDATA* record) const;
   // ---- end shape queries ----
 };
 

@@ -33,6 +33,17 @@ int FONT::FindTranslatedGlyph(const CONTOUR* outline, int skipIndex, SPOINT* off
   return -1;
 }
 
+int FONT::FindGlyphWithOutline(const CONTOUR* outline, int skipIndex, SEACDATA* record) const {
+  SPOINT offsets[kMaxMasters];
+  const int found = FindTranslatedGlyph(outline, skipIndex, offsets);
+  if (found < 0 || !record) return found;
+  // The component places the found glyph's points at their place plus the
+  // shift, so the shift is how far the outline lies from that glyph.
+  for (int32_t m = 0; m < outline->Masters() && m < kMaxMasters; ++m)
+    record->delta[m] = offsets[m];
+  return found;
+}
+
 int IsCodepageCovered(int codepage, const FONT* font, int percent) {
   const uint16_t* values = CodeTableValues(GetBuiltinCodepageTable(codepage));
   if (!font || !values) return 0;

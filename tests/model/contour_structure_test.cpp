@@ -443,6 +443,52 @@ TEST(SquareCornerTest, BlendAndMissingNodeRefused) {
   EXPECT_EQ(Describe(g), "move 0,0 | line 100,0 | line 200,100");
 }
 
+// Each handle at a node is laid along the straight way in or out, keeping
+// its length; the node becomes a plain corner.
+TEST(MakeCornerTest, LaysTheHandlesAlongTheWaysInAndOut) {
+  const struct {
+    const char* name;
+    const char* outline;
+    int32_t node;
+    int master;  // -1 the blend
+    int result;
+    const char* after;  // with apply; empty: unchanged
+  } cases[] = {
+      {"BothHandles", "M 0,0; Cs 100,0 30,20 80,20; C 100,100 120,20 100,80", 1, 1, 1,
+       "move 0,0 | curve 100,0 (30,20 72,0) | curve 100,100 (100,28 100,80)"},
+      {"OnlyTheArrivingHandle", "M 0,0; C 100,0 30,20 80,20; L 100,100", 1, 1, 1,
+       "move 0,0 | curve 100,0 (30,20 72,0) | line 100,100"},
+      {"MoveReachedByTheClosingSegment", "M 100,0; C 100,100 120,20 100,80; L 0,0", 0, 1, 1,
+       "move 100,0 | curve 100,100 (100,28 100,80) | line 0,0"},
+      {"NearlyStraightRefused", "M 0,0; Cs 100,0 30,20 80,20; C 200,10 120,20 180,10", 1, 1, 0, ""},
+      {"StraightBackRefused", "M 0,0; C 100,0 30,20 80,20; L 50,0", 1, 1, 0, ""},
+      {"NoHandleRefused", "M 0,0; L 100,0; L 100,100", 1, 1, 0, ""},
+      {"OffCurveRefused", "M 0,0; O 100,0; L 100,100", 1, 1, 0, ""},
+      {"MissingNodeRefused", "M 0,0; C 100,0 30,20 80,20; L 100,100", 3, 1, 0, ""},
+      {"BlendRefused", "M 0,0; C 100,0 30,20 80,20; L 100,100", 1, -1, 0, ""},
+  };
+  for (const auto& c : cases) {
+    GLYPH g(2);
+    BuildTwoMasters(g, c.outline);
+    const std::string before = Describe(g, 1);
+    GEOMCONTEXT context;
+    context.master = c.master;
+    // Asking changes nothing.
+    EXPECT_EQ(g.MakeCorner(&context, c.node, 0), c.result) << c.name;
+    EXPECT_EQ(Describe(g, 1), before) << c.name;
+    EXPECT_EQ(g.MakeCorner(&context, c.node, 1), c.result) << c.name;
+    EXPECT_EQ(DescribeSecondMaster(g), *c.after ? std::string(c.after) : Describe(g, 0)) << c.name;
+    // Only the context's master moves.
+    CONTOUR untouched;
+    BuildOutline(untouched, c.outline);
+    EXPECT_EQ(Describe(g, 0), Describe(untouched)) << c.name;
+    if (c.result == 1) EXPECT_EQ(g.GetNode(c.node)->header & nCONNECTION_MASK, 0) << c.name;
+  }
+  GLYPH g;
+  BuildOutline(g, "M 0,0; C 100,0 30,20 80,20; L 100,100");
+  EXPECT_EQ(g.MakeCorner(nullptr, 1, 1), 0);
+}
+
 // ---- selections ----
 
 TEST(CopySelectedNodesTest, EachRunStartsAContour) {

@@ -91,6 +91,32 @@ TEST(FindTranslatedGlyphTest, FindsShiftedCopies) {
   }
 }
 
+// The shift found places the found glyph onto the outline as a component.
+TEST(FindGlyphWithOutlineTest, FillsTheComponentShift) {
+  for (const int masters : {1, 2}) {
+    auto font = ShapeFont(masters, false);
+    CONTOUR outline(masters);
+    AddShape(outline, 120, 80);
+    SEACDATA record;
+    ASSERT_EQ(font->FindGlyphWithOutline(&outline, -1, &record), 7) << masters;
+    for (int m = 0; m < masters; ++m)
+      EXPECT_EQ(record.delta[m], SPOINT(100, 50)) << masters << ", master " << m;
+    EXPECT_EQ(record.delta[masters], SPOINT(0, 0)) << masters;
+    record.index = 7;
+    std::unique_ptr<GLYPH> placed = record.MakeGlyph(&font->glyphs);
+    ASSERT_NE(placed, nullptr);
+    for (int m = 0; m < masters; ++m)
+      EXPECT_EQ(fixtures::Describe(*placed, m), fixtures::Describe(outline, m)) << masters;
+    EXPECT_EQ(font->FindGlyphWithOutline(&outline, -1, nullptr), 7) << masters;
+
+    // None found: the record stays as it was.
+    SEACDATA untouched;
+    untouched.delta[0] = SPOINT(5, 5);
+    EXPECT_EQ(font->FindGlyphWithOutline(&outline, 7, &untouched), -1) << masters;
+    EXPECT_EQ(untouched.delta[0], SPOINT(5, 5)) << masters;
+  }
+}
+
 TEST(FindTranslatedGlyphTest, OutlinesThatCannotMatch) {
   auto font = ShapeFont(1, false);
   CONTOUR otherKind(1);
