@@ -152,6 +152,21 @@ SPOINT EDITTOOL::FontPointOf(int32_t x, int32_t y) const {
   return p;
 }
 
+SPOINT EDITTOOL::ClampedFontPoint(int32_t x, int32_t y) const {
+  const VIEWTRANSFORM* m = view != nullptr ? view->mapping() : nullptr;
+  int64_t fx = x, fy = y;
+  if (m != nullptr) {
+    fx = m->ToFontX(x);
+    fy = m->ToFontY(y);
+  }
+  return SPOINT(int16_t(std::clamp<int64_t>(fx, -kClampLimit, kClampLimit)),
+                int16_t(std::clamp<int64_t>(fy, -kClampLimit, kClampLimit)));
+}
+
+bool EDITTOOL::LeaveEchoOn() {
+  return g_Options != nullptr && g_Options->EditLeaveEcho != 0;
+}
+
 void EDITTOOL::DropAuditFindings() {
   if (view != nullptr && view->glyph != nullptr && view->glyph->auditFindings)
     view->glyph->auditFindings->DeleteAll();

@@ -305,6 +305,11 @@ class EDITTOOL : public TOOL {
   static int16_t HitDistance();
   // The view's font point of a client point.
   SPOINT FontPointOf(int32_t x, int32_t y) const;
+  // The same, computed wide and held to the +-10000 units every tool keeps
+  // positions in, so that a pointer far outside the view cannot wrap.
+  SPOINT ClampedFontPoint(int32_t x, int32_t y) const;
+  // Whether a drag keeps the echo of the outline as it was.
+  static bool LeaveEchoOn();
   // Drops the glyph's audit findings, which are stale after any change of
   // the outline.
   void DropAuditFindings();

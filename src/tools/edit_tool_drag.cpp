@@ -35,19 +35,6 @@ bool ShowCrossOn() {
   return g_Options != nullptr && g_Options->EditShowCross != 0;
 }
 
-bool LeaveEchoOn() {
-  return g_Options != nullptr && g_Options->EditLeaveEcho != 0;
-}
-
-// The font point of a client point, computed wide and held to the range
-// every tool keeps positions in: a pointer far outside the view must not
-// wrap to the other side of the glyph.
-SPOINT ClampedFontPoint(const VIEWTRANSFORM& mapping, int32_t x, int32_t y) {
-  const int32_t fx = std::clamp(mapping.ToFontX(x), -TOOL::kClampLimit, TOOL::kClampLimit);
-  const int32_t fy = std::clamp(mapping.ToFontY(y), -TOOL::kClampLimit, TOOL::kClampLimit);
-  return SPOINT(int16_t(fx), int16_t(fy));
-}
-
 // Whether two font points lie within `pixels` of each other on the screen
 // on both axes (32-bit screen positions: no wrap far from the view).
 bool NearOnScreen(const GEOMCONTEXT& context, SPOINT a, SPOINT b, int32_t pixels) {
@@ -203,7 +190,7 @@ void EDITTOOL::DragMove(uint32_t flags, int32_t x, int32_t y) {
   const int16_t d = HitDistance();
 
   ClampPoint(&x, &y);
-  SPOINT f = drag_detail::ClampedFontPoint(*view->mapping(), x, y);
+  SPOINT f = ClampedFontPoint(x, y);
   const SPOINT pointer = SPOINT::Clamped(x, y);
 
   if (!selectionDrag && glyph->IsAnySelected()) {
@@ -254,7 +241,7 @@ void EDITTOOL::DragMove(uint32_t flags, int32_t x, int32_t y) {
   if (!changed) {
     Before(edit_change::kOutline);
     glyph->CollectNodePoints(context, &nodeSnapshot);
-    if (drag_detail::LeaveEchoOn()) glyph->MakeViewOutline(context);
+    if (LeaveEchoOn()) glyph->MakeViewOutline(context);
     changed = 1;
   }
 

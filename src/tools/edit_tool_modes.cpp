@@ -47,18 +47,6 @@ constexpr int32_t kRepaintMargin = 20;
 constexpr int kLinePen = 2;
 constexpr int32_t kCentreMarker = 3;
 
-bool LeaveEchoOn() {
-  return g_Options != nullptr && g_Options->EditLeaveEcho != 0;
-}
-
-// The font point of a client point, computed wide and held to the range
-// every tool keeps positions in.
-SPOINT ClampedFontPoint(const VIEWTRANSFORM& mapping, int32_t x, int32_t y) {
-  const int32_t fx = std::clamp(mapping.ToFontX(x), -TOOL::kClampLimit, TOOL::kClampLimit);
-  const int32_t fy = std::clamp(mapping.ToFontY(y), -TOOL::kClampLimit, TOOL::kClampLimit);
-  return SPOINT(int16_t(fx), int16_t(fy));
-}
-
 // The screen box of the outline and the components placed on it, as an
 // IRECT (empty when there is nothing).
 IRECT OutlineBox(GLYPH& glyph, GEOMCONTEXT& context, const FONT* font) {
@@ -110,7 +98,7 @@ void EDITTOOL::StartTransform(uint32_t, int32_t x, int32_t y) {
   FONT* font = view->font;
   GEOMCONTEXT& context = view->context;
 
-  anchorPoint = currentPoint = d::ClampedFontPoint(*view->mapping(), x, y);
+  anchorPoint = currentPoint = ClampedFontPoint(x, y);
   // Every master: each step restores the whole outline from it, and a copy
   // of the view's master alone would wipe the others.
   if (!savedOutline) savedOutline = std::make_unique<CONTOUR>();
@@ -140,7 +128,7 @@ void EDITTOOL::TransformMove(uint32_t flags, int32_t x, int32_t y) {
   const bool shift = (flags & ui::mk::kShift) != 0;
 
   ClampPoint(&x, &y);
-  const SPOINT f = d::ClampedFontPoint(*view->mapping(), x, y);
+  const SPOINT f = ClampedFontPoint(x, y);
   // The rotation line goes from its old place before the point moves.
   DrawTransformFeedback(nullptr, 0);
   currentPoint = f;
@@ -149,7 +137,7 @@ void EDITTOOL::TransformMove(uint32_t flags, int32_t x, int32_t y) {
     // One undo point for the whole drag, taken before the first step.
     Before(edit_change::kOutline);
     glyph->CollectNodePoints(context, &nodeSnapshot);
-    if (d::LeaveEchoOn()) glyph->MakeViewOutline(context);
+    if (LeaveEchoOn()) glyph->MakeViewOutline(context);
     changed = 1;
   }
 

@@ -60,19 +60,6 @@ SPOINT Offset(SPOINT p, double k, VEC v) {
   return SPOINT::Clamped(int64_t(p.x) + RoundHalfUp(k * v.x), int64_t(p.y) + RoundHalfUp(k * v.y));
 }
 
-// The font point of a client point, kept within the tools' +-10000 units:
-// computed wide, so that a point far outside the view cannot wrap.
-SPOINT ClampedFontPoint(const CEditWnd* view, int32_t x, int32_t y) {
-  const VIEWTRANSFORM* m = view->mapping();
-  int64_t fx = x, fy = y;
-  if (m != nullptr) {
-    fx = m->ToFontX(x);
-    fy = m->ToFontY(y);
-  }
-  return SPOINT(int16_t(std::clamp<int64_t>(fx, -TOOL::kClampLimit, TOOL::kClampLimit)),
-                int16_t(std::clamp<int64_t>(fy, -TOOL::kClampLimit, TOOL::kClampLimit)));
-}
-
 // The direction in which the contour arrives at node q (master m), which a
 // new curve after it continues.
 VEC ArrivalTangent(const GLYPH& glyph, int32_t q, SPOINT n, int m) {
@@ -155,7 +142,7 @@ void EDITTOOL::KnifePress(uint32_t, int32_t x, int32_t y, int32_t h, int32_t par
   if (h < 0) {
     // The user drags the cut line; it comes back as view command 201.
     ClampPoint(&x, &y);
-    const SPOINT start = edit_tool_nodes_detail::ClampedFontPoint(view, x, y);
+    const SPOINT start = ClampedFontPoint(x, y);
     TOOL_ARGS args;
     args.cursor = cursors[kKnifeCursor];
     args.start = &start;
@@ -239,7 +226,7 @@ void EDITTOOL::NodePress(uint32_t flags, int32_t x, int32_t y, int32_t h, int32_
   if (h < 0) {
     if (g_EditMode < edit_mode::kAddCorner || g_EditMode > edit_mode::kAddTangent) return;
     ClampPoint(&x, &y);
-    const SPOINT p = edit_tool_nodes_detail::ClampedFontPoint(view, x, y);
+    const SPOINT p = ClampedFontPoint(x, y);
     const int masters = glyph->Masters();
     const int32_t count = glyph->NodeCount();
     const int32_t q = glyph->currentNode;

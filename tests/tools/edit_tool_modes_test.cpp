@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/edit_tool_support.h"
+#include "tools/pixel_support.h"
 
 namespace edit_tool_modes_test {
 
@@ -14,21 +15,8 @@ constexpr const char* kSquare = "M 100,0; L 100,400; L 500,400; L 500,0";
 // The square as the outline describes it.
 constexpr const char* kSquareOutline = "move 100,0 | line 100,400 | line 500,400 | line 500,0";
 
-std::vector<std::pair<int32_t, int32_t>> ChangedPixels(const gfx::Bitmap& before,
-                                                       const gfx::Bitmap& after) {
-  std::vector<std::pair<int32_t, int32_t>> out;
-  for (int32_t y = 0; y < after.height(); ++y)
-    for (int32_t x = 0; x < after.width(); ++x)
-      if (before.GetPixel(x, y) != after.GetPixel(x, y)) out.emplace_back(x, y);
-  return out;
-}
-
-std::unique_ptr<gfx::Bitmap> CopyOf(const gfx::Bitmap& image) {
-  std::unique_ptr<gfx::Bitmap> copy =
-      gfx::Bitmap::Create(image.width(), image.height(), image.bitsPerPixel());
-  std::memcpy(copy->bits(), image.bits(), image.byteCount());
-  return copy;
-}
+using toolpixels::ChangedPixels;
+using toolpixels::CopyOf;
 
 class TransformModesTest : public edittooltest::EditToolTest {
  protected:

@@ -23,6 +23,7 @@
 #include "platform/window_testing.h"
 #include "support/drawn_glyphs.h"
 #include "tools/navigation_tools.h"
+#include "tools/pixel_support.h"
 #include "views/canvas.h"
 
 namespace navigation_tools_test {
@@ -51,23 +52,8 @@ class ResultTool : public RecordingTool {
   SRECT rect;
 };
 
-// The pixels of an image that differ from another of the same size, as
-// (x, y) pairs in row order.
-std::vector<std::pair<int32_t, int32_t>> ChangedPixels(const gfx::Bitmap& before,
-                                                       const gfx::Bitmap& after) {
-  std::vector<std::pair<int32_t, int32_t>> out;
-  for (int32_t y = 0; y < after.height(); ++y)
-    for (int32_t x = 0; x < after.width(); ++x)
-      if (before.GetPixel(x, y) != after.GetPixel(x, y)) out.emplace_back(x, y);
-  return out;
-}
-
-std::unique_ptr<gfx::Bitmap> CopyOf(const gfx::Bitmap& image) {
-  std::unique_ptr<gfx::Bitmap> copy =
-      gfx::Bitmap::Create(image.width(), image.height(), image.bitsPerPixel());
-  std::memcpy(copy->bits(), image.bits(), image.byteCount());
-  return copy;
-}
+using toolpixels::ChangedPixels;
+using toolpixels::CopyOf;
 
 class NavigationTools : public editview::EditViewTest {
  protected:
