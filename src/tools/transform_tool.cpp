@@ -1,7 +1,9 @@
 #include "tools/transform_tool.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "appkit/wmx_messages.h"
@@ -514,7 +516,16 @@ void TRANSFORMTOOL::ApplyTransform(int recompute) {
       glyph->RotatePoints(context, turn[0], turn[1], ttd::ShortOf(handles[6]), wholeGlyph);
       break;
     case kMoveMode: {
-      const IPOINT offset{handles[0].x - startHandles[0].x, handles[0].y - startHandles[0].y};
+      // The points move in 16 bits and would wrap to the far side: the
+      // offset stops where the press's box reaches the edge of the range.
+      const IRECT box = ttd::BoxOfPoints(startHandles, 4);
+      const IPOINT offset{
+          int32_t(std::clamp<int64_t>(int64_t(handles[0].x) - startHandles[0].x,
+                                      std::min<int64_t>(0, int64_t(INT16_MIN) - box.xmin),
+                                      std::max<int64_t>(0, int64_t(INT16_MAX) - box.xmax))),
+          int32_t(std::clamp<int64_t>(int64_t(handles[0].y) - startHandles[0].y,
+                                      std::min<int64_t>(0, int64_t(INT16_MIN) - box.ymin),
+                                      std::max<int64_t>(0, int64_t(INT16_MAX) - box.ymax)))};
       glyph->MovePoints(context, 0, 0, ttd::ShortOf(offset), wholeGlyph);
       break;
     }

@@ -3,7 +3,10 @@
 // point, OK and Cancel, the Meter bar and the panel.
 #include "tools/transform_tool.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -457,6 +460,28 @@ TEST_F(TransformToolTest, HostilePointersAndDegenerateBoxesAreSafe) {
       XRelease(ui::Point{at.x, at.y});
     }
   }
+}
+
+// A move of a box wider than the pointer's reach must stop at the edge of
+// the coordinate range: a point pushed past it would land on the far side
+// of the glyph.
+TEST_F(TransformToolTest, AMoveStopsAtTheEdgeOfTheCoordinateRange) {
+  Start("M -9000,0; L -9000,200; L 22000,200; L 22000,0");
+  XPress(At(-8000, 100));
+  ASSERT_EQ(xf_->mode, TRANSFORMTOOL::kMoveMode);
+  XMove(At(10000, 100));
+  const GLYPH* glyph = view_->glyph;
+  const int masters = glyph->Masters();
+  int32_t xmin = INT32_MAX, xmax = INT32_MIN;
+  for (int32_t i = 0; i < glyph->NodeCount(); ++i) {
+    const SPOINT p = glyph->GetNode(i)->Point(0, 0, masters);
+    xmin = std::min<int32_t>(xmin, p.x);
+    xmax = std::max<int32_t>(xmax, p.x);
+  }
+  // Moved right as far as the range allows, the box's width kept.
+  EXPECT_EQ(xmax, INT16_MAX);
+  EXPECT_EQ(xmax - xmin, 31000);
+  XRelease(At(10000, 100));
 }
 
 }  // namespace transform_tool_test
