@@ -291,11 +291,10 @@ bool EDITTOOL::RunNodeCommand(uint32_t id) {
         char name[FONT::kGlyphNameSize] = {};
         font->MakeUniqueGlyphName(font->GlyphCount(), name, 0);
         made->SetName(name);
-        GLYPH* appended = made.release();
-        font->glyphs.Append(&appended, 1);
-        font->InvalidateNameIndex();
-        font->modified = 1;
-        g = font->GlyphCount() - 1;
+        // Added as the font adds glyphs, so that its font window's code map
+        // shows the new glyph too.
+        g = font->AddGlyph(made.release(), 0);
+        if (g < 0) return true;
         ui::SendToMainWindow(WMX_UPDATEFONT, ui::WPARAM(-1), 2);
       }
       record.index = g;
