@@ -1,0 +1,1 @@
+#include "tools/guide_tools.h"
