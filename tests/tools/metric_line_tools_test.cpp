@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "edit_tool_support.h"
+#include "platform/graphics.h"
 #include "platform/window_testing.h"
+#include "support/screen_capture.h"
 
 namespace metric_line_tools_test {
 
@@ -390,6 +392,92 @@ TEST_F(MetricLineToolsTest, PositionToolDeletedWithTheViewsToolsLeavesTheCounter
   tool_ = nullptr;
   EXPECT_EQ(CursorCounter(), before);
   MakeTool();
+}
+
+// The origin line dragged on a real display (needs a display and
+// imagemagick; skipped otherwise). metric_origin_drag.png shows the view
+// while the line stands at x = 60: the dragged line, and at the
+// measurement height (300) an arrow from the square's left side to the line
+// with the left sidebearing it will give (40) in small digits beside it.
+// A right click takes all of it away again; a drag that commits leaves the
+// view exactly as a full repaint draws it.
+class MetricLineScreen : public MetricLineToolsTest {
+ protected:
+  void SetUp() override {
+    const std::string missing = screencap::MissingForScreenshots();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    MetricLineToolsTest::SetUp();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) MetricLineToolsTest::TearDown();
+  }
+
+  std::unique_ptr<gfx::Bitmap> ViewShown() {
+    if (!screencap::ShowFrame(&frame_)) return nullptr;
+    const std::unique_ptr<gfx::Bitmap> image = ui::testing::PresentedImage(&frame_);
+    if (!image) return nullptr;
+    const ui::Rect area = view_->ClientToScreen(view_->GetClientRect());
+    const ui::Rect frame = frame_.GetWindowRect();
+    std::unique_ptr<gfx::Bitmap> own = gfx::Bitmap::Create(area.Width(), area.Height(), 32);
+    for (int32_t y = 0; y < area.Height(); ++y)
+      for (int32_t x = 0; x < area.Width(); ++x)
+        own->SetPixel(x, y, image->GetPixel(area.left - frame.left + x, area.top - frame.top + y));
+    return own;
+  }
+  static int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+    int n = 0;
+    for (int32_t y = 0; y < a.height(); ++y)
+      for (int32_t x = 0; x < a.width(); ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++n;
+    return n;
+  }
+
+  bool started_ = false;
+};
+
+TEST_F(MetricLineScreen, OriginLineDragShowsTheLineAndTheSidebearingAndLeavesNothing) {
+  Glyph();
+  const std::unique_ptr<gfx::Bitmap> before = ViewShown();
+  ASSERT_NE(before, nullptr);
+
+  Press(At(0, 250));
+  ASSERT_NE(TopAs<MARGINTOOL>(), nullptr);
+  MoveTop(At(30, 250));
+  MoveTop(At(60, 250));
+  const std::unique_ptr<gfx::Bitmap> during = ViewShown();
+  ASSERT_NE(during, nullptr);
+  ASSERT_TRUE(gfx::SavePng(*during, "metric_origin_drag.png"));
+  // The line's column and, at the measurement height, the arrow and the
+  // number right of the line.
+  const int32_t x = At(60, 0).x;
+  const int32_t m = At(0, 300).y;
+  int onLine = 0, nearArrow = 0;
+  for (int32_t y = 20; y < 280; ++y)
+    if (during->GetPixel(x, y) != before->GetPixel(x, y)) ++onLine;
+  for (int32_t yy = m - 8; yy <= m + 5; ++yy)
+    for (int32_t xx = At(40, 0).x; xx < x + 20; ++xx)
+      if (xx != x && during->GetPixel(xx, yy) != before->GetPixel(xx, yy)) ++nearArrow;
+  EXPECT_GT(onLine, 100);  // a dotted pen leaves gaps
+  EXPECT_GT(nearArrow, 10);
+
+  RightTop(At(60, 250));
+  const std::unique_ptr<gfx::Bitmap> cancelled = ViewShown();
+  ASSERT_NE(cancelled, nullptr);
+  EXPECT_EQ(Differences(*cancelled, *before), 0);
+
+  Press(At(0, 250));
+  MoveTop(At(40, 250));
+  ReleaseTop(At(40, 250));
+  const std::unique_ptr<gfx::Bitmap> released = ViewShown();
+  ASSERT_NE(released, nullptr);
+  ASSERT_TRUE(gfx::SavePng(*released, "metric_origin_after.png"));
+  view_->Invalidate(nullptr, true);
+  view_->Update();
+  const std::unique_ptr<gfx::Bitmap> repainted = ViewShown();
+  ASSERT_NE(repainted, nullptr);
+  EXPECT_EQ(Differences(*released, *repainted), 0);
+  EXPECT_GT(Differences(*released, *before), 0) << "the outline moved";
 }
 
 }  // namespace metric_line_tools_test
