@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "edit_tool_support.h"
+#include "tools/pixel_support.h"
 #include "tools/meter_tool.h"
 
 namespace meter_tool_test {
@@ -400,6 +401,29 @@ TEST_F(MeterToolTest, PushedWithAStartPointMeasuresAtOnceAndPopsAtTheRelease) {
   EXPECT_EQ(view_->currentTool(), tool_);
   // The last values stay in the Meter bar: nothing more was sent.
   EXPECT_EQ(frame_.meters.back().dy, 80);
+}
+
+TEST_F(MeterToolTest, TheLineLeavesNothingBehindAfterTheReleaseOrTheMenu) {
+  UseGlyph("M 100,0; L 100,400; L 300,400");
+  MakeMeter();
+  view_->Invalidate();
+  view_->Update();
+  const std::unique_ptr<gfx::Bitmap> before = toolpixels::CopyOf(*view_->image());
+
+  LPress(At(420, 20));
+  LMove(At(500, 200));
+  EXPECT_FALSE(toolpixels::ChangedPixels(*before, *view_->image()).empty());
+  // A repaint in the middle of the drag puts the line back as it was.
+  view_->Invalidate();
+  view_->Update();
+  LMove(At(600, 300));
+  LRelease(At(600, 300));
+  EXPECT_TRUE(toolpixels::ChangedPixels(*before, *view_->image()).empty());
+
+  RightMeasure(At(420, 20), At(560, 100));
+  EXPECT_FALSE(toolpixels::ChangedPixels(*before, *view_->image()).empty());
+  meter_->OnExitMenuLoop();
+  EXPECT_TRUE(toolpixels::ChangedPixels(*before, *view_->image()).empty());
 }
 
 }  // namespace meter_tool_test
