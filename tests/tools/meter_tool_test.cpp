@@ -203,6 +203,27 @@ TEST_F(MeterToolTest, RightButtonEndsInTheMeterMenuOrTheOrdinaryOne) {
   EXPECT_EQ(meter_->end, SPOINT(600, 300));
 }
 
+TEST_F(MeterToolTest, CtrlRightClickThroughTheViewOpensTheOrdinaryMenu) {
+  UseGlyph("M 100,0; L 100,400; L 300,400");
+  MakeMeter();
+  frame_.Clear();
+  const ui::Point p = At(500, 100);
+  view_->Send(ui::msg::kRButtonDown, ui::mk::kRButton | ui::mk::kControl, ui::PointToLParam(p));
+  EXPECT_EQ(meter_->busy, 0);
+  EXPECT_TRUE(frame_.meters.empty());
+  ASSERT_EQ(frame_.menus.size(), 1u);
+  EXPECT_EQ(frame_.menus[0], (editview::RecordingWindow::MenuRecord{p.x, p.y, -1, -1, 0}));
+  view_->Send(ui::msg::kRButtonUp, ui::mk::kControl, ui::PointToLParam(p));
+  EXPECT_EQ(frame_.menus.size(), 1u);
+
+  // Without Ctrl the same click is the tool's: a measurement starts.
+  view_->Send(ui::msg::kRButtonDown, ui::mk::kRButton, ui::PointToLParam(p));
+  EXPECT_EQ(meter_->busy, 1);
+  EXPECT_EQ(meter_->rightButton, 1);
+  view_->Send(ui::msg::kRButtonUp, 0, ui::PointToLParam(p));
+  EXPECT_EQ(meter_->busy, 0);
+}
+
 TEST_F(MeterToolTest, MenuEntriesNeedingAnExtentAreDisabledForZero) {
   UseGlyph("");
   MakeMeter();
