@@ -426,6 +426,29 @@ constexpr MENU_ITEM kElementMenus[] = {
     {kSeparator, 0, nullptr},
     {kEnd, 40151, "&Properties"},
 };
+// The measure tool's menu after a right-button measurement: guides at the
+// measured end, half or double its offset, a slanted guide along it, the
+// sidebearings and an anchor at the end.
+constexpr MENU_ITEM kMeterMenu[] = {
+    {kPopup | kEnd, 0, "Meter Tool"},
+    {0, 40500, "Cancel"},
+    {kPopup, 0, "Add &two guidelines"},
+    {0, 40526, "At &100% of the length"},
+    {0, 40527, "At &50% of the length"},
+    {kEnd, 40528, "At &200% of the length"},
+    {kPopup, 0, "Add &horizontal guideline"},
+    {0, 40521, "At &100% of the length"},
+    {0, 40522, "At &50% of the length"},
+    {kEnd, 40523, "At &200% of the length"},
+    {kPopup, 0, "Add &vertical guideline"},
+    {0, 40524, "At &100% of the length"},
+    {0, 40530, "At &50% of the length"},
+    {kEnd, 40525, "At &200% of the length"},
+    {0, 40529, "Add slanted guideline"},
+    {0, 40519, "Set right sidebearing"},
+    {0, 40518, "Set left sidebearing"},
+    {kEnd, 40520, "Add anchor"},
+};
 
 // The rulers' menu (a right press on a ruler or the corner box): hints and
 // guides of the glyph removed by direction, and new links. Its commands go
@@ -528,6 +551,7 @@ constexpr MENU_RESOURCE kMenus[] = {
     {128, kMainFrame},
     {153, kElementMenus},
     {215, kToolbarsList},
+    {322, kMeterMenu},
     {416, kGlyphsBar},
     {417, kGlyphWindow},
     {418, kFontWindow},

@@ -17,6 +17,9 @@
 #include "platform/application.h"
 #include "platform/window.h"
 #include "tools/erase_tool.h"
+#include "tools/guide_tools.h"
+#include "tools/meter_tool.h"
+#include "tools/metric_line_tools.h"
 #include "tools/navigation_tools.h"
 #include "tools/transform_tool.h"
 
@@ -57,6 +60,9 @@ void RegisterEditingTools() {
   RegisterToolMaker(tool_class::kEdit, edit_tool_detail::MakeEdit);
   RegisterToolMaker(tool_class::kErase, edit_tool_detail::MakeErase);
   RegisterTransformTool();
+  RegisterGuideTools();
+  RegisterMetricLineTools();
+  RegisterMeterTool();
 }
 
 // ---------------------------------------------------------------------------

@@ -360,7 +360,7 @@ using EDIT_AUDIT_ASK = int (*)(CEditWnd* view, FA_BASE* finding, GLYPH* glyph,
                                const GEOMCONTEXT& context);
 EDIT_AUDIT_ASK SetEditAuditAsk(EDIT_AUDIT_ASK ask);
 
-// Fills the table of tool makers with the edit tool, the erase tool and
-// the transform tool (tool_class::kEdit, kErase, kTransform); the program
-// calls it at start-up.
+// Fills the table of tool makers with the edit tool, the erase tool, the
+// transform tool and the tools the edit tool pushes (guides, metric lines,
+// the meter); the program calls it at start-up.
 void RegisterEditingTools();
