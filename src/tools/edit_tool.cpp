@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "tools/erase_tool.h"
 #include "tools/guide_tools.h"
+#include "tools/hint_tools.h"
 #include "tools/meter_tool.h"
 #include "tools/metric_line_tools.h"
 #include "tools/navigation_tools.h"
@@ -61,6 +62,7 @@ void RegisterEditingTools() {
   RegisterToolMaker(tool_class::kErase, edit_tool_detail::MakeErase);
   RegisterTransformTool();
   RegisterGuideTools();
+  RegisterHintTools();
   RegisterMetricLineTools();
   RegisterMeterTool();
 }
