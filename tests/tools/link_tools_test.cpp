@@ -258,4 +258,38 @@ TEST_F(LinkToolsTest, HostileIndexesPushNothing) {
   EXPECT_EQ(view_->currentTool(), tool_);
 }
 
+TEST_F(LinkToolsTest, OnTheBlendTheToolChangesNothingAndEndsAtTheRelease) {
+  AddLink(1, 0, 1);
+  view_->context.master = -1;
+  TOOL* t = Grab(tool_class::kHLink, 0, 1, At(500, 400));
+  ASSERT_NE(t, nullptr);
+  MoveTo(t, At(300, 400));
+  Up(t, At(300, 400));
+  EXPECT_EQ(Links(1), std::vector<HLINK>{HLINK(0, 1)});
+  EXPECT_EQ(view_->currentTool(), tool_);
+  EXPECT_EQ(view_->painter.editedHLink, -1);
+  // Nor does a right press delete.
+  t = Grab(tool_class::kHLink, 0, 1, At(500, 400));
+  ASSERT_NE(t, nullptr);
+  t->OnRButtonDown(ui::mk::kRButton, 200, 100);
+  EXPECT_EQ(Links(1), std::vector<HLINK>{HLINK(0, 1)});
+  EXPECT_EQ(view_->currentTool(), tool_);
+}
+
+TEST_F(LinkToolsTest, ThePressOfTheEditToolOnALinkEdgeReachesTheTool) {
+  view_->context.flags |= GEOMCONTEXT::kShowHints;
+  view_->lockFlags = 0;
+  AddLink(1, 0, 1);
+  // The edge at node 1 (y 400), away from the nodes.
+  Press(At(500, 400));
+  auto* t = dynamic_cast<HLINKTOOL*>(view_->currentTool());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->end, 1);
+  // The view hands the rest of the drag to its current tool.
+  MoveTo(t, At(300, 400));
+  Up(t, At(300, 400));
+  EXPECT_EQ(view_->currentTool(), tool_);
+  EXPECT_EQ(Links(1), std::vector<HLINK>{HLINK(0, 2)});
+}
+
 }  // namespace link_tools_test
