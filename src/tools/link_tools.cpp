@@ -189,6 +189,12 @@ void HLINKTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
   DrawTargetMark(nullptr);
 }
 
+// The idle tool's target mark is XOR drawn too: a repaint puts it back so
+// that the next move still erases it.
+void HLINKTOOL::Draw(CANVAS* canvas) {
+  if (canvas != nullptr) DrawFeedback(canvas);
+}
+
 void HLINKTOOL::OnSetCursor() {
   ui::SetCursor(busy && target >= 0 ? nodeCursor : plainCursor);
 }
@@ -273,8 +279,7 @@ void HLINKTOOL::BeginDrag() {
     ghostMove = linkAxis == kHorizontal && end == 0 && link.node2 < 0 ? 1 : 0;
     if (link.node2 == HLINK::kTopGhost) value = SHINT(ltd::Clamp16(int64_t(value.position) - ltd::kGhostReach), ltd::kGhostReach);
     anchorPoint = end == 1 ? NodePoint(link.node1) : NodePoint(link.node2);
-    const ui::Point at = view->ScreenToClient(ui::GetCursorPos());
-    if (clickPoint.x == 0 && clickPoint.y == 0) clickPoint = at;
+    clickPoint = view->ScreenToClient(ui::GetCursorPos());
   }
   if (!glyph->hints) glyph->hints = std::make_unique<HINTSET>(int32_t(glyph->Masters()));
   MarkCurrent(newLink ? -1 : index);

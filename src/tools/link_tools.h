@@ -32,6 +32,7 @@ class HLINKTOOL : public HGUIDETOOL {
   void OnLButtonDown(uint32_t flags, int32_t x, int32_t y) override;
   void OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
   void OnSetCursor() override;
+  void Draw(CANVAS* canvas) override;
   int ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) override;
   int32_t GetPromptId() override;
 

@@ -7,6 +7,7 @@
 
 #include "appkit/wmx_messages.h"
 #include "edit_tool_support.h"
+#include "pixel_support.h"
 #include "model/hints.h"
 #include "model/program_options.h"
 #include "platform/window.h"
@@ -290,6 +291,43 @@ TEST_F(LinkToolsTest, ThePressOfTheEditToolOnALinkEdgeReachesTheTool) {
   Up(t, At(300, 400));
   EXPECT_EQ(view_->currentTool(), tool_);
   EXPECT_EQ(Links(1), std::vector<HLINK>{HLINK(0, 2)});
+}
+
+// The target mark and the dragged edges are inverted on the window: a mark
+// drawn on a node is taken away when the pointer leaves it, and after the
+// release and a repaint nothing of the feedback is left.
+TEST_F(LinkToolsTest, TheFeedbackTakesItselfAway) {
+  view_->context.flags |= GEOMCONTEXT::kShowHints;
+  // A glyph with a hint set is drawn a little differently from one
+  // without; the set the tool would create is there from the start.
+  view_->glyph->hints = std::make_unique<HINTSET>(1);
+  view_->Invalidate();
+  view_->Update();
+  ui::testing::RunUntilIdle();
+  gfx::Bitmap* image = view_->image();
+  ASSERT_NE(image, nullptr);
+  const std::unique_ptr<gfx::Bitmap> before = toolpixels::CopyOf(*image);
+
+  TOOL* t = NewLink(tool_class::kHLink);
+  ASSERT_NE(t, nullptr);
+  t->OnMouseMove(0, At(300, 0).x, At(300, 0).y);
+  EXPECT_FALSE(toolpixels::ChangedPixels(*before, *image).empty());
+  t->OnMouseMove(0, At(500, 200).x, At(500, 200).y);
+  EXPECT_TRUE(toolpixels::ChangedPixels(*before, *image).empty());
+
+  Down(t, At(300, 0));
+  MoveTo(t, At(500, 250));
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(toolpixels::ChangedPixels(*before, *image).empty());
+  MoveTo(t, At(300, 400));
+  Up(t, At(300, 400));
+  ASSERT_EQ(Links(1), std::vector<HLINK>{HLINK(3, 2)});
+  // The new link is now drawn by the view's layer: remove it and repaint.
+  view_->glyph->hints->hlinks.reset();
+  view_->Invalidate();
+  view_->Update();
+  ui::testing::RunUntilIdle();
+  EXPECT_TRUE(toolpixels::ChangedPixels(*before, *image).empty());
 }
 
 }  // namespace link_tools_test
