@@ -19,6 +19,7 @@
 #include "tools/erase_tool.h"
 #include "tools/guide_tools.h"
 #include "tools/hint_tools.h"
+#include "tools/link_tools.h"
 #include "tools/meter_tool.h"
 #include "tools/metric_line_tools.h"
 #include "tools/navigation_tools.h"
@@ -63,6 +64,7 @@ void RegisterEditingTools() {
   RegisterTransformTool();
   RegisterGuideTools();
   RegisterHintTools();
+  RegisterLinkTools();
   RegisterMetricLineTools();
   RegisterMeterTool();
 }
