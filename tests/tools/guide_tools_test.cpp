@@ -89,6 +89,34 @@ TEST_F(GuideToolsTest, AnEndGrabbedAtTheLeftEdgeTurnsTheGuideAboutTheRightEdge) 
   EXPECT_EQ(view_->currentTool(), tool_);
 }
 
+// On a view 1000 pixels wide at scale 1 whose left edge is font x 0, the
+// pivot is font x 1000: raising the left end by 100 must lean the guide by
+// exactly 100 over those 1000 units, 1000 over 10000. An off-by-one edge
+// (999 for the right one) shows as a slant of -1001.
+TEST_F(GuideToolsTest, ALevelGuideAt200GrabbedAtTheLeftEdgeAndDraggedTo300LeansBy1000) {
+  UseGlyph("");
+  frame_.MoveWindow(ui::Rect{100, 100, 1100, 400});
+  view_->MoveWindow(ui::Rect{0, 0, 1000, 300});
+  ui::testing::RunUntilIdle();
+  ASSERT_EQ(view_->GetClientRect().Width(), 1000);
+  view_->mapping()->xScale = 1.0;
+  view_->mapping()->yScale = -1.0;
+  view_->mapping()->xOffset = 0;
+  view_->mapping()->yOffset = 400;  // font y 100 .. 400 in view
+  AddGlyphGuide(1, 200);
+  TOOL* t = Grab(tool_class::kHGuideLine, view_->glyph->guides.get(), 0, {5, 200});
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetPromptId(), HGUIDELINETOOL::kSlantPrompt);
+  MoveTo(t, {5, 150});
+  MoveTo(t, {5, 100});
+  EXPECT_EQ(HGuide(0), SHINT(300, -1000));
+  Up(t, {5, 100});
+  EXPECT_EQ(HGuide(0), SHINT(300, -1000));
+  EXPECT_EQ(g_LastHGuideSlant, -1000);
+  EXPECT_EQ(view_->currentTool(), tool_);
+  EXPECT_EQ(view_->painter.editedGuide[0], -1);
+}
+
 TEST_F(GuideToolsTest, AllMastersWritesEveryMasterElseOnlyTheViewsMaster) {
   struct Case {
     int allMasters;
