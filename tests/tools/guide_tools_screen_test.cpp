@@ -1,0 +1,131 @@
+// A glyph guide slanted from its left end on a real display: the view of the
+// tools' fixture (400 x 300 at scale 0.5, font origin at client (50, 250))
+// with a square outline and a level glyph guide at 200, pressed through the
+// edit tool within the left end zone and dragged up. Mid-drag the screen is
+// photographed (guide_slant_drag.png: the XOR guide leaning about the right
+// edge, its position label at the left end and its angle label at the right
+// end) and must be the view's own image; after the release the view must be
+// what a fresh paint of it gives (guide_slant_after.png), with no trace of
+// the feedback. Needs a display and imagemagick; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "edit_tool_support.h"
+#include "platform/graphics.h"
+#include "platform/window.h"
+#include "platform/window_testing.h"
+#include "support/screen_capture.h"
+#include "tools/guide_tools.h"
+
+namespace guide_tools_screen_test {
+
+class GuideToolsScreen : public edittooltest::EditToolTest {
+ protected:
+  void SetUp() override {
+    const std::string missing = screencap::MissingForScreenshots();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    EditToolTest::SetUp();
+    RegisterGuideTools();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (!started_) return;
+    RegisterToolMaker(tool_class::kHGuideLine, nullptr);
+    RegisterToolMaker(tool_class::kVGuideLine, nullptr);
+    RegisterToolMaker(tool_class::kTwoGuide, nullptr);
+    EditToolTest::TearDown();
+  }
+
+  // A press of the edit tool as the view hands it on; the guide tool reads
+  // where it was grabbed from the cursor, so the cursor goes there first.
+  void PressAt(ui::Point p) {
+    const ui::Point screen = view_->ClientToScreen(p);
+    ui::SetCursorPos(screen.x, screen.y);
+    Press(p);
+  }
+  TOOL* Top() const { return view_->currentTool(); }
+
+  // The view's part of what the display was last handed of the frame.
+  std::unique_ptr<gfx::Bitmap> ViewShown() {
+    if (!screencap::ShowFrame(&frame_)) return nullptr;
+    const std::unique_ptr<gfx::Bitmap> image = ui::testing::PresentedImage(&frame_);
+    if (!image) return nullptr;
+    const ui::Rect area = view_->ClientToScreen(view_->GetClientRect());
+    const ui::Rect frame = frame_.GetWindowRect();
+    std::unique_ptr<gfx::Bitmap> own = gfx::Bitmap::Create(area.Width(), area.Height(), 32);
+    for (int32_t y = 0; y < area.Height(); ++y)
+      for (int32_t x = 0; x < area.Width(); ++x)
+        own->SetPixel(x, y, image->GetPixel(area.left - frame.left + x, area.top - frame.top + y));
+    return own;
+  }
+  static int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b, const ui::Rect& r) {
+    int n = 0;
+    for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, a.height()); ++y)
+      for (int32_t x = std::max(r.left, 0); x < std::min(r.right, a.width()); ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++n;
+    return n;
+  }
+  static int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    return Differences(a, b, ui::Rect{0, 0, a.width(), a.height()});
+  }
+
+  bool started_ = false;
+};
+
+TEST_F(GuideToolsScreen, ASlantedGuideShowsItsLabelsAndLeavesNothingAfterTheRelease) {
+  UseGlyph("M 100,100; L 100,400; L 400,400; L 400,100");
+  view_->context.flags |= GEOMCONTEXT::kShowGuides;
+  view_->context.snap = 0;
+  AddGlyphGuide(1, 200);
+  const std::unique_ptr<gfx::Bitmap> before = ViewShown();
+  ASSERT_NE(before, nullptr);
+  ASSERT_TRUE(gfx::SavePng(*before, "guide_slant_before.png"));
+
+  // Font y 200 is client row 150; client x 5 lies in the left end zone.
+  PressAt({5, 150});
+  ASSERT_NE(dynamic_cast<HGUIDELINETOOL*>(Top()), nullptr);
+  ASSERT_EQ(Top()->GetPromptId(), HGUIDELINETOOL::kSlantPrompt);
+  Top()->OnMouseMove(ui::mk::kLButton, 5, 130);
+  Top()->OnMouseMove(ui::mk::kLButton, 5, 100);
+  // Left end at font (-100, 300), pivot at (700, 200).
+  const SHINT slanted = view_->glyph->guides->hguides.data()[0];
+  EXPECT_EQ(slanted, SHINT(287, -1250));
+
+  const std::unique_ptr<gfx::Bitmap> during = ViewShown();
+  ASSERT_NE(during, nullptr);
+  const ui::Rect area = view_->ClientToScreen(view_->GetClientRect());
+  EXPECT_EQ(screencap::CompareImageWithScreen(*during, area, "guide_slant_drag_view.png",
+                                              "guide_slant_drag.png"),
+            "0");
+  // The line across the view: changed pixels near both of its ends, and
+  // in the middle where it crosses column 200 at row 100 + 100 x 195 / 400.
+  int onLine = 0;
+  for (int32_t x = 20; x < 380; x += 10) {
+    const int32_t y = 100 + (50 * x + 200) / 400;
+    if (Differences(*during, *before, ui::Rect{x, y - 1, x + 1, y + 2}) > 0) ++onLine;
+  }
+  EXPECT_GE(onLine, 30);
+  // The position label 7 pixels above the left end (row 100), 2 right of
+  // the edge; the angle (-7 degrees) 2 pixels below the right end (row 150),
+  // right-aligned at the right edge.
+  EXPECT_GT(Differences(*during, *before, ui::Rect{2, 90, 30, 100}), 10);
+  EXPECT_GT(Differences(*during, *before, ui::Rect{370, 151, 400, 162}), 10);
+
+  Top()->OnLButtonUp(0, 5, 100);
+  EXPECT_EQ(Top(), tool_);
+  const std::unique_ptr<gfx::Bitmap> released = ViewShown();
+  ASSERT_NE(released, nullptr);
+  ASSERT_TRUE(gfx::SavePng(*released, "guide_slant_after.png"));
+  view_->Invalidate(nullptr, true);
+  view_->Update();
+  const std::unique_ptr<gfx::Bitmap> repainted = ViewShown();
+  ASSERT_NE(repainted, nullptr);
+  EXPECT_EQ(Differences(*released, *repainted), 0);
+  EXPECT_GT(Differences(*released, *before), 0) << "the guide now leans";
+}
+
+}  // namespace guide_tools_screen_test
