@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_main_frame.h"
 #include "appkit/wmx_messages.h"
 #include "editors/edit_frame.h"
 #include "model/binstream.h"
@@ -32,20 +33,7 @@ void OutlinePasteRequire(bool condition) {
   if (!condition) std::abort();
 }
 
-// The main frame: counts the change brackets and answers the current font.
-class CountingMainFrame : public ui::MDIFrameWindow {
- public:
-  const FONT* font = nullptr;
-  int before = 0;
-  int changed = 0;
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_GETCURRENTFONT) return reinterpret_cast<ui::LRESULT>(font);
-    if (message == WMX_BEFOREGLYPHCHANGE) ++before;
-    if (message == WMX_GLYPHCHANGED) ++changed;
-    if (message >= 2000 && message < 0xC000) return 0;
-    return MDIFrameWindow::WindowProc(message, wParam, lParam);
-  }
-};
+using CountingMainFrame = COUNTINGMAINFRAME;
 
 // The frame without a toolbar or dialog bar of its own (the glyph window
 // adds those).
