@@ -81,6 +81,8 @@ TEST_F(GuideToolsScreen, ASlantedGuideShowsItsLabelsAndLeavesNothingAfterTheRele
   view_->context.flags |= GEOMCONTEXT::kShowGuides;
   view_->context.snap = 0;
   AddGlyphGuide(1, 200);
+  view_->Invalidate(nullptr, true);
+  view_->Update();
   const std::unique_ptr<gfx::Bitmap> before = ViewShown();
   ASSERT_NE(before, nullptr);
   ASSERT_TRUE(gfx::SavePng(*before, "guide_slant_before.png"));
@@ -89,6 +91,10 @@ TEST_F(GuideToolsScreen, ASlantedGuideShowsItsLabelsAndLeavesNothingAfterTheRele
   PressAt({5, 150});
   ASSERT_NE(dynamic_cast<HGUIDELINETOOL*>(Top()), nullptr);
   ASSERT_EQ(Top()->GetPromptId(), HGUIDELINETOOL::kSlantPrompt);
+  // The pointer really goes where the drag ends: a motion the display
+  // reports later must not take the guide back to where it was grabbed.
+  const ui::Point end = view_->ClientToScreen(ui::Point{5, 100});
+  ui::SetCursorPos(end.x, end.y);
   Top()->OnMouseMove(ui::mk::kLButton, 5, 130);
   Top()->OnMouseMove(ui::mk::kLButton, 5, 100);
   // Left end at font (-100, 300), pivot at (700, 200).
@@ -101,12 +107,12 @@ TEST_F(GuideToolsScreen, ASlantedGuideShowsItsLabelsAndLeavesNothingAfterTheRele
   EXPECT_EQ(screencap::CompareImageWithScreen(*during, area, "guide_slant_drag_view.png",
                                               "guide_slant_drag.png"),
             "0");
-  // The line across the view: changed pixels near both of its ends, and
-  // in the middle where it crosses column 200 at row 100 + 100 x 195 / 400.
+  // The line across the view, from row 100 at the left edge to row 150 at
+  // the right: its pen is dotted, so each probe spans two columns.
   int onLine = 0;
   for (int32_t x = 20; x < 380; x += 10) {
     const int32_t y = 100 + (50 * x + 200) / 400;
-    if (Differences(*during, *before, ui::Rect{x, y - 1, x + 1, y + 2}) > 0) ++onLine;
+    if (Differences(*during, *before, ui::Rect{x, y - 1, x + 2, y + 2}) > 0) ++onLine;
   }
   EXPECT_GE(onLine, 30);
   // The position label 7 pixels above the left end (row 100), 2 right of
