@@ -290,10 +290,17 @@ void HGUIDELINETOOL::RepaintRuler() {
                             nullptr);
 }
 
+// Both axes: along the guide is x for a horizontal guide, y for a vertical
+// one; its ends are at the view's edges along that direction.
 void HGUIDELINETOOL::BeginDrag() {
+  const bool level = axis == kHorizontal;
   const ui::Rect client = view->GetClientRect();
   const ui::Point at = view->ScreenToClient(ui::GetCursorPos());
   const VIEWTRANSFORM& m = *view->mapping();
+  const auto toFont = [&](int32_t along) { return level ? m.ToFontX(along) : m.ToFontY(along); };
+  const int32_t along = level ? at.x : at.y;
+  const int32_t nearEdge = level ? client.left : client.top;
+  const int32_t farEdge = level ? client.right : client.bottom;
   SHINT value = Value();
   if (!EditsMaster()) {
     // The blend has no slot: the feedback starts from the value the view
@@ -303,11 +310,11 @@ void HGUIDELINETOOL::BeginDrag() {
   }
   mode = kMove;
   startValue = secondValue = value;
-  if (at.x <= kEndZone) mode = kFirstEnd;
-  if (at.x >= client.right - kEndZone) mode = kSecondEnd;
-  grabOffset = value.GuideOffsetAt(m.ToFontX(at.x)) - value.position;
-  grabbedEnd = m.ToFontX(client.left);
-  pivot = m.ToFontX(client.right);
+  if (along <= kEndZone) mode = kFirstEnd;
+  if (along >= farEdge - kEndZone) mode = kSecondEnd;
+  grabOffset = value.GuideOffsetAt(toFont(along)) - value.position;
+  grabbedEnd = toFont(nearEdge);
+  pivot = toFont(farEdge);
   if (mode == kSecondEnd) std::swap(grabbedEnd, pivot);
   pivotValue = mode == kMove ? value.position : value.GuideOffsetAt(pivot);
   cursor = mode == kMove ? LoadCursor() : endCursors[mode - 1];
@@ -321,33 +328,46 @@ void HGUIDELINETOOL::BeginDrag() {
 
 void HGUIDELINETOOL::LoadDragPoint() {
   const SHINT value = Value();
-  dragPoint.y = gtd::ClampPosition(mode == kMove ? int64_t(value.position) + grabOffset
-                                                 : value.GuideOffsetAt(grabbedEnd));
+  (axis == kHorizontal ? dragPoint.y : dragPoint.x) =
+      gtd::ClampPosition(mode == kMove ? int64_t(value.position) + grabOffset
+                                       : value.GuideOffsetAt(grabbedEnd));
 }
 
 void HGUIDELINETOOL::ApplyDrag() {
   if (view == nullptr) return;
+  const bool level = axis == kHorizontal;
   SHINT& value = Value();
+  const int32_t across = level ? dragPoint.y : dragPoint.x;
   if (mode == kMove) {
-    value.position = gtd::ClampPosition(int64_t(dragPoint.y) - grabOffset);
+    value.position = gtd::ClampPosition(int64_t(across) - grabOffset);
   } else {
-    const SPOINT q = SPOINT::Clamped(pivot, pivotValue);
-    SPOINT p = SPOINT::Clamped(grabbedEnd, dragPoint.y);
+    // The angle is constrained on font points; the line is then read along
+    // the guide (x of a horizontal guide, y of a vertical one).
+    const auto point = [level](int32_t along, int32_t off) {
+      return level ? SPOINT::Clamped(along, off) : SPOINT::Clamped(off, along);
+    };
+    const SPOINT q = point(pivot, pivotValue);
+    SPOINT p = point(grabbedEnd, across);
     if (gtd::ShiftHeld()) ConstrainAngle(&p, q, p, kSlantStep);
-    if (p.y == q.y) {
-      // Level through the pivot (also the constraint's dead zone, which puts
-      // the end on the pivot itself).
-      value.position = gtd::ClampPosition(q.y);
+    const int32_t pAlong = level ? p.x : p.y, pAcross = level ? p.y : p.x;
+    const int32_t qAlong = level ? q.x : q.y, qAcross = level ? q.y : q.x;
+    if (pAcross == qAcross) {
+      // Straight through the pivot (also the constraint's dead zone, which
+      // puts the end on the pivot itself).
+      value.position = gtd::ClampPosition(qAcross);
       value.width = 0;
-    } else if (p.x == q.x) {
-      // The end straight above the pivot: a line with no y at x = 0. The
-      // step leaves the guide as it was.
+    } else if (pAlong == qAlong) {
+      // The end square with the pivot across the guide: a line that never
+      // crosses the zero line. The step leaves the guide as it was.
       return;
     } else {
-      const int32_t position = gtd::LineAt(0, p.x, p.y, q.x, q.y);
+      const int32_t position = gtd::LineAt(0, pAlong, pAcross, qAlong, qAcross);
+      const auto toScreen = [this, level](int32_t c) {
+        return level ? view->context.ToScreenY(c) : view->context.ToScreenX(c);
+      };
       int64_t slant = 0;
-      if (view->context.ToScreenY(dragPoint.y) != view->context.ToScreenY(pivotValue))
-        slant = int64_t(gtd::LineAt(10000, p.x, p.y, q.x, q.y)) - position;
+      if (toScreen(across) != toScreen(pivotValue))
+        slant = int64_t(gtd::LineAt(10000, pAlong, pAcross, qAlong, qAcross)) - position;
       value.position = gtd::ClampPosition(position);
       value.width = gtd::ClampSlant(slant);
     }
@@ -493,74 +513,6 @@ const ui::Cursor* VGUIDELINETOOL::LoadCursor() { return ui::LoadCursor(kCursor);
 
 int32_t VGUIDELINETOOL::SnapToNodes(int32_t coordinate) {
   return gtd::SnapAlongAxis(view, master, coordinate, false);
-}
-
-int VGUIDELINETOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText,
-                                    std::string* yText) {
-  return HGUIDELINETOOL::ShowCoordinates(x, y, xText, yText);
-}
-
-void VGUIDELINETOOL::BeginDrag() {
-  const ui::Rect client = view->GetClientRect();
-  const ui::Point at = view->ScreenToClient(ui::GetCursorPos());
-  const VIEWTRANSFORM& m = *view->mapping();
-  SHINT value = Value();
-  if (!EditsMaster()) {
-    const int32_t masters = guideSet->masters;
-    view->context.PickValue(&value, Guides()->data() + int64_t(index) * masters, masters);
-  }
-  mode = kMove;
-  startValue = secondValue = value;
-  if (at.y <= kEndZone) mode = kFirstEnd;
-  if (at.y >= client.bottom - kEndZone) mode = kSecondEnd;
-  grabOffset = value.GuideOffsetAt(m.ToFontY(at.y)) - value.position;
-  grabbedEnd = m.ToFontY(client.top);
-  pivot = m.ToFontY(client.bottom);
-  if (mode == kSecondEnd) std::swap(grabbedEnd, pivot);
-  pivotValue = mode == kMove ? value.position : value.GuideOffsetAt(pivot);
-  cursor = mode == kMove ? LoadCursor() : endCursors[mode - 1];
-  RefreshCursor();
-  MarkCurrent(true);
-  InvalidateFeedback();
-  view->Update();
-  LoadDragPoint();
-  DrawFeedback(nullptr);
-}
-
-void VGUIDELINETOOL::LoadDragPoint() {
-  const SHINT value = Value();
-  dragPoint.x = gtd::ClampPosition(mode == kMove ? int64_t(value.position) + grabOffset
-                                                 : value.GuideOffsetAt(grabbedEnd));
-}
-
-void VGUIDELINETOOL::ApplyDrag() {
-  if (view == nullptr) return;
-  SHINT& value = Value();
-  if (mode == kMove) {
-    value.position = gtd::ClampPosition(int64_t(dragPoint.x) - grabOffset);
-  } else {
-    const SPOINT q = SPOINT::Clamped(pivotValue, pivot);
-    SPOINT p = SPOINT::Clamped(dragPoint.x, grabbedEnd);
-    if (gtd::ShiftHeld()) ConstrainAngle(&p, q, p, kSlantStep);
-    if (p.x == q.x) {
-      value.position = gtd::ClampPosition(q.x);
-      value.width = 0;
-    } else if (p.y == q.y) {
-      // The end level with the pivot: a line with no x at y = 0.
-      return;
-    } else {
-      const int32_t position = gtd::LineAt(0, p.y, p.x, q.y, q.x);
-      int64_t slant = 0;
-      if (view->context.ToScreenX(dragPoint.x) != view->context.ToScreenX(pivotValue))
-        slant = int64_t(gtd::LineAt(10000, p.y, p.x, q.y, q.x)) - position;
-      value.position = gtd::ClampPosition(position);
-      value.width = gtd::ClampSlant(slant);
-    }
-  }
-  if (allMasters && EditsMaster() && &value != &secondValue) {
-    SHINT* slot = Guides()->data() + int64_t(index) * guideSet->masters;
-    std::fill(slot, slot + guideSet->masters, value);
-  }
 }
 
 void VGUIDELINETOOL::DrawFeedback(CANVAS* canvas) {

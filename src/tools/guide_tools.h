@@ -169,14 +169,10 @@ class VGUIDELINETOOL : public HGUIDELINETOOL {
                  int allMasters);
 
   const ui::Cursor* LoadCursor() override;
-  int ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) override;
   int32_t SnapToNodes(int32_t coordinate) override;
 
   void DrawFeedback(CANVAS* canvas) override;
   void InvalidateFeedback() override;
-  void ApplyDrag() override;
-  void LoadDragPoint() override;
-  void BeginDrag() override;
 };
 
 // Places a new horizontal and a new vertical guide at once, from the ruler

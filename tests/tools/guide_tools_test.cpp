@@ -117,6 +117,42 @@ TEST_F(GuideToolsTest, ALevelGuideAt200GrabbedAtTheLeftEdgeAndDraggedTo300LeansB
   EXPECT_EQ(view_->painter.editedGuide[0], -1);
 }
 
+// The same turn across the other axis: a vertical guide's top end, with the
+// pivot at the bottom edge, and Shift holding the angle to 3-degree steps.
+TEST_F(GuideToolsTest, AVerticalGuideGrabbedAtTheTopEdgeTurnsAboutTheBottomEdge) {
+  struct Case {
+    bool shift;
+    SHINT expected;
+  } cases[] = {{false, SHINT(200, 1000)}, {true, SHINT(200, 1051)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shift);
+    UseGlyph("");
+    frame_.MoveWindow(ui::Rect{100, 100, 500, 1100});
+    view_->MoveWindow(ui::Rect{0, 0, 400, 1000});
+    ui::testing::RunUntilIdle();
+    ASSERT_EQ(view_->GetClientRect().Height(), 1000);
+    view_->mapping()->xScale = 1.0;
+    view_->mapping()->yScale = -1.0;
+    view_->mapping()->xOffset = 0;
+    view_->mapping()->yOffset = 1000;  // font y 0 .. 1000 in view
+    view_->glyph->guides = std::make_unique<GUIDESET>(1);
+    const SHINT guide(200, 0);
+    view_->glyph->guides->vguides.Append(&guide, 1);
+    TOOL* t = Grab(tool_class::kVGuideLine, view_->glyph->guides.get(), 0, {200, 5});
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetPromptId(), HGUIDELINETOOL::kSlantPrompt);
+    if (c.shift) ui::testing::KeyDown(ui::vk::kShift);
+    ui::testing::RunUntilIdle();
+    MoveTo(t, {250, 5});
+    MoveTo(t, {300, 5});
+    Up(t, {300, 5});
+    ui::testing::ResetInput();
+    EXPECT_EQ(view_->glyph->guides->vguides.data()[0], c.expected);
+    EXPECT_EQ(g_LastVGuideSlant, c.expected.width);
+    EXPECT_EQ(view_->currentTool(), tool_);
+  }
+}
+
 TEST_F(GuideToolsTest, AllMastersWritesEveryMasterElseOnlyTheViewsMaster) {
   struct Case {
     int allMasters;
