@@ -201,17 +201,26 @@ void HLINKTOOL::OnSetCursor() {
 
 int32_t HLINKTOOL::GetPromptId() { return busy ? kBusyPrompt : kIdlePrompt; }
 
+// Where the link is across its axis and how long it is: y and height for a
+// horizontal link, x and width for a vertical one.
 int HLINKTOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) {
   if (!busy || view == nullptr) return TOOL::ShowCoordinates(x, y, xText, yText);
+  const bool level = linkAxis == kHorizontal;
   char text[32];
-  std::snprintf(text, sizeof text, "Y: %i", int(value.position));
+  std::snprintf(text, sizeof text, level ? "Y: %i" : "X: %i", int(value.position));
   if (xText != nullptr) *xText = text;
-  std::snprintf(text, sizeof text, "H: %i", int(value.width));
+  std::snprintf(text, sizeof text, level ? "H: %i" : "W: %i", int(value.width));
   if (yText != nullptr) *yText = text;
   METERRECORD meter;
-  meter.y = value.position;
-  meter.dy = value.width;
-  meter.shown = METERRECORD::kShowY | METERRECORD::kShowDy;
+  if (level) {
+    meter.y = value.position;
+    meter.dy = value.width;
+    meter.shown = METERRECORD::kShowY | METERRECORD::kShowDy;
+  } else {
+    meter.x = value.position;
+    meter.dx = value.width;
+    meter.shown = METERRECORD::kShowX | METERRECORD::kShowDx;
+  }
   SendToViewFrame(view, WMX_SHOWCOORDINATES, 1, reinterpret_cast<ui::LPARAM>(&meter));
   return 12;
 }
@@ -420,21 +429,6 @@ VLINKTOOL::VLINKTOOL(CEditWnd* v, TOOL* p, int32_t i, int e, int n) : HLINKTOOL(
 }
 
 const ui::Cursor* VLINKTOOL::LoadCursor() { return ui::LoadCursor(kPlainCursor); }
-
-int VLINKTOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) {
-  if (!busy || view == nullptr) return TOOL::ShowCoordinates(x, y, xText, yText);
-  char text[32];
-  std::snprintf(text, sizeof text, "X: %i", int(value.position));
-  if (xText != nullptr) *xText = text;
-  std::snprintf(text, sizeof text, "W: %i", int(value.width));
-  if (yText != nullptr) *yText = text;
-  METERRECORD meter;
-  meter.x = value.position;
-  meter.dx = value.width;
-  meter.shown = METERRECORD::kShowX | METERRECORD::kShowDx;
-  SendToViewFrame(view, WMX_SHOWCOORDINATES, 1, reinterpret_cast<ui::LPARAM>(&meter));
-  return 12;
-}
 
 void VLINKTOOL::BeginDrag() {
   if (!newLink && HasLink()) {

@@ -93,7 +93,6 @@ class VLINKTOOL : public HLINKTOOL {
   VLINKTOOL(CEditWnd* view, TOOL* previous, int32_t index, int end, int newLink);
 
   const ui::Cursor* LoadCursor() override;
-  int ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) override;
 
   void BeginDrag() override;
   void FinishDrag() override;

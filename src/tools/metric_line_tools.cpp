@@ -155,6 +155,21 @@ int ShowMeter(CEditWnd* view, METERRECORD& meter) {
   return 0;
 }
 
+// A metric line across the whole view, inverted in the pen `penId`, from
+// `overshoot` pixels beyond one edge to as far beyond the other.
+void InvertLine(CANVAS* c, const ui::Rect& client, bool vertical, int32_t at, int penId,
+                int32_t overshoot) {
+  if (const gfx::Pen* pen = SharedPen(penId)) c->SelectPen(pen);
+  c->SetROP2(gfx::Mix::kNotXor);
+  if (vertical) {
+    c->MoveTo(at, client.top - overshoot);
+    c->LineTo(at, client.bottom + overshoot);
+  } else {
+    c->MoveTo(client.left - overshoot, at);
+    c->LineTo(client.right + overshoot, at);
+  }
+}
+
 }  // namespace metric_line_tools_detail
 
 namespace mlt_detail = metric_line_tools_detail;
@@ -272,10 +287,7 @@ void BASELINETOOL::DrawLine(CANVAS* canvas) {
   const ui::Rect client = view->GetClientRect();
   const int32_t y = view->context.ToScreenY(value);
   c->SaveDC();
-  if (const gfx::Pen* pen = SharedPen(mlt_detail::kLinePen)) c->SelectPen(pen);
-  c->SetROP2(gfx::Mix::kNotXor);
-  c->MoveTo(client.left - 1, y);
-  c->LineTo(client.right + 1, y);
+  mlt_detail::InvertLine(c, client, false, y, mlt_detail::kLinePen, 1);
   c->RestoreDC();
 }
 
@@ -372,10 +384,7 @@ void MARGINTOOL::DrawLine(CANVAS* canvas) {
   const ui::Rect client = view->GetClientRect();
   const int32_t x = view->context.ToScreenX(value);
   c->SaveDC();
-  if (const gfx::Pen* pen = SharedPen(mlt_detail::kLinePen)) c->SelectPen(pen);
-  c->SetROP2(gfx::Mix::kNotXor);
-  c->MoveTo(x, client.top - 1);
-  c->LineTo(x, client.bottom + 1);
+  mlt_detail::InvertLine(c, client, true, x, mlt_detail::kLinePen, 1);
   // The sidebearing as it will be: an arrow from where the outline crosses
   // the measurement height to the dragged line, with its length.
   const bool origin = (hitFlags & kAdvanceWidth) == 0;
@@ -480,10 +489,7 @@ void CARETTOOL::DrawLine(CANVAS* canvas) {
   const ui::Rect client = view->GetClientRect();
   const int32_t x = view->context.ToScreenX(value);
   c->SaveDC();
-  if (const gfx::Pen* pen = SharedPen(mlt_detail::kCaretPen)) c->SelectPen(pen);
-  c->SetROP2(gfx::Mix::kNotXor);
-  c->MoveTo(x, client.top);
-  c->LineTo(x, client.bottom);
+  mlt_detail::InvertLine(c, client, true, x, mlt_detail::kCaretPen, 0);
   c->SetTextColors(mlt_detail::kWhite, mlt_detail::kGrey);
   c->DrawSmallNumber(x - 2, client.top + 1, value, mlt_detail::kAlignRight, gfx::rop::kDSxn);
   c->DrawSmallNumber(x + 2, client.top + 1, caretIndex + 1, 0, gfx::rop::kDSxn);
