@@ -14,6 +14,7 @@
 #include <string>
 
 #include "edit_tool_support.h"
+#include "tools/pixel_support.h"
 #include "platform/graphics.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -49,28 +50,12 @@ class GuideToolsScreen : public edittooltest::EditToolTest {
   TOOL* Top() const { return view_->currentTool(); }
 
   // The view's part of what the display was last handed of the frame.
-  std::unique_ptr<gfx::Bitmap> ViewShown() {
-    if (!screencap::ShowFrame(&frame_)) return nullptr;
-    const std::unique_ptr<gfx::Bitmap> image = ui::testing::PresentedImage(&frame_);
-    if (!image) return nullptr;
-    const ui::Rect area = view_->ClientToScreen(view_->GetClientRect());
-    const ui::Rect frame = frame_.GetWindowRect();
-    std::unique_ptr<gfx::Bitmap> own = gfx::Bitmap::Create(area.Width(), area.Height(), 32);
-    for (int32_t y = 0; y < area.Height(); ++y)
-      for (int32_t x = 0; x < area.Width(); ++x)
-        own->SetPixel(x, y, image->GetPixel(area.left - frame.left + x, area.top - frame.top + y));
-    return own;
+  std::unique_ptr<gfx::Bitmap> ViewShown() { return toolpixels::ViewShown(&frame_, view_); }
+  static int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+    return toolpixels::Differences(a, b);
   }
   static int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b, const ui::Rect& r) {
-    int n = 0;
-    for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, a.height()); ++y)
-      for (int32_t x = std::max(r.left, 0); x < std::min(r.right, a.width()); ++x)
-        if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++n;
-    return n;
-  }
-  static int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return -1;
-    return Differences(a, b, ui::Rect{0, 0, a.width(), a.height()});
+    return toolpixels::Differences(a, b, r);
   }
 
   bool started_ = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "edit_tool_support.h"
+#include "tools/pixel_support.h"
 #include "platform/graphics.h"
 #include "platform/window_testing.h"
 #include "support/screen_capture.h"
@@ -413,24 +414,12 @@ class MetricLineScreen : public MetricLineToolsTest {
     if (started_) MetricLineToolsTest::TearDown();
   }
 
-  std::unique_ptr<gfx::Bitmap> ViewShown() {
-    if (!screencap::ShowFrame(&frame_)) return nullptr;
-    const std::unique_ptr<gfx::Bitmap> image = ui::testing::PresentedImage(&frame_);
-    if (!image) return nullptr;
-    const ui::Rect area = view_->ClientToScreen(view_->GetClientRect());
-    const ui::Rect frame = frame_.GetWindowRect();
-    std::unique_ptr<gfx::Bitmap> own = gfx::Bitmap::Create(area.Width(), area.Height(), 32);
-    for (int32_t y = 0; y < area.Height(); ++y)
-      for (int32_t x = 0; x < area.Width(); ++x)
-        own->SetPixel(x, y, image->GetPixel(area.left - frame.left + x, area.top - frame.top + y));
-    return own;
-  }
+  std::unique_ptr<gfx::Bitmap> ViewShown() { return toolpixels::ViewShown(&frame_, view_); }
   static int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b) {
-    int n = 0;
-    for (int32_t y = 0; y < a.height(); ++y)
-      for (int32_t x = 0; x < a.width(); ++x)
-        if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++n;
-    return n;
+    return toolpixels::Differences(a, b);
+  }
+  static int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b, const ui::Rect& r) {
+    return toolpixels::Differences(a, b, r);
   }
 
   bool started_ = false;

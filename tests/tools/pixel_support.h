@@ -1,6 +1,7 @@
 // Pixel comparisons of the tools' screen and feedback tests.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,9 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/window.h"
+#include "platform/window_testing.h"
+#include "support/screen_capture.h"
 
 namespace toolpixels {
 
@@ -27,6 +31,36 @@ inline std::unique_ptr<gfx::Bitmap> CopyOf(const gfx::Bitmap& image) {
       gfx::Bitmap::Create(image.width(), image.height(), image.bitsPerPixel());
   std::memcpy(copy->bits(), image.bits(), image.byteCount());
   return copy;
+}
+
+// The pixels inside `r` that differ between two images.
+inline int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b, const ui::Rect& r) {
+  int n = 0;
+  for (int32_t y = std::max(r.top, 0); y < std::min({r.bottom, a.height(), b.height()}); ++y)
+    for (int32_t x = std::max(r.left, 0); x < std::min({r.right, a.width(), b.width()}); ++x)
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++n;
+  return n;
+}
+
+// All the pixels that differ; -1 when the sizes differ.
+inline int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return -1;
+  return Differences(a, b, ui::Rect{0, 0, a.width(), a.height()});
+}
+
+// The part of what the display was last handed of `frame` that `view`'s
+// client area covers; null when the display cannot show the frame.
+inline std::unique_ptr<gfx::Bitmap> ViewShown(ui::Window* frame, const ui::Window* view) {
+  if (!screencap::ShowFrame(frame)) return nullptr;
+  const std::unique_ptr<gfx::Bitmap> image = ui::testing::PresentedImage(frame);
+  if (!image) return nullptr;
+  const ui::Rect area = view->ClientToScreen(view->GetClientRect());
+  const ui::Rect outer = frame->GetWindowRect();
+  std::unique_ptr<gfx::Bitmap> own = gfx::Bitmap::Create(area.Width(), area.Height(), 32);
+  for (int32_t y = 0; y < area.Height(); ++y)
+    for (int32_t x = 0; x < area.Width(); ++x)
+      own->SetPixel(x, y, image->GetPixel(area.left - outer.left + x, area.top - outer.top + y));
+  return own;
 }
 
 }  // namespace toolpixels
