@@ -85,6 +85,9 @@ TOOL::TOOL(CEditWnd* v, TOOL* p) : view(v), previous(p) {
 
 TOOL::~TOOL() {
   TOOL::StopAutoScroll();
+  // A tool deleted in the middle of a drag (another main tool chosen, the
+  // window closing) must not leave the view holding the mouse.
+  if (busy && view != nullptr && ui::Window::GetCapture() == view) ui::Window::ReleaseCapture();
 }
 
 // Reads everything it needs before the delete: the tool is gone on return.

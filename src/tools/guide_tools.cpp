@@ -78,6 +78,7 @@ bool ShiftHeld() { return ui::GetKeyState(ui::vk::kShift) < 0; }
 bool ControlHeld() { return ui::GetKeyState(ui::vk::kControl) < 0; }
 
 void SendGlyphChanged(CEditWnd* view) {
+  if (view->font != nullptr) view->font->modified = 1;
   ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(view->glyphIndex),
                        reinterpret_cast<ui::LPARAM>(view));
 }
@@ -184,6 +185,16 @@ void HGUIDETOOL::OnRButtonDown(uint32_t, int32_t, int32_t) {
   if (busy) RemoveAndPop();
 }
 
+void HGUIDETOOL::SendGlyphChanged() {
+  if (view != nullptr) gtd::SendGlyphChanged(view);
+}
+
+void HGUIDETOOL::Apply() {
+  if (busy) DrawFeedback(nullptr);
+  if (view != nullptr) view->Invalidate();
+  EndAndPop();
+}
+
 void HGUIDETOOL::Draw(CANVAS* canvas) {
   if (busy && canvas != nullptr) DrawFeedback(canvas);
 }
@@ -269,6 +280,12 @@ SHINT& HGUIDELINETOOL::Value() {
   if (EditsMaster() && HasGuide() && master < guideSet->masters)
     return Guides()->data()[int64_t(index) * guideSet->masters + master];
   return secondValue;
+}
+
+HGUIDELINETOOL::~HGUIDELINETOOL() {
+  if (view == nullptr || guideSet == nullptr || view->painter.editedGuideSet != guideSet) return;
+  MarkCurrent(false);
+  view->Invalidate();
 }
 
 void HGUIDELINETOOL::MarkCurrent(bool on) {
@@ -584,7 +601,28 @@ TWOGUIDETOOL::TWOGUIDETOOL(CEditWnd* v, TOOL* p, GUIDESET* guides) : TOOL(v, p) 
   BeginDrag();
 }
 
+TWOGUIDETOOL::~TWOGUIDETOOL() {
+  if (view == nullptr || guideSet == nullptr || view->painter.editedGuideSet != guideSet) return;
+  Mark(false);
+  view->Invalidate();
+}
+
 const ui::Cursor* TWOGUIDETOOL::LoadCursor() { return ui::LoadCursor(kCursor); }
+
+void TWOGUIDETOOL::Apply() {
+  if (busy && view != nullptr) {
+    DrawFeedback(nullptr);
+    view->Invalidate();
+  }
+  busy = 0;
+  StopAutoScroll();
+  ui::Window::ReleaseCapture();
+  Pop();
+}
+
+void TWOGUIDETOOL::Draw(CANVAS* canvas) {
+  if (busy && canvas != nullptr) DrawFeedback(canvas);
+}
 
 int32_t TWOGUIDETOOL::GetPromptId() { return kPrompt; }
 

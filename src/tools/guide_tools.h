@@ -41,6 +41,12 @@ class HGUIDETOOL : public TOOL {
   void OnRButtonDown(uint32_t flags, int32_t x, int32_t y) override;
   void Draw(CANVAS* canvas) override;
   int ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) override;
+  // Undo, redo or another glyph is about to replace the glyph the item
+  // lives in (or the user applies): the item keeps what the drag gave it so
+  // far and the tool ends at once, so that nothing of it points into the
+  // glyph's old sets. Nodes are not tracked: that would make an undo point
+  // in the middle of an undo. Gone on return.
+  void Apply() override;
 
   // ---- the family's operations, in their order ----
   // XOR drawing of the item on the canvas, or on the view when null
@@ -85,6 +91,11 @@ class HGUIDETOOL : public TOOL {
   void EndAndPop();
   // The deletion of a release outside or a right press (gone on return).
   void RemoveAndPop();
+  // After a change the tool made: the font is marked modified (a guide,
+  // hint or link made from a ruler has no undo point that would mark it,
+  // and a font guide lives outside every glyph's history) and the glyph's
+  // windows are told.
+  void SendGlyphChanged();
 };
 
 class VGUIDETOOL : public HGUIDETOOL {
@@ -115,6 +126,9 @@ class HGUIDELINETOOL : public HGUIDETOOL {
 
   HGUIDELINETOOL(CEditWnd* view, TOOL* previous, int32_t index, GUIDESET* guides,
                  int allMasters);
+  // Takes the guide's mark out of the painter: a tool deleted mid-drag
+  // (another main tool, the window closing) must not leave it hidden.
+  ~HGUIDELINETOOL() override;
 
   int ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) override;
   int32_t GetPromptId() override;
@@ -184,8 +198,15 @@ class TWOGUIDETOOL : public TOOL {
 
   // guides: the glyph's guide set, or null for a new one.
   TWOGUIDETOOL(CEditWnd* view, TOOL* previous, GUIDESET* guides);
+  ~TWOGUIDETOOL() override;
 
   const ui::Cursor* LoadCursor() override;
+  // As the single guide tools: the guides stay where the drag put them and
+  // the tool ends (gone on return).
+  void Apply() override;
+  // The marked guides are left out of the paint: a repaint mid-drag puts
+  // back the feedback the next move takes away.
+  void Draw(CANVAS* canvas) override;
   void OnLButtonUp(uint32_t flags, int32_t x, int32_t y) override;
   void OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
   void OnRButtonDown(uint32_t flags, int32_t x, int32_t y) override;

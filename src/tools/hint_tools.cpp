@@ -65,6 +65,14 @@ HINTTOOLBASE<AxisBase>::HINTTOOLBASE(CEditWnd* v, TOOL* p, int32_t i, HINTSET* h
 }
 
 template <class AxisBase>
+HINTTOOLBASE<AxisBase>::~HINTTOOLBASE() {
+  if (this->view == nullptr || hintSet == nullptr || this->view->painter.editedHintSet != hintSet)
+    return;
+  MarkCurrent(false);
+  this->view->Invalidate();
+}
+
+template <class AxisBase>
 EXARRAY<SHINT>* HINTTOOLBASE<AxisBase>::Hints() const {
   if (hintSet == nullptr) return nullptr;
   return &hintSet->Hints(this->axis);
@@ -201,8 +209,7 @@ void HINTTOOLBASE<AxisBase>::FinishDrag() {
   if (this->EditsMaster() && HasHint()) {
     TrackNodes();
     if (view->glyph != nullptr) view->glyph->UpdateHintFlags();
-    ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(view->glyphIndex),
-                         reinterpret_cast<ui::LPARAM>(view));
+    this->SendGlyphChanged();
   }
   InvalidateFeedback();
 }
@@ -218,8 +225,7 @@ void HINTTOOLBASE<AxisBase>::RemoveItem() {
   }
   if (view->glyph != nullptr) view->glyph->UpdateHintFlags();
   RepaintRuler();
-  ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(view->glyphIndex),
-                       reinterpret_cast<ui::LPARAM>(view));
+  this->SendGlyphChanged();
   // The hint no longer exists: its band is repainted from the layers.
   view->Invalidate();
 }

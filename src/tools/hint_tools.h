@@ -32,6 +32,9 @@ class HINTTOOLBASE : public AxisBase {
   // allMasters: the drag lands in every master of the hint.
   HINTTOOLBASE(CEditWnd* view, TOOL* previous, int32_t index, HINTSET* hints, int edge,
                int allMasters);
+  // Takes the hint's mark out of the painter: a tool deleted mid-drag must
+  // not leave the hint hidden.
+  ~HINTTOOLBASE() override;
 
   int32_t GetPromptId() override { return kPrompt; }
   int ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) override;

@@ -250,6 +250,16 @@ void HLINKTOOL::UpdateTarget() {
   OnSetCursor();
 }
 
+// The glyph is about to be replaced (undo, redo, another glyph): a drag is
+// dropped unfinished and an idle tool waiting for a new link's first node
+// ends too, so that the link cannot land in a glyph that made no undo point
+// for it. Gone on return.
+void HLINKTOOL::Apply() {
+  DrawFeedback(nullptr);
+  if (view != nullptr) view->Invalidate();
+  Abort();
+}
+
 void HLINKTOOL::Abort() {
   busy = 0;
   if (view != nullptr) MarkCurrent(-1);
@@ -327,8 +337,7 @@ void HLINKTOOL::ApplyDrag() {
 void HLINKTOOL::Notify() {
   if (previous != nullptr) previous->OnViewCommand(ltd::kRepaintRuler, nullptr);
   if (view->glyph != nullptr) view->glyph->UpdateHintFlags();
-  ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(view->glyphIndex),
-                       reinterpret_cast<ui::LPARAM>(view));
+  SendGlyphChanged();
   ltd::PostRefreshPanels();
 }
 
@@ -354,8 +363,12 @@ void HLINKTOOL::FinishDrag() {
     } else if (end == 1) {
       stored.node2 = value.width > 0 ? HLINK::kTopGhost : HLINK::kBottomGhost;
     } else if (stored.node2 < 0) {
-      // A ghost dragged off its only node has nothing left to hang on.
+      // A ghost dragged off its only node has nothing left to hang on. The
+      // replacement table names links by index: it goes with the removal,
+      // as it does when a link is deleted.
+      glyph->hints->ClearReplaceTable();
       Links()->RemoveAt(index, 1, false);
+      glyph->UpdateHintFlags();
     } else {
       // The link becomes a ghost on the node that stayed, pointing the way
       // the drag went.
@@ -376,8 +389,7 @@ void HLINKTOOL::RemoveItem() {
   }
   MarkCurrent(-1);
   if (previous != nullptr) previous->OnViewCommand(ltd::kRepaintRuler, nullptr);
-  ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(view->glyphIndex),
-                       reinterpret_cast<ui::LPARAM>(view));
+  SendGlyphChanged();
   view->Invalidate();
 }
 

@@ -35,6 +35,9 @@ class HLINKTOOL : public HGUIDETOOL {
   void Draw(CANVAS* canvas) override;
   int ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) override;
   int32_t GetPromptId() override;
+  // Before the glyph is replaced: the drag or the wait for a new link's
+  // first node ends without a change (gone on return).
+  void Apply() override;
 
   void DrawFeedback(CANVAS* canvas) override;
   void InvalidateFeedback() override;

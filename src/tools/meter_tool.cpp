@@ -388,9 +388,10 @@ void METERTOOL::SetLeftSidebearing() {
   // A negative master would shift every master, not the one shown.
   if (master < 0 || master >= glyph->Masters()) return;
   Before(meter_detail::kUndoKind);
-  const SPOINT offset(int16_t(-end.x), 0);
+  const SPOINT offset = SPOINT::Clamped(-int64_t(end.x), 0);
   glyph->Shift(master, &offset, 0);
-  glyph->SetWidth(master, int16_t(glyph->Width(master) - end.x));
+  // A wide glyph measured far to the left would wrap in 16 bits.
+  glyph->SetWidth(master, ClampToInt16(int64_t(glyph->Width(master)) - end.x));
   view->Invalidate();
   Changed();
 }

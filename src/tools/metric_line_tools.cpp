@@ -181,6 +181,13 @@ METRICLINETOOL::METRICLINETOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   if (view != nullptr) master = view->context.master;
 }
 
+METRICLINETOOL::~METRICLINETOOL() {
+  if (view == nullptr || !busy) return;
+  view->painter.hiddenMetricLines = 0;
+  view->painter.currentCaret = -1;
+  view->Invalidate();
+}
+
 void METRICLINETOOL::StartDrag(int32_t cursorId) {
   cursor = ui::LoadCursor(cursorId);
   RefreshCursor();
@@ -541,6 +548,12 @@ ANCHORTOOL::ANCHORTOOL(CEditWnd* v, TOOL* p, int32_t index) : TOOL(v, p), anchor
   view->SetCapture();
   InvalidateLabel();
   DrawMarker(nullptr);
+}
+
+ANCHORTOOL::~ANCHORTOOL() {
+  if (view == nullptr || !busy) return;
+  view->painter.currentAnchor = -1;
+  view->Invalidate();
 }
 
 int32_t ANCHORTOOL::GetPromptId() {

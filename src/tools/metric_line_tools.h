@@ -22,6 +22,9 @@ class CANVAS;
 class METRICLINETOOL : public TOOL {
  public:
   METRICLINETOOL(CEditWnd* view, TOOL* previous);
+  // A tool deleted mid-drag (another main tool, the window closing) gives
+  // the painter back the lines and the caret it hid.
+  ~METRICLINETOOL() override;
 
   void OnLButtonUp(uint32_t flags, int32_t x, int32_t y) override;
   void OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
@@ -112,6 +115,8 @@ class ANCHORTOOL : public TOOL {
  public:
   static constexpr int32_t kCursor = 219;
   ANCHORTOOL(CEditWnd* view, TOOL* previous, int32_t anchorIndex);
+  // As the line tools: the painter draws the anchor again.
+  ~ANCHORTOOL() override;
 
   void OnLButtonUp(uint32_t flags, int32_t x, int32_t y) override;
   void OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;

@@ -165,6 +165,16 @@ class EditToolTest : public editview::EditViewTest {
 
   EDITTOOL* tool_ = nullptr;
   PROGRAM_OPTIONS savedOptions_;
+  // What the frame's undo does to the view's glyph while a tool is on the
+  // stack: the tool is told, the glyph takes an older state's contents
+  // (new sets of hints and guides), the tool is told again.
+  void UndoUnderTool() {
+    auto older = std::make_unique<GLYPH>(1);
+    older->Assign(*view_->glyph);
+    if (TOOL* t = view_->currentTool()) t->BeforeGlyphReplace(view_->glyphIndex);
+    view_->glyph->Assign(*older);
+    if (TOOL* t = view_->currentTool()) t->AfterGlyphReplace();
+  }
 };
 
 }  // namespace edittooltest

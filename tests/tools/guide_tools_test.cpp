@@ -153,6 +153,48 @@ TEST_F(GuideToolsTest, AVerticalGuideGrabbedAtTheTopEdgeTurnsAboutTheBottomEdge)
   }
 }
 
+// An undo in the middle of a drag replaces the guide set the tool holds;
+// another main tool or the window closing deletes the tool mid-drag. Either
+// way the tool is gone with its mark, and the guide keeps the moved value
+// (undo then takes it back with the rest of the glyph).
+TEST_F(GuideToolsTest, AnUndoOrADeleteMidDragEndsTheToolAndShowsTheGuideAgain) {
+  for (bool undo : {true, false}) {
+    SCOPED_TRACE(undo);
+    UseGlyph("");
+    AddGlyphGuide(1, 200);
+    font_->modified = 0;
+    TOOL* t = Grab(tool_class::kHGuideLine, view_->glyph->guides.get(), 0, {200, 150});
+    ASSERT_NE(t, nullptr);
+    MoveTo(t, At(300, 300));
+    EXPECT_EQ(view_->painter.editedGuide[0], 0);
+    if (undo) {
+      UndoUnderTool();
+      EXPECT_EQ(view_->currentTool(), tool_);
+    } else {
+      view_->DeleteTools();
+      EXPECT_EQ(view_->currentTool(), nullptr);
+    }
+    EXPECT_EQ(view_->painter.editedGuideSet, nullptr);
+    EXPECT_EQ(view_->painter.editedGuide[0], -1);
+    EXPECT_NE(ui::Window::GetCapture(), view_);
+  }
+}
+
+// A guide dragged out of a ruler has no undo point; a font guide lives in
+// no glyph's history: the font is marked modified by the drag itself, so
+// that closing asks to save it.
+TEST_F(GuideToolsTest, AFinishedDragMarksTheFontModified) {
+  UseGlyph("");
+  AddFontGuide(1, 200);
+  font_->modified = 0;
+  TOOL* t = Grab(tool_class::kHGuideLine, font_->guides.get(), 0, {200, 150});
+  ASSERT_NE(t, nullptr);
+  MoveTo(t, At(300, 300));
+  Up(t, At(300, 300));
+  EXPECT_EQ(font_->guides->hguides.data()[0], SHINT(300, 0));
+  EXPECT_EQ(font_->modified, 1);
+}
+
 TEST_F(GuideToolsTest, AllMastersWritesEveryMasterElseOnlyTheViewsMaster) {
   struct Case {
     int allMasters;

@@ -291,4 +291,20 @@ TEST_F(HintToolsTest, AHintTheSetDoesNotHaveMakesNoTool) {
   }
 }
 
+// An undo in the middle of a drag replaces the hint set the tool holds:
+// the tool ends before, taking its mark with it.
+TEST_F(HintToolsTest, AnUndoMidDragEndsTheTool) {
+  UseGlyph("");
+  AddHint(1, 100, 80);
+  TOOL* t = Grab(1, 0, 0);
+  ASSERT_NE(t, nullptr);
+  const ui::Point to = Along(1, 150);
+  t->OnMouseMove(ui::mk::kLButton, to.x, to.y);
+  EXPECT_EQ(view_->painter.editedHintSet, view_->glyph->hints.get());
+  UndoUnderTool();
+  EXPECT_EQ(view_->currentTool(), tool_);
+  EXPECT_EQ(view_->painter.editedHintSet, nullptr);
+  EXPECT_EQ(view_->painter.editedHint[0], -1);
+}
+
 }  // namespace hint_tools_test

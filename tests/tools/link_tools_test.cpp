@@ -133,6 +133,17 @@ TEST_F(LinkToolsTest, AClickOnEmptySpaceInNewLinkModeEndsTheToolUnchanged) {
   EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 0u);
 }
 
+// Going to another glyph (or an undo) while the tool waits for a new link's
+// first node ends it: the undo point the command made is the old glyph's,
+// and the link must not land in the new one.
+TEST_F(LinkToolsTest, AGlyphReplacedUnderAWaitingNewLinkToolEndsIt) {
+  TOOL* t = NewLink(tool_class::kHLink);
+  ASSERT_EQ(view_->currentTool(), t);
+  t->BeforeGlyphReplace(view_->glyphIndex);
+  EXPECT_EQ(view_->currentTool(), tool_);
+  EXPECT_TRUE(Links(1).empty());
+}
+
 TEST_F(LinkToolsTest, EditingAnEndReattachesItOrLeavesAGhost) {
   struct Case {
     const char* name;

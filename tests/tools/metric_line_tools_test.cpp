@@ -197,6 +197,22 @@ TEST_F(MetricLineToolsTest, RightClickCancelsEveryLineDrag) {
   }
 }
 
+// Another main tool or the window closing deletes the tool mid-drag: the
+// painter draws the lines and the caret it hid again.
+TEST_F(MetricLineToolsTest, ADeleteMidDragGivesThePainterItsLinesBack) {
+  for (ui::Point press : {At(250, 0), At(500, 250)}) {
+    Glyph(700);
+    AddCaret(500);
+    Press(press);
+    ASSERT_NE(dynamic_cast<METRICLINETOOL*>(Top()), nullptr);
+    MoveTop(ui::Point{press.x + 10, press.y - 10});
+    EXPECT_TRUE(view_->painter.hiddenMetricLines != 0 || view_->painter.currentCaret == 0);
+    view_->DeleteTools();
+    EXPECT_EQ(view_->painter.hiddenMetricLines, 0);
+    EXPECT_EQ(view_->painter.currentCaret, -1);
+  }
+}
+
 // The baseline and the margin lines take a node's coordinate only when the
 // node lies on the mouse's very pixel row or column; the caret never does.
 TEST_F(MetricLineToolsTest, LinesSnapToANodeOnlyOnItsExactPixel) {
