@@ -443,6 +443,9 @@ class MetricLineScreen : public MetricLineToolsTest {
 
 TEST_F(MetricLineScreen, OriginLineDragShowsTheLineAndTheSidebearingAndLeavesNothing) {
   Glyph();
+  // The view as this glyph and mapping paint it, not as a case before left it.
+  view_->Invalidate(nullptr, true);
+  view_->Update();
   const std::unique_ptr<gfx::Bitmap> before = ViewShown();
   ASSERT_NE(before, nullptr);
 
