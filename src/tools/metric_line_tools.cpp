@@ -170,6 +170,18 @@ void InvertLine(CANVAS* c, const ui::Rect& client, bool vertical, int32_t at, in
   }
 }
 
+// The point a tool moves, in the status bar (result 3) and the Meter bar.
+int ShowPoint(CEditWnd* view, SPOINT position, int32_t* x, int32_t* y) {
+  if (x != nullptr) *x = position.x;
+  if (y != nullptr) *y = position.y;
+  METERRECORD meter;
+  meter.x = position.x;
+  meter.y = position.y;
+  meter.shown = METERRECORD::kShowX | METERRECORD::kShowY;
+  ShowMeter(view, meter);
+  return 3;
+}
+
 }  // namespace metric_line_tools_detail
 
 namespace mlt_detail = metric_line_tools_detail;
@@ -653,14 +665,7 @@ void ANCHORTOOL::OnRButtonDown(uint32_t, int32_t, int32_t) {
 
 int ANCHORTOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) {
   if (!busy) return TOOL::ShowCoordinates(x, y, xText, yText);
-  if (x != nullptr) *x = position.x;
-  if (y != nullptr) *y = position.y;
-  METERRECORD meter;
-  meter.x = position.x;
-  meter.y = position.y;
-  meter.shown = METERRECORD::kShowX | METERRECORD::kShowY;
-  mlt_detail::ShowMeter(view, meter);
-  return 3;
+  return mlt_detail::ShowPoint(view, position, x, y);
 }
 
 // ---------------------------------------------------------------------------
@@ -750,14 +755,7 @@ void POSITIONTOOL::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
 
 int POSITIONTOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) {
   if (!busy) return TOOL::ShowCoordinates(x, y, xText, yText);
-  if (x != nullptr) *x = position.x;
-  if (y != nullptr) *y = position.y;
-  METERRECORD meter;
-  meter.x = position.x;
-  meter.y = position.y;
-  meter.shown = METERRECORD::kShowX | METERRECORD::kShowY;
-  mlt_detail::ShowMeter(view, meter);
-  return 3;
+  return mlt_detail::ShowPoint(view, position, x, y);
 }
 
 // ---------------------------------------------------------------------------
