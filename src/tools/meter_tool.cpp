@@ -151,6 +151,12 @@ void METERTOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
 }
 
 void METERTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
+  // A tool pushed for one measurement that never started (the view had no
+  // glyph) still ends at the release instead of staying on the stack.
+  if (!busy && !rightButton && popWhenReleased) {
+    Pop();
+    return;
+  }
   if (!busy || rightButton) return;
   busy = 0;
   StopAutoScroll();

@@ -424,6 +424,22 @@ TEST_F(MeterToolTest, PushedWithAStartPointMeasuresAtOnceAndPopsAtTheRelease) {
   EXPECT_EQ(frame_.meters.back().dy, 80);
 }
 
+// Pushed over a view that shows no glyph the measurement never starts; the
+// release still ends the tool.
+TEST_F(MeterToolTest, PushedWithAStartPointOverNoGlyphStillPopsAtTheRelease) {
+  UseGlyph("M 100,0; L 100,400; L 300,400");
+  Attach(-1);
+  const SPOINT packed(10, 10);
+  TOOL_ARGS args;
+  args.start = &packed;
+  TOOL* pushed = PushTool(view_, tool_class::kMeter, args);
+  ASSERT_NE(pushed, nullptr);
+  EXPECT_EQ(pushed->busy, 0);
+  TOOL* below = pushed->previous;
+  pushed->OnLButtonUp(0, 10, 10);
+  EXPECT_EQ(view_->currentTool(), below);
+}
+
 TEST_F(MeterToolTest, TheLineLeavesNothingBehindAfterTheReleaseOrTheMenu) {
   UseGlyph("M 100,0; L 100,400; L 300,400");
   MakeMeter();
