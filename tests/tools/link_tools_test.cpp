@@ -12,6 +12,10 @@
 #include "model/program_options.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "resources/resources.h"
+#include "tools/guide_tools.h"
+#include "tools/meter_tool.h"
+#include "tools/metric_line_tools.h"
 
 namespace link_tools_test {
 
@@ -339,6 +343,20 @@ TEST_F(LinkToolsTest, TheFeedbackTakesItselfAway) {
   view_->Update();
   ui::testing::RunUntilIdle();
   EXPECT_TRUE(toolpixels::ChangedPixels(*before, *image).empty());
+}
+
+// A cursor the program does not have falls back to the system arrow, which
+// would hide which tool is at work: every one these tools load is drawn.
+TEST(LinkAndGuideCursors, EveryCursorTheseToolsLoadIsDrawn) {
+  for (int32_t id :
+       {HLINKTOOL::kNodeCursor, HLINKTOOL::kPlainCursor, VLINKTOOL::kNodeCursor,
+        VLINKTOOL::kPlainCursor, HGUIDETOOL::kCursor, VGUIDETOOL::kCursor, TWOGUIDETOOL::kCursor,
+        HGUIDELINETOOL::kLeftEndCursor, HGUIDELINETOOL::kRightEndCursor,
+        VGUIDELINETOOL::kTopEndCursor, VGUIDELINETOOL::kBottomEndCursor, METERTOOL::kCursor,
+        ANCHORTOOL::kCursor}) {
+    res::CURSOR_IMAGE image;
+    EXPECT_TRUE(res::LoadCursorImage(id, &image)) << id;
+  }
 }
 
 }  // namespace link_tools_test
