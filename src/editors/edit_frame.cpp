@@ -312,6 +312,7 @@ void CEditFrame::AttachFont(FONT* font) {
     }
   }
   if (font == nullptr) {
+    view_->MarkGlyphGone();
     DeleteTools();
     view_->font = nullptr;
     view_->glyph = nullptr;
@@ -354,6 +355,7 @@ void CEditFrame::SetGlyph(int32_t glyph, bool tellTools) {
 
   GLYPH* g = view_->font != nullptr ? view_->font->GetGlyph(glyph) : nullptr;
   view_->glyph = g;
+  view_->ClearGlyphGone();
   view_->weights.count = g != nullptr ? g->Masters() : 1;
   // Without a glyph the painter lets go too: the glyph it drew may have
   // just been deleted (undoing its creation).

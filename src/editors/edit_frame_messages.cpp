@@ -353,6 +353,7 @@ void CEditFrame::OnGlyphsRemapped(const GLYPH_REMAP* remap, FONT* font) {
 void CEditFrame::OnGlyphDeleted(int32_t glyph, FONT* font) {
   if (view_ == nullptr || font == nullptr || font != view_->font) return;
   if (glyph == -1 || glyph == view_->glyphIndex) {
+    view_->MarkGlyphGone();
     Destroy();
     return;
   }

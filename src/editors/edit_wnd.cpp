@@ -212,6 +212,12 @@ void CEditWnd::BeforeGlyphChange(int32_t index, int16_t kind) {
   BeforeFontGlyphChange(font, index, kind);
 }
 
+bool CEditWnd::GlyphStillInFont() const {
+  if (glyphGone_ || font == nullptr || glyph == nullptr) return false;
+  if (glyphIndex < 0 || glyphIndex >= font->GlyphCount()) return false;
+  return font->GetGlyph(glyphIndex) == glyph;
+}
+
 void CEditWnd::DeleteTools() {
   while (currentTool_ != nullptr) {
     TOOL* below = currentTool_->previous;

@@ -83,6 +83,17 @@ class CEditWnd : public CDragWnd {
 
   // ---- operations of the view ----
   bool HasGlyph() const { return font != nullptr && glyph != nullptr; }
+  // Whether the view's glyph is still the font's glyph at the view's index:
+  // no once the frame learnt that the glyph was deleted or its font is
+  // closing (the view is then torn down with a glyph pointer that may
+  // already be freed), and no when the font holds another glyph there. A
+  // tool that writes into the glyph as it goes asks first.
+  bool GlyphStillInFont() const;
+  // Called by the frame before it tears the view down for a deleted glyph
+  // or a closed font.
+  void MarkGlyphGone() { glyphGone_ = true; }
+  // Called by the frame when it gives the view a glyph.
+  void ClearGlyphGone() { glyphGone_ = false; }
   // Invalidates the context's redraw box grown by kTrackedGrowX/Y.
   void InvalidateTrackedBox();
   // Zooms by 2 keeping the packed client point fixed (x low, y high,
@@ -162,6 +173,7 @@ class CEditWnd : public CDragWnd {
   int OnCreate();
 
  private:
+  bool glyphGone_ = false;
   TOOL* currentTool_ = nullptr;
   std::unique_ptr<VIEWTRANSFORM> transform_;
   bool deleteOnDestroy_ = true;

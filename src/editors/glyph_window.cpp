@@ -472,6 +472,7 @@ void FGEDIT::OnGotoGlyph(int32_t glyph) {
 
 ui::LRESULT FGEDIT::OnCloseFont(int32_t index) {
   if (!FollowClosedFont(index, &fontIndex)) return 0;
+  if (CEditWnd* shown = view()) shown->MarkGlyphGone();
   DeleteTools();
   AttachFont(nullptr);
   fontIndex = -1;

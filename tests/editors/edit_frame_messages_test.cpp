@@ -289,6 +289,41 @@ TEST_F(EditFrameMessages, DeletedAndRemappedGlyphsMoveOrCloseTheWindow) {
   }
 }
 
+// A tool torn down with its view asks whether it may still write into the
+// glyph: not when the view goes because its glyph was deleted or its font
+// is closing, where the glyph may already be freed.
+TEST_F(EditFrameMessages, AViewTornDownForItsDeletedGlyphTellsItsToolsTheGlyphIsGone) {
+  struct Probe : TOOL {
+    Probe(CEditWnd* v, TOOL* p, int* out) : TOOL(v, p), seen(out) {}
+    ~Probe() override { *seen = view->GlyphStillInFont() ? 1 : 0; }
+    int* seen;
+  };
+  struct Case {
+    const char* name;
+    uint32_t message;
+    int32_t glyph;
+    int expected;
+  } cases[] = {
+      {"the shown glyph deleted", WMX_GLYPHDELETED, fixture::kH, 0},
+      {"every glyph deleted", WMX_GLYPHDELETED, -1, 0},
+      {"the window closed", 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEditFrame* frame = OpenOn(fixture::kCodeH);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->view()->GlyphStillInFont());
+    int seen = -1;
+    PushTool<Probe>(frame->view(), &seen);
+    if (c.message == WMX_GLYPHDELETED)
+      frame->Send(c.message, ui::WPARAM(intptr_t(c.glyph)), reinterpret_cast<ui::LPARAM>(font_.get()));
+    else
+      frame->Destroy();
+    EXPECT_EQ(seen, c.expected);
+    frame_.reset();
+  }
+}
+
 // A glyph that took another index keeps the window on it.
 TEST_F(EditFrameMessages, AMovedGlyphKeepsTheWindowOnIt) {
   std::unique_ptr<FONT> otherFont = editframe::FixtureFont();
