@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/graphics.h"
+#include "views/canvas.h"
 #include "resources/resources.h"
 #include "tools/edit_tool_support.h"
 
@@ -80,6 +82,38 @@ class OneClickToolsTest : public edittooltest::EditToolTest {
     Attach(font_->glyphs.Count() - 1);
     MakeTool();
     return g;
+  }
+
+  // What the current tool alone draws on a white image of the view's size:
+  // the number of pixels of each colour that is not white, red apart.
+  struct Ink {
+    int red = 0;
+    int other = 0;
+  };
+  Ink ToolInk() {
+    const ui::Rect client = view_->GetClientRect();
+    std::unique_ptr<gfx::Bitmap> image = gfx::Bitmap::Create(client.Width(), client.Height(), 32);
+    for (int32_t y = 0; y < image->height(); ++y)
+      for (int32_t x = 0; x < image->width(); ++x) image->SetPixel(x, y, gfx::Rgb(255, 255, 255));
+    Ink ink;
+    {
+      gfx::DrawContext dc;
+      dc.SelectBitmap(image.get());
+      CANVAS canvas;
+      canvas.AttachWindowDC(&dc);
+      view_->currentTool()->Draw(&canvas);
+      canvas.Free();
+    }
+    for (int32_t y = 0; y < image->height(); ++y) {
+      for (int32_t x = 0; x < image->width(); ++x) {
+        const gfx::Color c = image->GetPixel(x, y) & 0xFFFFFF;
+        if (c == gfx::Rgb(255, 0, 0))
+          ++ink.red;
+        else if (c != gfx::Rgb(255, 255, 255))
+          ++ink.other;
+      }
+    }
+    return ink;
   }
 
   ONECLICKTOOL* one_ = nullptr;
@@ -289,6 +323,36 @@ TEST_F(OneClickToolsTest, TheStartPointToolRestoresTheLayersOnlyWhenStillItsOwn)
     EXPECT_EQ(view_->currentTool(), tool_);
     EXPECT_EQ(view_->context.flags, userChanged ? 0x1u | 0x40u | 0x80u : kBefore);
   }
+}
+
+// The start-point tool numbers the contours, and every node as well when
+// node positions were shown before it started; a right click draws the
+// clicked contour in red until the menu closes. The reverse tool draws the
+// directions only while it is busy.
+TEST_F(OneClickToolsTest, TheToolsDrawNumbersHighlightAndDirections) {
+  UseGlyph(kTwoContours);
+  view_->context.flags = 0x1;
+  StartOnView(tool_class::kStartPoint);
+  const Ink contours = ToolInk();
+  EXPECT_GT(contours.other, 0);
+  RightClick(At(0, 150));
+  EXPECT_GT(ToolInk().red, contours.red + 100);
+  one_->OnExitMenuLoop();
+  EXPECT_EQ(ToolInk().red, contours.red);
+  one_->Apply();
+
+  view_->context.flags = 0x1 | STARTPOINTTOOL::kNodePositions;
+  StartOnView(tool_class::kStartPoint);
+  EXPECT_GT(ToolInk().other, contours.other);
+  one_->Apply();
+
+  StartOnView(tool_class::kReverse);
+  const Ink arrows = ToolInk();
+  EXPECT_GT(arrows.red + arrows.other, 0);
+  one_->busy = 0;
+  const Ink idle = ToolInk();
+  EXPECT_EQ(idle.red + idle.other, 0);
+  one_->Apply();
 }
 
 // The tools' panel, prompts, cursors and kinds, and the menu's resource.
