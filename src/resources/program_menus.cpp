@@ -426,6 +426,15 @@ constexpr MENU_ITEM kElementMenus[] = {
     {kSeparator, 0, nullptr},
     {kEnd, 40151, "&Properties"},
 };
+// The start-point tool's menu on a contour: its place in the glyph's
+// contour order.
+constexpr MENU_ITEM kStartPointMenu[] = {
+    {kPopup | kEnd, 0, "SETSTARTPOINT"},
+    {0, 40101, "Up"},
+    {0, 40102, "Down"},
+    {0, 40103, "First"},
+    {kEnd, 40104, "Last"},
+};
 // The measure tool's menu after a right-button measurement: guides at the
 // measured end, half or double its offset, a slanted guide along it, the
 // sidebearings and an anchor at the end.
@@ -551,6 +560,7 @@ constexpr MENU_RESOURCE kMenus[] = {
     {128, kMainFrame},
     {153, kElementMenus},
     {215, kToolbarsList},
+    {217, kStartPointMenu},
     {322, kMeterMenu},
     {416, kGlyphsBar},
     {417, kGlyphWindow},

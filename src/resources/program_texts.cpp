@@ -24,6 +24,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {133, "Link Properties"},
     // The transform tool's panel caption.
     {136, "Transform"},
+    // The one-click tools' panel captions.
+    {138, "Set Startpoint"},
+    {139, "Reverse"},
     // The glyph window's Meter bar title.
     {140, "Meter"},
     // The toolbars' commands: each one's prompt and tool tip (more below,
