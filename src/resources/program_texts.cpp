@@ -29,6 +29,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {139, "Reverse"},
     // The glyph window's Meter bar title.
     {140, "Meter"},
+    // The curve tool's panel caption.
+    {142, "Curve"},
     // The toolbars' commands: each one's prompt and tool tip (more below,
     // among the menu's).
     {437, "Macro folders\nMacro Folders"},
