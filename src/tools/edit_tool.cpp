@@ -16,6 +16,7 @@
 #include "model/viewtransform.h"
 #include "platform/application.h"
 #include "platform/window.h"
+#include "tools/curve_tool.h"
 #include "tools/erase_tool.h"
 #include "tools/guide_tools.h"
 #include "tools/hint_tools.h"
@@ -23,6 +24,7 @@
 #include "tools/meter_tool.h"
 #include "tools/metric_line_tools.h"
 #include "tools/navigation_tools.h"
+#include "tools/one_click_tools.h"
 #include "tools/transform_tool.h"
 
 int g_EditMode = edit_mode::kEdit;
@@ -67,6 +69,8 @@ void RegisterEditingTools() {
   RegisterLinkTools();
   RegisterMetricLineTools();
   RegisterMeterTool();
+  RegisterOneClickTools();
+  RegisterCurveTool();
 }
 
 // ---------------------------------------------------------------------------
