@@ -26,6 +26,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {136, "Transform"},
     // The glyph window's Meter bar title.
     {140, "Meter"},
+    // The set-point tool's panel caption.
+    {145, "Set"},
     // The toolbars' commands: each one's prompt and tool tip (more below,
     // among the menu's).
     {437, "Macro folders\nMacro Folders"},
