@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "resources/resources.h"
+#include "model/geomcontext.h"
 #include "support/dialog_host.h"
 #include "tools/edit_tool_support.h"
 #include "tools/set_dialog.h"
@@ -154,7 +155,10 @@ TEST_F(SetPointToolTest, TheFirstOkMakesTheUndoPointEvenWithoutAMove) {
 
 // A control point clicked is the point set, not its node's own point.
 TEST_F(SetPointToolTest, AControlPointClickedIsThePointSet) {
-  Start("M 0,0; C 300,0 0,200 300,200; L 300,-200");
+  UseGlyph("M 0,0; C 300,0 0,200 300,200; L 300,-200");
+  view_->context.snap = 0;
+  view_->context.flags |= GEOMCONTEXT::kShowControlPoints;
+  StartOnView();
   const std::string before = Outline();
   std::string opened;
   SetWith(At(0, 400), At(0, 200), {[&] {
