@@ -2392,6 +2392,125 @@ const char* const kStripOpenSmall[16] = {
 };
 // clang-format on
 
+// The Set Node dialog's field marks, black axes and blue arrows: icon 220 an
+// offset along x, 221 along y, 222 a distance, 223 an angle, 236 the absolute
+// y and 238 the absolute x.
+constexpr INK kSetNodeInks[] = {
+    {'.', kClearInk},
+    {'k', 0x000000},
+    {'b', 0xC04000},  // blue (red in the low byte)
+};
+// clang-format off
+const char* const kSetOffsetX[16] = {
+    "................",
+    "................",
+    "................",
+    "................",
+    "..k.........k...",
+    "..k.........k...",
+    "..k...b.b...k...",
+    "..k..bb.bb..k...",
+    "..k.bbbbbbb.k...",
+    "..k..bb.bb..k...",
+    "..k...b.b...k...",
+    "..k.........k...",
+    "..k.........k...",
+    "................",
+    "................",
+    "................",
+};
+const char* const kSetOffsetY[16] = {
+    "................",
+    "................",
+    "...kkkkkkkkk....",
+    "................",
+    ".......b........",
+    "......bbb.......",
+    ".....bbbbb......",
+    ".......b........",
+    ".......b........",
+    ".....bbbbb......",
+    "......bbb.......",
+    ".......b........",
+    "................",
+    "...kkkkkkkkk....",
+    "................",
+    "................",
+};
+const char* const kSetDistance[16] = {
+    "................",
+    "................",
+    "............kk..",
+    "...........k.k..",
+    "..........b.kk..",
+    ".........b......",
+    "........b.......",
+    ".......b........",
+    "......b.........",
+    ".....b..........",
+    "....b...........",
+    "..kk............",
+    "..k.k...........",
+    "..kk............",
+    "................",
+    "................",
+};
+const char* const kSetAngle[16] = {
+    "................",
+    "................",
+    "............k...",
+    "...........k....",
+    "..........k.....",
+    ".........k......",
+    "........k.bb....",
+    ".......k....b...",
+    "......k......b..",
+    ".....k.......b..",
+    "....k.........b.",
+    "...k..........b.",
+    "..kkkkkkkkkkkkkk",
+    "................",
+    "................",
+    "................",
+};
+const char* const kSetAbsoluteY[16] = {
+    "................",
+    "................",
+    "..k.............",
+    "..k.............",
+    "..k...b.....b...",
+    "..k....b...b....",
+    "..k.....b.b.....",
+    "..k......b......",
+    "..k......b......",
+    "..k.....b.......",
+    "..k....b........",
+    "..k...b.........",
+    "..k.............",
+    "..kkkkkkkkkkkkk.",
+    "................",
+    "................",
+};
+const char* const kSetAbsoluteX[16] = {
+    "................",
+    "................",
+    "..k.............",
+    "..k.............",
+    "..k.............",
+    "..k...b.....b...",
+    "..k....b...b....",
+    "..k.....b.b.....",
+    "..k......b......",
+    "..k.....b.b.....",
+    "..k....b...b....",
+    "..k...b.....b...",
+    "..k.............",
+    "..kkkkkkkkkkkkk.",
+    "................",
+    "................",
+};
+// clang-format on
+
 constexpr ICON_RESOURCE kIcons[] = {
     {167, PIXEL_ART{16, 16, kGlyphWindowSmall, kGlyphWindowInks},
      PIXEL_ART{32, 32, kGlyphWindowLarge, kGlyphWindowInks}},
@@ -2401,6 +2520,12 @@ constexpr ICON_RESOURCE kIcons[] = {
     {182, PIXEL_ART{16, 16, kExpandedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
     {210, PIXEL_ART{16, 16, kFontWindowSmall, kFontWindowInks},
      PIXEL_ART{32, 32, kFontWindowLarge, kFontWindowInks}},
+    {220, PIXEL_ART{16, 16, kSetOffsetX, kSetNodeInks}, PIXEL_ART{}},
+    {221, PIXEL_ART{16, 16, kSetOffsetY, kSetNodeInks}, PIXEL_ART{}},
+    {222, PIXEL_ART{16, 16, kSetDistance, kSetNodeInks}, PIXEL_ART{}},
+    {223, PIXEL_ART{16, 16, kSetAngle, kSetNodeInks}, PIXEL_ART{}},
+    {236, PIXEL_ART{16, 16, kSetAbsoluteY, kSetNodeInks}, PIXEL_ART{}},
+    {238, PIXEL_ART{16, 16, kSetAbsoluteX, kSetNodeInks}, PIXEL_ART{}},
     {257, PIXEL_ART{16, 16, kMasterListSmall, kGlyphBarMarkInks}, PIXEL_ART{}},
     {258, PIXEL_ART{16, 16, kZoomListSmall, kGlyphBarMarkInks}, PIXEL_ART{}},
     {307, PIXEL_ART{16, 16, kBarLabelSmall, kBarLabelInks}, PIXEL_ART{}},

@@ -31,6 +31,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {140, "Meter"},
     // The curve tool's panel caption.
     {142, "Curve"},
+    // The set-point tool's panel caption.
+    {145, "Set"},
     // The toolbars' commands: each one's prompt and tool tip (more below,
     // among the menu's).
     {437, "Macro folders\nMacro Folders"},
