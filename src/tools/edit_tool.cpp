@@ -25,6 +25,7 @@
 #include "tools/metric_line_tools.h"
 #include "tools/navigation_tools.h"
 #include "tools/one_click_tools.h"
+#include "tools/set_point_tool.h"
 #include "tools/transform_tool.h"
 
 int g_EditMode = edit_mode::kEdit;
@@ -71,6 +72,7 @@ void RegisterEditingTools() {
   RegisterMeterTool();
   RegisterOneClickTools();
   RegisterCurveTool();
+  RegisterSetPointTool();
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "platform/window.h"
 #include "resources/resources.h"
+#include "tools/curve_tool.h"
 #include "tools/feedback_canvas.h"
 #include "tools/set_dialog.h"
 #include "views/canvas.h"
@@ -32,10 +33,8 @@
 namespace set_point_tool_detail {
 
 // The marker strip: 11 x 11 pixel cells side by side.
-constexpr int kMarkerBitmap = 6;
-constexpr int32_t kMarkerCell = 11;
-constexpr int kBaseCell = 1;
-constexpr int kTargetCell = 2;
+constexpr int kBaseCell = kCircleMarkerCell;
+constexpr int kTargetCell = kSquareMarkerCell;
 
 TOOL* MakeSetTool(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
   return new SETTOOL(view, previous);
@@ -224,16 +223,9 @@ void SETTOOL::TargetClick(int32_t x, int32_t y) {
 // ---------------------------------------------------------------------------
 // Drawing and the Meter bar
 
+// The curve tool's point markers: drawing one twice takes it away.
 void SETTOOL::DrawMarker(CANVAS* canvas, SPOINT at, int cell) {
-  if (view == nullptr) return;
-  const FEEDBACKCANVAS target(canvas, view);
-  CANVAS* c = target.get();
-  if (c == nullptr) return;
-  SPOINT s;
-  view->context.ToScreenPacked(&s, at);
-  c->BlitBitmap(SharedBitmap(sptd::kMarkerBitmap), s.x - sptd::kMarkerCell / 2,
-                s.y - sptd::kMarkerCell / 2, sptd::kMarkerCell, sptd::kMarkerCell,
-                cell * sptd::kMarkerCell, 0, gfx::rop::kDSxn);
+  DrawPointMarker(canvas, view, at, cell);
 }
 
 void SETTOOL::Draw(CANVAS* canvas) {
