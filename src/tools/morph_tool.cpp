@@ -128,6 +128,8 @@ MORPHTOOL::MORPHTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
 }
 
 MORPHTOOL::~MORPHTOOL() {
+  // Ended in the middle of a drag (the frame replacing the tool).
+  if (Dragging()) ui::Window::ReleaseCapture();
   if (!done) {
     // The frame tears the view down with a glyph pointer that may already
     // be freed when the glyph was deleted or its font closed: the links

@@ -182,6 +182,9 @@ TEST_F(MorphToolTest, RestartingALinkAndSpreadingItOverTheSelection) {
   morph_->OnMouseMove(ui::mk::kLButton, At(120, 420).x, At(120, 420).y);
   morph_->OnLButtonUp(0, At(120, 420).x, At(120, 420).y);
   EXPECT_EQ(Links(), std::vector<std::string>{"2>120,420"});
+  // A drag far outside the view stops at the edge of the tool range.
+  Link(At(100, 400), ui::Point{1 << 30, -(1 << 30)});
+  EXPECT_EQ(Links(), std::vector<std::string>{"2>10000,10000"});
 
   Start("M 100,0; L* 100,200; L 100,400; L* 300,400; L 300,0; M* 500,0; L 500,200");
   Link(At(500, 200), At(550, 250));  // an unselected node's link stays its own
@@ -335,6 +338,18 @@ TEST_F(MorphToolTest, ALiveToolWhoseGlyphIsDeletedDropsItsLinks) {
   EXPECT_EQ(view_->currentTool(), nullptr);
   EXPECT_TRUE(UndoKinds().empty());
   EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 0u);
+
+  // Torn down with its glyph still in the font (the window closing), the
+  // tool applies its links.
+  UseGlyph(kTwoContours);
+  view_->ClearGlyphGone();
+  StartOnView();
+  Link(At(100, 400), At(140, 420));
+  view_->DeleteTools();
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{MORPHTOOL::kUndoKind});
+  EXPECT_EQ(Outline(),
+            "move 140,20 | line 140,220 | line 140,420 | line 340,420 | line 340,20 | "
+            "move 540,20 | line 540,220 | line 740,220 | line 740,20");
 }
 
 // The panel and the layers: "Interpolate" with OK and Cancel while the tool
