@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resources/resources.h"
+#include "support/dialog_host.h"
 #include "tools/edit_tool_support.h"
 #include "tools/set_dialog.h"
 
@@ -248,6 +249,17 @@ TEST_F(MorphToolTest, CtrlAtTheReleaseSetsTheDestinationThroughTheDialog) {
   }
   Link(At(300, 400), At(300, 500));
   EXPECT_EQ(g_Run.calls, 1) << "no dialog without Ctrl";
+  view_->DeleteTools();
+
+  // The program's own modal run, its dialog closed without OK.
+  SetMorphLinkDialog(nullptr);
+  Start(kTwoContours);
+  {
+    dialog_host::Script script({});
+    Link(At(100, 400), At(160, 480), kCtrl);
+  }
+  EXPECT_EQ(Links(), std::vector<std::string>{"2>160,480"});
+  EXPECT_EQ(view_->currentTool(), morph_);
   view_->DeleteTools();
 }
 
