@@ -438,6 +438,12 @@ constexpr MENU_ITEM kStartPointMenu[] = {
 // The measure tool's menu after a right-button measurement: guides at the
 // measured end, half or double its offset, a slanted guide along it, the
 // sidebearings and an anchor at the end.
+// The morph tool's right button menu.
+constexpr MENU_ITEM kMorphMenu[] = {
+    {kPopup | kEnd, 0, "MORPHMENU"},
+    {0, 40500, "Cancel"},
+    {kEnd, 40175, "&Remove all links"},
+};
 constexpr MENU_ITEM kMeterMenu[] = {
     {kPopup | kEnd, 0, "Meter Tool"},
     {0, 40500, "Cancel"},
@@ -561,6 +567,7 @@ constexpr MENU_RESOURCE kMenus[] = {
     {153, kElementMenus},
     {215, kToolbarsList},
     {217, kStartPointMenu},
+    {320, kMorphMenu},
     {322, kMeterMenu},
     {416, kGlyphsBar},
     {417, kGlyphWindow},

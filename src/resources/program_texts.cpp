@@ -22,6 +22,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {130, "Baseline Properties"},
     {131, "Metrics Properties"},
     {133, "Link Properties"},
+    // The morph tool's panel caption.
+    {135, "Interpolate"},
     // The transform tool's panel caption.
     {136, "Transform"},
     // The one-click tools' panel captions.
@@ -33,6 +35,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {142, "Curve"},
     // The set-point tool's panel caption.
     {145, "Set"},
+    // The Set Node dialog's caption when the morph tool opens it for a link.
+    {153, "Set Link Destination"},
     // The toolbars' commands: each one's prompt and tool tip (more below,
     // among the menu's).
     {437, "Macro folders\nMacro Folders"},
@@ -381,6 +385,7 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {40045, "Rotates selection\nRotate"},
     {40046, "Scales selection\nScale"},
     {40047, "Slants selection\nSlant"},
+    {40175, "Removes all interpolation links"},
     // The audit findings: a name and a description each.
     {45000, "Flat curve"},
     {45001, "This curve is flat and can be replaced by a vector without any loss of quality."},

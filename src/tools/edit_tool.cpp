@@ -23,6 +23,7 @@
 #include "tools/link_tools.h"
 #include "tools/meter_tool.h"
 #include "tools/metric_line_tools.h"
+#include "tools/morph_tool.h"
 #include "tools/navigation_tools.h"
 #include "tools/one_click_tools.h"
 #include "tools/set_point_tool.h"
@@ -73,6 +74,7 @@ void RegisterEditingTools() {
   RegisterOneClickTools();
   RegisterCurveTool();
   RegisterSetPointTool();
+  RegisterMorphTool();
 }
 
 // ---------------------------------------------------------------------------
