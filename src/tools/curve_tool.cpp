@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "tools/feedback_canvas.h"
+#include "tools/tool_panel.h"
 #include "views/canvas.h"
 #include "views/shared_drawing.h"
 
@@ -35,8 +36,6 @@
 
 namespace curve_tool_detail {
 
-constexpr int kOkButton = 40001;
-constexpr int kCancelButton = 40002;
 // The marker bitmap: a strip of square cells.
 constexpr int kMarkerBitmap = 6;
 constexpr int32_t kMarkerCell = 11;
@@ -45,17 +44,6 @@ constexpr uint32_t kCentred = 0x22;
 
 TOOL* MakeCurve(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
   return new CURVETOOL(view, previous);
-}
-
-ui::DialogTemplate PanelTemplate() {
-  ui::DialogTemplate t;
-  t.style = ui::ws::kChild | ui::ds::kSetFont;
-  t.units = {0, 0, 63, 16};
-  t.items = {
-      ui::dlgitem::DefPushButton("OK", kOkButton, {2, 2, 28, 12}),
-      ui::dlgitem::PushButton("Cancel", kCancelButton, {32, 2, 28, 12}),
-  };
-  return t;
 }
 
 bool FixKeyHeld() {
@@ -290,15 +278,6 @@ void CURVETOOL::SecondPoint(int32_t x, int32_t y) {
 // ---------------------------------------------------------------------------
 
 void RegisterCurveTool() {
-  static const bool done = [] {
-    // The panel is the transform tool's too; whichever registers first
-    // installs it.
-    if (ui::FindDialogTemplate(CURVETOOL::kPanelTemplate, res::kProgramModule) == nullptr) {
-      static const ui::DialogTemplate panel = ctd::PanelTemplate();
-      ui::RegisterDialogTemplate(res::kProgramModule, CURVETOOL::kPanelTemplate, &panel);
-    }
-    return true;
-  }();
-  (void)done;
+  RegisterToolPanel();
   RegisterToolMaker(tool_class::kCurve, ctd::MakeCurve);
 }

@@ -19,6 +19,7 @@
 #include "resources/resources.h"
 #include "tools/feedback_canvas.h"
 #include "tools/set_dialog.h"
+#include "tools/tool_panel.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
 #include "views/glyph_painter.h"
@@ -40,8 +41,6 @@
 
 namespace morph_tool_detail {
 
-constexpr int kOkButton = 40001;
-constexpr int kCancelButton = 40002;
 // WMX_CONTEXTMENU kind of a tool's menu.
 constexpr ui::WPARAM kToolMenu = 2;
 // Constrained drags go in steps of 15 degrees.
@@ -55,17 +54,6 @@ MORPH_LINK_DIALOG g_RunLinkDialog = RunModal;
 
 TOOL* MakeMorph(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
   return new MORPHTOOL(view, previous);
-}
-
-ui::DialogTemplate PanelTemplate() {
-  ui::DialogTemplate t;
-  t.style = ui::ws::kChild | ui::ds::kSetFont;
-  t.units = {0, 0, 63, 16};
-  t.items = {
-      ui::dlgitem::DefPushButton("OK", kOkButton, {2, 2, 28, 12}),
-      ui::dlgitem::PushButton("Cancel", kCancelButton, {32, 2, 28, 12}),
-  };
-  return t;
 }
 
 int16_t HitDistance() {
@@ -463,11 +451,6 @@ int MORPHTOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::
 }
 
 void RegisterMorphTool() {
-  static const bool done = [] {
-    static const ui::DialogTemplate panel = mtd::PanelTemplate();
-    ui::RegisterDialogTemplate(res::kProgramModule, MORPHTOOL::kPanelTemplate, &panel);
-    return true;
-  }();
-  (void)done;
+  RegisterToolPanel();
   RegisterToolMaker(tool_class::kMorph, mtd::MakeMorph);
 }

@@ -1,4 +1,5 @@
 #include "tools/one_click_tools.h"
+#include "tools/tool_panel.h"
 
 #include <string>
 

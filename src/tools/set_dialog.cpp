@@ -1,4 +1,5 @@
 #include "tools/set_dialog.h"
+#include "tools/tool_panel.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,11 +17,6 @@
 #include "platform/window.h"
 
 namespace set_dialog_detail {
-
-// The tool panel the set-point tool shows: OK and Cancel side by side.
-constexpr int32_t kPanelTemplate = 203;
-constexpr int kPanelOk = 40001;
-constexpr int kPanelCancel = 40002;
 
 constexpr double kDegrees = 57.29577951308232;
 
@@ -69,17 +65,6 @@ ui::DialogTemplate SetNodeTemplate() {
   return t;
 }
 
-ui::DialogTemplate PanelTemplate() {
-  ui::DialogTemplate t;
-  t.style = ui::ws::kChild | ui::ds::kSetFont;
-  t.units = {0, 0, 63, 16};
-  t.items = {
-      ui::dlgitem::DefPushButton("OK", kPanelOk, {2, 2, 28, 12}),
-      ui::dlgitem::PushButton("Cancel", kPanelCancel, {32, 2, 28, 12}),
-  };
-  return t;
-}
-
 // ceil(v - 0.5), held where every int holds it; nothing that is not a
 // number has a nearest integer, and 0 stands in for it.
 int32_t Nearest(double v) {
@@ -125,13 +110,8 @@ namespace sdd = set_dialog_detail;
 
 void RegisterSetDialog() {
   static const ui::DialogTemplate setNode = sdd::SetNodeTemplate();
-  static const ui::DialogTemplate panel = sdd::PanelTemplate();
   static const bool registered = [] {
     ui::RegisterDialogTemplate(res::kProgramModule, CSetDlg::kTemplate, &setNode);
-    // The transform tool registers the same panel; whichever comes first
-    // stays.
-    if (ui::FindDialogTemplate(sdd::kPanelTemplate, res::kProgramModule) == nullptr)
-      ui::RegisterDialogTemplate(res::kProgramModule, sdd::kPanelTemplate, &panel);
     return true;
   }();
   (void)registered;

@@ -18,6 +18,7 @@
 #include "tools/curve_tool.h"
 #include "tools/feedback_canvas.h"
 #include "tools/set_dialog.h"
+#include "tools/tool_panel.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
 

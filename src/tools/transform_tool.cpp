@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "tools/feedback_canvas.h"
+#include "tools/tool_panel.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
 
@@ -38,28 +39,12 @@
 
 namespace transform_tool_detail {
 
-// The panel's buttons (the tool commands TOOL::OnCommand routes to Apply
-// and Cancel) and their dialog units.
-constexpr int kOkButton = 40001;
-constexpr int kCancelButton = 40002;
-
 // Handle coordinates are held within this many units: a drag may scale a
 // tiny box by thousands, and the screen mapping must not overflow.
 constexpr double kHandleLimit = 1000000.0;
 
 TOOL* MakeTransform(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
   return new TRANSFORMTOOL(view, previous);
-}
-
-ui::DialogTemplate PanelTemplate() {
-  ui::DialogTemplate t;
-  t.style = ui::ws::kChild | ui::ds::kSetFont;
-  t.units = {0, 0, 63, 16};
-  t.items = {
-      ui::dlgitem::DefPushButton("OK", kOkButton, {2, 2, 28, 12}),
-      ui::dlgitem::PushButton("Cancel", kCancelButton, {32, 2, 28, 12}),
-  };
-  return t;
 }
 
 // v rounded half up (ceil(v - 0.5)), held to a range every int holds.
@@ -647,11 +632,6 @@ int TRANSFORMTOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string*, std::st
 }
 
 void RegisterTransformTool() {
-  static const bool done = [] {
-    static const ui::DialogTemplate panel = ttd::PanelTemplate();
-    ui::RegisterDialogTemplate(res::kProgramModule, TRANSFORMTOOL::kPanelTemplate, &panel);
-    return true;
-  }();
-  (void)done;
+  RegisterToolPanel();
   RegisterToolMaker(tool_class::kTransform, ttd::MakeTransform);
 }
