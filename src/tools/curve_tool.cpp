@@ -172,7 +172,9 @@ int32_t CURVETOOL::HitOutline(int32_t x, int32_t y, double* t) const {
   const GLYPH* glyph = view->glyph;
   int32_t part = 0;
   double hitT = 1.0;
-  const int16_t d = int16_t(std::clamp<int32_t>(g_Options->EditHitDistance, 0, INT16_MAX));
+  const int16_t d = g_Options != nullptr
+                        ? int16_t(std::clamp<int32_t>(g_Options->EditHitDistance, 0, INT16_MAX))
+                        : int16_t(3);
   const int32_t node = glyph->HitSegment(view->context, d, SPOINT::Clamped(x, y),
                                          CONTOUR::kHitNodes | CONTOUR::kHitSegments, &part,
                                          &hitT, -1);
@@ -229,6 +231,9 @@ void CURVETOOL::SecondPoint(int32_t x, int32_t y) {
     changeSaved = 1;
   }
 
+  // Both clicks inside one segment: the curve replaces the piece between
+  // them, not the rest of the contour.
+  const bool oneSegment = firstNode == secondNode && firstParameter != 1.0 && secondParameter != 1.0;
   ctd::OutlinePoint first{firstNode, firstParameter};
   ctd::OutlinePoint second{secondNode, secondParameter};
   int fixed1 = firstFixed, fixed2 = secondFixed;
@@ -258,6 +263,20 @@ void CURVETOOL::SecondPoint(int32_t x, int32_t y) {
   if (first.node > second.node) {
     std::swap(first, second);
     std::swap(fixed1, fixed2);
+  }
+
+  if (split && oneSegment && first.node == glyph->ContourStart(first.node) &&
+      second.node == glyph->ContourEnd(second.node)) {
+    // Clicked on either side of the closing segment's middle, the two
+    // splits end the contour with one point and start it with the other:
+    // the piece between them is the closing segment. The contour then
+    // starts at the later point instead, which makes that piece its first.
+    const int32_t start = first.node;
+    if (glyph->SetStartPoint(second.node) != 0) {
+      first = ctd::OutlinePoint{start, 1.0};
+      second = ctd::OutlinePoint{start + 1, 1.0};
+      std::swap(fixed1, fixed2);
+    }
   }
 
   if (split) {

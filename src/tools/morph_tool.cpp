@@ -394,7 +394,12 @@ void MORPHTOOL::OnLButtonUp(uint32_t flags, int32_t, int32_t) {
     dialog.baseY = startPoint.y;
     dialog.targetX = destination.x;
     dialog.targetY = destination.y;
+    // The dialog's loop may end this tool (an undo, another glyph, the
+    // window closing): nothing of it is touched then.
+    CEditWnd* const shownIn = view;
+    const TOOL* const self = this;
     const int answer = mtd::g_RunLinkDialog(dialog);
+    if (!ui::IsWindow(shownIn) || !IsToolOnStack(shownIn, self)) return;
     view->SetFocus();
     if (answer == 1) destination = SPOINT(mtd::ClampUnit(dialog.targetX), mtd::ClampUnit(dialog.targetY));
   }

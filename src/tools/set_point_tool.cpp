@@ -139,10 +139,11 @@ void SETTOOL::Cancel() {
 
 void SETTOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
   if (view == nullptr || !view->HasGlyph() || view->mapping() == nullptr) return;
-  if (!baseSet)
+  if (!baseSet) {
     BaseClick(x, y);
-  else
-    TargetClick(x, y);
+  } else if (!TargetClick(x, y)) {
+    return;  // the tool ended inside the dialog's loop
+  }
   UpdatePrompt();
 }
 
@@ -166,14 +167,14 @@ void SETTOOL::StartOver() {
   baseSet = targetShown = 0;
 }
 
-void SETTOOL::TargetClick(int32_t x, int32_t y) {
+bool SETTOOL::TargetClick(int32_t x, int32_t y) {
   GLYPH* glyph = view->glyph;
   const int32_t masters = glyph->Masters();
   // A blend of masters (or a master the glyph no longer has) has no point
   // of its own to write: the click changes nothing.
   if (master < 0 || master >= masters) {
     StartOver();
-    return;
+    return true;
   }
   int32_t part = 0;
   double t = 0;
@@ -182,7 +183,7 @@ void SETTOOL::TargetClick(int32_t x, int32_t y) {
   NODE* node = hit >= 0 && hit < glyph->NodeCount() ? glyph->GetNode(hit) : nullptr;
   if (node == nullptr || t != 1.0 || part < 0 || part >= node->PointCount()) {
     StartOver();
-    return;
+    return true;
   }
   targetShown = 1;
   targetPoint = node->Point(part, master, masters);
@@ -192,11 +193,24 @@ void SETTOOL::TargetClick(int32_t x, int32_t y) {
   dialog.targetX = targetPoint.x;
   dialog.targetY = targetPoint.y;
   DrawMarker(nullptr, targetPoint, sptd::kTargetCell);
+  // The dialog runs a loop of its own, in which an undo, another glyph or
+  // the window closing may end this tool or replace its glyph: everything
+  // the check needs is read before, and nothing of the tool is touched
+  // when it is gone.
+  CEditWnd* const shownIn = view;
+  const TOOL* const self = this;
+  const GLYPH* const shownGlyph = glyph;
+  const int32_t shownIndex = view->glyphIndex;
   const intptr_t result = dialog.DoModal();
+  if (!ui::IsWindow(shownIn) || !IsToolOnStack(shownIn, self)) return false;
   view->SetFocus();
+  if (view->glyph != shownGlyph || view->glyphIndex != shownIndex) {
+    StartOver();
+    return true;
+  }
   if (result != ui::dlgid::kOk) {
     StartOver();
-    return;
+    return true;
   }
   if (!changeSaved) {
     view->BeforeGlyphChange(view->glyphIndex, kUndoKind);
@@ -219,6 +233,7 @@ void SETTOOL::TargetClick(int32_t x, int32_t y) {
   view->Invalidate(nullptr, true);
   view->Update();
   ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(view->glyphIndex), reinterpret_cast<ui::LPARAM>(view));
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -56,7 +56,8 @@ class SETTOOL : public TOOL {
 
  private:
   void BaseClick(int32_t x, int32_t y);
-  void TargetClick(int32_t x, int32_t y);
+  // False when the tool ended inside the dialog's loop (gone on return).
+  bool TargetClick(int32_t x, int32_t y);
   // Drops the base point (and the target) and removes their markers.
   void StartOver();
 };

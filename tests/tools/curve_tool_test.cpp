@@ -171,6 +171,13 @@ TEST_F(CurveToolTest, TwoClicksInsideOneSegmentReplaceOnlyThePieceBetween) {
        "move 280,0 | curve 260,0 | line 100,0 | line 100,400 | line 500,400 | line 500,0"},
       {"the closing segment's second half, backwards", At(280, 0), At(260, 0),
        "move 280,0 | curve 260,0 | line 100,0 | line 100,400 | line 500,400 | line 500,0"},
+      // One click on each side of its middle: one split ends the contour,
+      // the other starts it, and only the piece between them may become
+      // the curve, never the rest of the square.
+      {"either side of the closing segment's middle", At(380, 0), At(140, 0),
+       "move 380,0 | curve 140,0 | line 100,0 | line 100,400 | line 500,400 | line 500,0"},
+      {"either side of the closing segment's middle, backwards", At(140, 0), At(380, 0),
+       "move 380,0 | curve 140,0 | line 100,0 | line 100,400 | line 500,400 | line 500,0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,14 @@ struct DialogRun {
   int32_t baseX = 0, baseY = 0, targetX = 0, targetY = 0;
   int answer = 2;
   int32_t newX = 0, newY = 0;
+  // Run inside the dialog's loop, as a message the loop handles.
+  std::function<void()> during;
 };
 DialogRun g_Run;
 
 int FakeDialog(CSetDlg& dialog) {
   ++g_Run.calls;
+  if (g_Run.during) g_Run.during();
   g_Run.caption = dialog.caption;
   g_Run.baseX = dialog.baseX;
   g_Run.baseY = dialog.baseY;
@@ -261,6 +265,19 @@ TEST_F(MorphToolTest, CtrlAtTheReleaseSetsTheDestinationThroughTheDialog) {
   EXPECT_EQ(Links(), std::vector<std::string>{"2>160,480"});
   EXPECT_EQ(view_->currentTool(), morph_);
   view_->DeleteTools();
+}
+
+// An undo handled inside the dialog's loop replaces the glyph, which ends
+// the tool (its links applied first, as any switch away does): the release
+// that opened the dialog touches nothing of it afterwards.
+TEST_F(MorphToolTest, AnUndoWhileTheLinkDialogIsOpenEndsTheToolCleanly) {
+  Start(kTwoContours);
+  g_Run = DialogRun();
+  g_Run.answer = 1;
+  g_Run.during = [this] { UndoUnderTool(); };
+  Link(At(100, 400), At(160, 480), kCtrl);
+  EXPECT_EQ(g_Run.calls, 1);
+  EXPECT_EQ(view_->currentTool(), tool_);
 }
 
 // Right press on a linked node removes that link (order kept); elsewhere it

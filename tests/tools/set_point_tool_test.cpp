@@ -73,6 +73,17 @@ class SetPointToolTest : public edittooltest::EditToolTest {
   SETTOOL* set_ = nullptr;
 };
 
+// The dialog runs a loop of its own: an undo handled there ends the tool
+// (the glyph is replaced under it), and OK afterwards must neither touch
+// the tool nor write into the glyph.
+TEST_F(SetPointToolTest, AToolEndedWhileItsDialogIsOpenWritesNothing) {
+  Start(kSquare);
+  SetWith(At(0, 0), At(100, 0), {[&] { UndoUnderTool(); }, [&] { Ok(); }});
+  EXPECT_EQ(view_->currentTool(), tool_);
+  EXPECT_EQ(Outline(), "move 100,0 | line 100,400 | line 400,400 | line 400,0");
+  EXPECT_TRUE(main_.Of(WMX_BEFOREGLYPHCHANGE).empty());
+}
+
 // Typing an angle turns the point about the base at its distance; a change
 // smaller than the rounding step leaves it; OK writes it and the tool's one
 // undo point is made.
