@@ -372,27 +372,7 @@ TEST_F(CurveToolTest, ThePanelAndOk) {
   EXPECT_GE(Count(main_, WMX_REFRESHPANELS), 1u);
 }
 
-// A main frame that keeps the glyph at each undo point and whose undo does
-// what the real one does: the tool is told (it ends), the glyph goes back.
-class UndoingMainWindow : public editview::RecordingWindow {
- public:
-  CEditWnd* view = nullptr;
-  int undos = 0;
-  std::unique_ptr<GLYPH> saved;
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_BEFOREGLYPHCHANGE && view != nullptr && view->glyph != nullptr) {
-      saved = std::make_unique<GLYPH>(1);
-      saved->Assign(*view->glyph);
-    }
-    if (message == WMX_UNDO) {
-      ++undos;
-      if (TOOL* tool = CurrentToolOf(view)) tool->BeforeGlyphReplace(view->glyphIndex);
-      if (saved) view->glyph->Assign(*saved);
-      return 0;
-    }
-    return RecordingWindow::WindowProc(message, wParam, lParam);
-  }
-};
+using edittooltest::UndoingMainWindow;
 
 // Three curves make one undo point (kind 123) and three notices; Esc then
 // asks the main frame for the undo, which ends the tool inside the call and
@@ -400,6 +380,7 @@ class UndoingMainWindow : public editview::RecordingWindow {
 // curve just closes.
 TEST_F(CurveToolTest, ThreeCurvesAndEscRestoreTheGlyphInOneStep) {
   UndoingMainWindow undoing;
+  undoing.restores = true;
   ASSERT_TRUE(undoing.Create("SxAppTestWindow", "Undo", ui::ws::kPopup, 0, ui::Rect{0, 0, 10, 10},
                              nullptr, 0));
   undoing.view = view_;

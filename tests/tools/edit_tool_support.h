@@ -177,4 +177,28 @@ class EditToolTest : public editview::EditViewTest {
   }
 };
 
+// A main frame whose undo does what the real one does: the tool is told of
+// the replacement, which ends it inside the send. With `restores` it also
+// keeps the glyph at each undo point and puts it back at the undo.
+class UndoingMainWindow : public editview::RecordingWindow {
+ public:
+  CEditWnd* view = nullptr;
+  int undos = 0;
+  bool restores = false;
+  std::unique_ptr<GLYPH> saved;
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (restores && message == WMX_BEFOREGLYPHCHANGE && view != nullptr && view->glyph != nullptr) {
+      saved = std::make_unique<GLYPH>(1);
+      saved->Assign(*view->glyph);
+    }
+    if (message == WMX_UNDO) {
+      ++undos;
+      if (TOOL* tool = CurrentToolOf(view)) tool->BeforeGlyphReplace(view->glyphIndex);
+      if (restores && saved) view->glyph->Assign(*saved);
+      return 0;
+    }
+    return RecordingWindow::WindowProc(message, wParam, lParam);
+  }
+};
+
 }  // namespace edittooltest

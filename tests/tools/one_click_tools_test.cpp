@@ -23,21 +23,7 @@ constexpr const char* kTwoContours =
 constexpr const char* kFirstContour = "move 0,0 | line 0,300 | curve 200,400 (100,400 150,450) | line 300,0";
 constexpr const char* kSecondContour = "move 450,0 | off 450,150 | off 550,250 | line 650,250 | line 650,0";
 
-// A main frame whose undo does what the real one does: the glyph is
-// replaced, which ends the tool (the replacement applies) inside the send.
-class UndoingMainWindow : public editview::RecordingWindow {
- public:
-  CEditWnd* view = nullptr;
-  int undos = 0;
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_UNDO) {
-      ++undos;
-      if (TOOL* tool = CurrentToolOf(view)) tool->BeforeGlyphReplace(view->glyphIndex);
-      return 0;
-    }
-    return RecordingWindow::WindowProc(message, wParam, lParam);
-  }
-};
+using edittooltest::UndoingMainWindow;
 
 class OneClickToolsTest : public edittooltest::EditToolTest {
  protected:

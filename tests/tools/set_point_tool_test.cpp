@@ -296,22 +296,10 @@ TEST_F(SetPointToolTest, NodesShowWhileTheToolLives) {
   EXPECT_EQ(view_->context.flags & SETTOOL::kNodeLayer, 0);
 }
 
+using edittooltest::UndoingMainWindow;
+
 // The panel, the cursor, the commands; Cancel after a change asks the main
 // frame for the undo and is gone in it, without one it just closes.
-class UndoingMainWindow : public editview::RecordingWindow {
- public:
-  CEditWnd* view = nullptr;
-  int undos = 0;
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_UNDO) {
-      ++undos;
-      if (TOOL* tool = CurrentToolOf(view)) tool->BeforeGlyphReplace(view->glyphIndex);
-      return 0;
-    }
-    return RecordingWindow::WindowProc(message, wParam, lParam);
-  }
-};
-
 TEST_F(SetPointToolTest, ThePanelAndCancel) {
   UseGlyph(kSquare);
   frame_.Clear();

@@ -343,21 +343,7 @@ TEST_F(TransformToolTest, ADragChangesOnlyTheViewsMaster) {
   EXPECT_EQ(g->Masters(), 2);
 }
 
-// A main frame whose undo does what the real one does: the glyph is
-// replaced, which ends the tool (the replacement applies).
-class UndoingMainWindow : public editview::RecordingWindow {
- public:
-  CEditWnd* view = nullptr;
-  int undos = 0;
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_UNDO) {
-      ++undos;
-      if (TOOL* tool = CurrentToolOf(view)) tool->BeforeGlyphReplace(view->glyphIndex);
-      return 0;
-    }
-    return RecordingWindow::WindowProc(message, wParam, lParam);
-  }
-};
+using edittooltest::UndoingMainWindow;
 
 // Cancel after a change asks the main frame for the undo and is gone in
 // it; without a change it just closes. Either way the panel goes.
