@@ -116,8 +116,8 @@ MORPHTOOL::MORPHTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
 }
 
 MORPHTOOL::~MORPHTOOL() {
-  // Ended in the middle of a drag (the frame replacing the tool).
-  if (Dragging()) ui::Window::ReleaseCapture();
+  // A drag's mouse capture is released by the root's destructor, which
+  // checks that the view holds it.
   if (!done) {
     // The frame tears the view down with a glyph pointer that may already
     // be freed when the glyph was deleted or its font closed: the links
@@ -130,7 +130,10 @@ MORPHTOOL::~MORPHTOOL() {
   if (ui::Window* main = ui::MainWindow()) main->Post(WMX_REFRESHPANELS, 0, 0);
   SendToViewFrame(view, WMX_HIDETOOLPANEL, 0, 0);
   preview.reset();
-  if (view != nullptr && mtd::PaintAutoView() && view->context.flags == forcedViewFlags) {
+  // The flags go back when this tool changed them and nobody changed them
+  // since (the preference may have been turned off meanwhile).
+  if (view != nullptr && forcedViewFlags != savedViewFlags &&
+      view->context.flags == forcedViewFlags) {
     view->context.flags = savedViewFlags;
     view->Invalidate();
   }
@@ -192,6 +195,42 @@ int32_t MORPHTOOL::HitNode(int32_t x, int32_t y) const {
   return hit;
 }
 
+namespace morph_tool_detail {
+
+std::vector<uint16_t> ShapeOf(const GLYPH* glyph) {
+  std::vector<uint16_t> kinds;
+  if (glyph == nullptr) return kinds;
+  kinds.reserve(size_t(std::max<int32_t>(glyph->NodeCount(), 0)));
+  for (int32_t i = 0; i < glyph->NodeCount(); ++i) {
+    const NODE* n = glyph->GetNode(i);
+    kinds.push_back(n != nullptr ? uint16_t(n->Kind()) : uint16_t(0xFFFF));
+  }
+  return kinds;
+}
+
+}  // namespace morph_tool_detail
+
+bool MORPHTOOL::LinksStillFit() const {
+  return links.empty() || (glyph != nullptr && mtd::ShapeOf(glyph) == linkedShape);
+}
+
+void MORPHTOOL::BeforeGlyphReplace(int32_t glyphIndex) {
+  if (view != nullptr && glyphIndex == view->glyphIndex)
+    Cancel();
+  else
+    Apply();
+}
+
+void MORPHTOOL::OnGlyphChanged() {
+  if (view == nullptr || glyph == nullptr || view->glyph != glyph) return;
+  if (!LinksStillFit()) {
+    links.clear();
+    currentLink = -1;
+    hoverNode = -1;
+  }
+  UpdatePreview();
+}
+
 int MORPHTOOL::FindLink(int32_t node) const {
   for (size_t i = 0; i < links.size(); ++i)
     if (links[i].node == node) return int(i);
@@ -218,6 +257,9 @@ void MORPHTOOL::Commit() {
     done = 1;
     return;
   }
+  // Links made on nodes the glyph no longer has as they were would move
+  // other nodes.
+  if (!LinksStillFit()) links.clear();
   view->BeforeGlyphChange(view->glyphIndex, kUndoKind);
   // The copy is the source of the nodes' unmoved positions.
   preview->Assign(*glyph);
@@ -364,6 +406,8 @@ void MORPHTOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
   startPoint = own;
   int index = FindLink(hoverNode);
   if (index < 0) {
+    // The first link fixes the outline the links name.
+    if (links.empty()) linkedShape = mtd::ShapeOf(glyph);
     links.push_back(MORPHLINK{hoverNode, own});
     index = int(links.size()) - 1;
     DrawLink(nullptr, links.back());

@@ -66,6 +66,15 @@ class MORPHTOOL : public TOOL {
   void OnToolCommand(uint32_t id, uint32_t argument) override;
   void Apply() override;
   void Cancel() override;
+  // Undo, redo or another window's change replacing this glyph: the links
+  // name nodes of the outline that goes, so they are dropped (writing them
+  // would make an undo point in the middle of the undo and lose the redo
+  // steps). Another glyph shown: the links are applied, as when another
+  // tool is chosen. Gone on return.
+  void BeforeGlyphReplace(int32_t glyphIndex) override;
+  // The glyph changed under the links (a paste, an insert): links whose
+  // nodes were renumbered are dropped; the preview follows.
+  void OnGlyphChanged() override;
   void OnUpdatePopupCommand(uint32_t id, int* enable, int* check) override;
   void OnUpdateToolCommand(uint32_t id, int* enable, int* check) override;
   void ShowContextMenu(int32_t x, int32_t y) override;
@@ -92,6 +101,9 @@ class MORPHTOOL : public TOOL {
   // for a missing node or a master the glyph lacks.
   bool NodePoint(int32_t node, SPOINT* out) const;
   bool Dragging() const { return currentLink >= 0; }
+  // Whether the glyph still has the nodes the links were made on (their
+  // number and kinds as when the first link was made).
+  bool LinksStillFit() const;
 
   // The fields after TOOL's.
   std::vector<MORPHLINK> links;
@@ -106,6 +118,8 @@ class MORPHTOOL : public TOOL {
   int done = 0;
   uint32_t savedViewFlags = 0;
   uint32_t forcedViewFlags = 0;
+  // The node kinds of the glyph when the first link was made.
+  std::vector<uint16_t> linkedShape;
 };
 
 // How the tool runs the Set Node dialog for a link (a Ctrl release): the

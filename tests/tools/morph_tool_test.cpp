@@ -312,7 +312,7 @@ TEST_F(MorphToolTest, RightPressRemovesALinkOrOpensTheMenu) {
 
 // Esc drops the links (no undo point); switching to another tool, as the
 // frame does by popping this one, applies them; an undo applies first.
-TEST_F(MorphToolTest, EscDropsWhileSwitchingToolsAndUndoApply) {
+TEST_F(MorphToolTest, EscAndUndoDropWhileSwitchingToolsOrGlyphsApplies) {
   struct Case {
     const char* name;
     void (*end)(MORPHTOOL*);
@@ -338,17 +338,44 @@ TEST_F(MorphToolTest, EscDropsWhileSwitchingToolsAndUndoApply) {
     EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), c.applied ? 1u : 0u);
   }
 
+  // An undo replacing this glyph drops the links: written then, they would
+  // make an undo point in the middle of the undo and lose the redo steps.
+  // Another glyph shown applies them, as another tool does.
   Start(kTwoContours);
   Link(At(100, 400), At(140, 420));
   UndoUnderTool();
   EXPECT_EQ(view_->currentTool(), tool_);
+  EXPECT_TRUE(UndoKinds().empty());
+  EXPECT_EQ(Outline(), kTwoContoursText);
+  Start(kTwoContours);
+  Link(At(100, 400), At(140, 420));
+  morph_->BeforeGlyphReplace(view_->glyphIndex + 1);
+  EXPECT_EQ(view_->currentTool(), tool_);
   EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{MORPHTOOL::kUndoKind});
+  EXPECT_EQ(Outline(), moved);
 
   // With no links Apply still makes its undo point and changes nothing.
   Start(kTwoContours);
   morph_->Apply();
   EXPECT_EQ(Outline(), kTwoContoursText);
   EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{MORPHTOOL::kUndoKind});
+}
+
+// The outline renumbered under the links (a paste, an insert): the links
+// would move other nodes, so they go; moved points alone keep them.
+TEST_F(MorphToolTest, LinksGoWhenTheirNodesAreRenumbered) {
+  Start(kTwoContours);
+  Link(At(100, 0), At(100, 0));
+  Link(At(100, 400), At(100, 600));
+  view_->glyph->GetNode(3)->Point(0, 0, 1).x = 320;
+  morph_->OnGlyphChanged();
+  EXPECT_EQ(Links().size(), 2u);
+  view_->glyph->DeleteNode(1);
+  morph_->OnGlyphChanged();
+  EXPECT_TRUE(Links().empty());
+  morph_->Apply();
+  EXPECT_EQ(Outline(), "move 100,0 | line 100,400 | line 320,400 | line 300,0 | "
+                       "move 500,0 | line 500,200 | line 700,200 | line 700,0");
 }
 
 // A glyph deleted from the font while the tool holds links: the frame marks
