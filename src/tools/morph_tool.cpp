@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "appkit/wmx_messages.h"
@@ -167,6 +168,12 @@ void MORPHTOOL::OnMasterChanged() {
   if (view == nullptr) return;
   master = view->context.master;
   UpdatePreview();
+}
+
+void MORPHTOOL::OnViewCommand(int32_t code, const void* data) {
+  TOOL::OnViewCommand(code, data);
+  if (view == nullptr || view->context.master == master) return;
+  OnMasterChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -454,12 +461,15 @@ void MORPHTOOL::OnLButtonUp(uint32_t flags, int32_t, int32_t) {
   if (index < int(links.size())) links[size_t(index)].destination = destination;
 
   if (nodeSelected && glyph != nullptr && view->glyph == glyph) {
+    // The links by node, looked up once: a whole outline may be selected.
+    std::unordered_map<int32_t, size_t> linkOf;
+    for (size_t k = links.size(); k-- > 0;) linkOf[links[k].node] = k;
     const int32_t count = glyph->NodeCount();
     for (int32_t i = 0; i < count; ++i) {
       if (i == node || !glyph->GetNode(i)->IsSelected()) continue;
-      const int other = FindLink(i);
-      if (other >= 0)
-        links[size_t(other)].destination = destination;
+      const auto found = linkOf.find(i);
+      if (found != linkOf.end())
+        links[found->second].destination = destination;
       else
         links.push_back(MORPHLINK{i, destination});
     }

@@ -61,6 +61,9 @@ class MORPHTOOL : public TOOL {
   void OnRButtonDown(uint32_t flags, int32_t x, int32_t y) override;
   int WantsRightButton(uint32_t flags, int32_t x, int32_t y) override;
   void OnMasterChanged() override;
+  // The marquee pushed over this tool hands its result back here; the view
+  // may have changed master meanwhile, which only the current tool hears.
+  void OnViewCommand(int32_t code, const void* data) override;
   void Draw(CANVAS* canvas) override;
   void Pop() override;
   void OnToolCommand(uint32_t id, uint32_t argument) override;

@@ -472,6 +472,17 @@ TEST_F(MorphToolTest, TheMeterShowsTheDragAndEmptySpaceStartsAMarquee) {
   EXPECT_EQ(view_->currentTool(), morph_);
   EXPECT_EQ(Selected(), (std::vector<int32_t>{5, 6, 7, 8}));
   EXPECT_EQ(morph_->links.size(), 1u);
+
+  // The view goes to another master under a marquee, which only the
+  // current tool hears: the tool takes it when the marquee hands back.
+  morph_->OnLButtonDown(ui::mk::kLButton, from.x, from.y);
+  marquee = view_->currentTool();
+  ASSERT_NE(marquee, morph_);
+  view_->context.master = 1;
+  marquee->OnLButtonUp(0, from.x, from.y);
+  EXPECT_EQ(view_->currentTool(), morph_);
+  EXPECT_EQ(morph_->master, 1);
+  view_->context.master = 0;
   view_->DeleteTools();
 }
 
