@@ -439,6 +439,18 @@ constexpr MENU_ITEM kStartPointMenu[] = {
 // measured end, half or double its offset, a slanted guide along it, the
 // sidebearings and an anchor at the end.
 // The morph tool's right button menu.
+constexpr MENU_ITEM kBitmapToolMenu[] = {
+    {kPopup | kEnd, 0, "Bitmap Tool"},
+    {0, 40500, "Cancel"},
+    {kSeparator, 0, nullptr},
+    {0, 40113, "&Set scale 100%"},
+    {0, 40115, "&Scale proportionally"},
+    {kSeparator, 0, nullptr},
+    {0, 40114, "&Delete"},
+    {kSeparator, 0, nullptr},
+    {kPopup | kEnd, 0, "Macro"},
+    {kEnd, 33366, ""},
+};
 constexpr MENU_ITEM kMorphMenu[] = {
     {kPopup | kEnd, 0, "MORPHMENU"},
     {0, 40500, "Cancel"},
@@ -567,6 +579,7 @@ constexpr MENU_RESOURCE kMenus[] = {
     {153, kElementMenus},
     {215, kToolbarsList},
     {217, kStartPointMenu},
+    {272, kBitmapToolMenu},
     {320, kMorphMenu},
     {322, kMeterMenu},
     {416, kGlyphsBar},

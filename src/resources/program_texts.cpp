@@ -22,6 +22,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {130, "Baseline Properties"},
     {131, "Metrics Properties"},
     {133, "Link Properties"},
+    // The background bitmap tool's panel caption.
+    {134, "Bitmap"},
     // The morph tool's panel caption.
     {135, "Interpolate"},
     // The transform tool's panel caption.
