@@ -35,6 +35,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {140, "Meter"},
     // The curve tool's panel caption.
     {142, "Curve"},
+    // The primitive tool's panel caption.
+    {144, "Primitive"},
     // The set-point tool's panel caption.
     {145, "Set"},
     // The Set Node dialog's caption when the morph tool opens it for a link.
