@@ -444,6 +444,12 @@ constexpr MENU_ITEM kMorphMenu[] = {
     {0, 40500, "Cancel"},
     {kEnd, 40175, "&Remove all links"},
 };
+constexpr MENU_ITEM kWarpMenu[] = {
+    {kPopup | kEnd, 0, "WARPMENU"},
+    {0, 40500, "Cancel"},
+    {kSeparator, 0, nullptr},
+    {kEnd, 40170, "Select &predefined"},
+};
 constexpr MENU_ITEM kMeterMenu[] = {
     {kPopup | kEnd, 0, "Meter Tool"},
     {0, 40500, "Cancel"},
@@ -568,6 +574,7 @@ constexpr MENU_RESOURCE kMenus[] = {
     {215, kToolbarsList},
     {217, kStartPointMenu},
     {320, kMorphMenu},
+    {321, kWarpMenu},
     {322, kMeterMenu},
     {416, kGlyphsBar},
     {417, kGlyphWindow},

@@ -33,6 +33,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {140, "Meter"},
     // The curve tool's panel caption.
     {142, "Curve"},
+    // The envelope tool's panel caption.
+    {143, "Envelope"},
     // The set-point tool's panel caption.
     {145, "Set"},
     // The Set Node dialog's caption when the morph tool opens it for a link.
