@@ -1,6 +1,7 @@
 // The envelope tool on a real display: the tools' fixture view (400 x 300
 // at scale 0.5, font origin at client (50, 250)) with a square (100, 0) -
-// (500, 400) bent by the program's second predefined envelope at force 100.
+// (500, 400) bent by the program's first predefined envelope (the arch) at
+// force 100.
 // The view is photographed (envelope_tool.png: the bent outline, the ring
 // of eight curved segments with its on-curve and control markers and the
 // handle lines) and must be the view's own image; a repaint draws the same
@@ -20,8 +21,8 @@
 
 namespace envelope_tool_screen_test {
 
-ENVELOPE_CHOICE SecondEntry() {
-  return ENVELOPE_CHOICE{true, 1, 100, 0};
+ENVELOPE_CHOICE FirstEntry() {
+  return ENVELOPE_CHOICE{true, 0, 100, 0};
 }
 
 class EnvelopeToolScreen : public edittooltest::EditToolTest {
@@ -31,7 +32,7 @@ class EnvelopeToolScreen : public edittooltest::EditToolTest {
     if (!missing.empty()) GTEST_SKIP() << missing;
     EditToolTest::SetUp();
     RegisterEnvelopeTool();
-    SetEnvelopeChooser(SecondEntry);
+    SetEnvelopeChooser(FirstEntry);
     started_ = true;
   }
   void TearDown() override {
