@@ -456,6 +456,12 @@ constexpr MENU_ITEM kMorphMenu[] = {
     {0, 40500, "Cancel"},
     {kEnd, 40175, "&Remove all links"},
 };
+constexpr MENU_ITEM kWarpMenu[] = {
+    {kPopup | kEnd, 0, "WARPMENU"},
+    {0, 40500, "Cancel"},
+    {kSeparator, 0, nullptr},
+    {kEnd, 40170, "Select &predefined"},
+};
 constexpr MENU_ITEM kMeterMenu[] = {
     {kPopup | kEnd, 0, "Meter Tool"},
     {0, 40500, "Cancel"},
@@ -581,6 +587,7 @@ constexpr MENU_RESOURCE kMenus[] = {
     {217, kStartPointMenu},
     {272, kBitmapToolMenu},
     {320, kMorphMenu},
+    {321, kWarpMenu},
     {322, kMeterMenu},
     {416, kGlyphsBar},
     {417, kGlyphWindow},

@@ -35,6 +35,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {140, "Meter"},
     // The curve tool's panel caption.
     {142, "Curve"},
+    // The envelope tool's panel caption.
+    {143, "Envelope"},
     // The primitive tool's panel caption.
     {144, "Primitive"},
     // The set-point tool's panel caption.
