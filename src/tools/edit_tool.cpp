@@ -16,7 +16,9 @@
 #include "model/viewtransform.h"
 #include "platform/application.h"
 #include "platform/window.h"
+#include "tools/bitmap_tool.h"
 #include "tools/curve_tool.h"
+#include "tools/envelope_tool.h"
 #include "tools/erase_tool.h"
 #include "tools/guide_tools.h"
 #include "tools/hint_tools.h"
@@ -26,6 +28,7 @@
 #include "tools/morph_tool.h"
 #include "tools/navigation_tools.h"
 #include "tools/one_click_tools.h"
+#include "tools/primitive_tool.h"
 #include "tools/set_point_tool.h"
 #include "tools/transform_tool.h"
 
@@ -75,6 +78,9 @@ void RegisterEditingTools() {
   RegisterCurveTool();
   RegisterSetPointTool();
   RegisterMorphTool();
+  RegisterBitmapTool();
+  RegisterEnvelopeTool();
+  RegisterPrimitiveTool();
 }
 
 // ---------------------------------------------------------------------------
