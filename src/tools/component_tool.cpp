@@ -59,10 +59,14 @@ TOOL* MakeComponent(CEditWnd* view, TOOL* previous, const TOOL_ARGS& args) {
   return new SEACTOOL(view, previous, args.elementIndex);
 }
 
-// v rounded half up (ceil(v - 0.5)) in a range every int holds.
+// Placed corners are held within this many units: a record may carry any
+// scale (a file, the properties), and the screen mapping must not overflow.
+constexpr double kPlacedLimit = 1000000.0;
+
+// v rounded half up (ceil(v - 0.5)), held to the placed range.
 int32_t Round(double v) {
   if (std::isnan(v)) return 0;
-  return int32_t(std::clamp(std::ceil(v - 0.5), -1.0e9, 1.0e9));
+  return int32_t(std::clamp(std::ceil(v - 0.5), -kPlacedLimit, kPlacedLimit));
 }
 
 int32_t ClampFont(int64_t v) {

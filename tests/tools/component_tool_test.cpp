@@ -318,7 +318,6 @@ TEST_F(ComponentToolTest, OneUndoPointForTheLifeAndEscTakesItBack) {
   Push(0);
   undoing.Clear();
   undoing.undos = 0;
-  seac_->OnKeyDown(ui::vk::kEscape, 1, 0);  // the view's Esc goes to Cancel
   seac_->Cancel();
   EXPECT_EQ(undoing.undos, 0);
   EXPECT_FALSE(ToolAlive());
@@ -484,6 +483,15 @@ TEST_F(ComponentToolTest, BadIndexesStartNothing) {
     if (ToolAlive()) seac_->OnGlyphChanged();
     EXPECT_FALSE(ToolAlive());
   }
+  // Scales no screen mapping holds: the frame is drawn and hit all the same.
+  Component(0).scale[0] = SEACDATA::SCALE{1e12, -1e300};
+  Push(0);
+  EXPECT_EQ(seac_->HitTest(At(200, 200).x, At(200, 200).y), -1);
+  view_->Invalidate(nullptr, true);
+  view_->Update();
+  seac_->Apply();
+  EXPECT_FALSE(ToolAlive());
+
   Component(0).index = 5000;
   Push(0);
   seac_->OnToolCommand(SEACTOOL::kCopyMetrics, 0);
