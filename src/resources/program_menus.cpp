@@ -438,6 +438,29 @@ constexpr MENU_ITEM kStartPointMenu[] = {
 // The measure tool's menu after a right-button measurement: guides at the
 // measured end, half or double its offset, a slanted guide along it, the
 // sidebearings and an anchor at the end.
+// The component tool's right button menu.
+constexpr MENU_ITEM kComponentMenu[] = {
+    {kPopup | kEnd, 0, "SEACMENU"},
+    {0, 40500, "Cancel"},
+    {kSeparator, 0, nullptr},
+    {0, 40110, "De&compose"},
+    {0, 40111, "&Delete"},
+    {kSeparator, 0, nullptr},
+    {0, 40196, "&Reset shift"},
+    {0, 40112, "&Set scale 100%"},
+    {0, 40113, "&H mirror"},
+    {0, 40114, "&V mirror"},
+    {kSeparator, 0, nullptr},
+    {0, 40198, "Make &first"},
+    {0, 40199, "Copy &metrics"},
+    {0, 40195, "Copy anchors"},
+    {kSeparator, 0, nullptr},
+    {0, 40197, "&Edit component"},
+    {0, 40399, "&Properties"},
+    {kSeparator, 0, nullptr},
+    {kPopup | kEnd, 0, "Macro"},
+    {kEnd, 33366, ""},
+};
 // The morph tool's right button menu.
 constexpr MENU_ITEM kBitmapToolMenu[] = {
     {kPopup | kEnd, 0, "Bitmap Tool"},
@@ -585,6 +608,7 @@ constexpr MENU_RESOURCE kMenus[] = {
     {153, kElementMenus},
     {215, kToolbarsList},
     {217, kStartPointMenu},
+    {271, kComponentMenu},
     {272, kBitmapToolMenu},
     {320, kMorphMenu},
     {321, kWarpMenu},

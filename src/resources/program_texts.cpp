@@ -33,6 +33,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {139, "Reverse"},
     // The glyph window's Meter bar title.
     {140, "Meter"},
+    // The component tool's panel caption.
+    {141, "Composite"},
     // The curve tool's panel caption.
     {142, "Curve"},
     // The envelope tool's panel caption.
