@@ -17,6 +17,7 @@
 #include "platform/application.h"
 #include "platform/window.h"
 #include "tools/bitmap_tool.h"
+#include "tools/component_tool.h"
 #include "tools/curve_tool.h"
 #include "tools/envelope_tool.h"
 #include "tools/erase_tool.h"
@@ -81,6 +82,7 @@ void RegisterEditingTools() {
   RegisterBitmapTool();
   RegisterEnvelopeTool();
   RegisterPrimitiveTool();
+  RegisterComponentTool();
 }
 
 // ---------------------------------------------------------------------------
