@@ -27,21 +27,14 @@ namespace component_tool_screen_test {
 constexpr const char* kFonts[] = {"/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb",
                                   "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"};
 
-class ComponentToolScreen : public edittooltest::EditToolTest {
+class ComponentToolScreen : public edittooltest::EditToolScreenTest {
  protected:
   void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
     for (const char* path : kFonts)
       if (std::filesystem::exists(path)) fontPath_ = path;
     if (fontPath_ == nullptr) GTEST_SKIP() << "NimbusSans-Regular is not installed";
-    EditToolTest::SetUp();
-    RegisterComponentTool();
-    started_ = true;
-  }
-  void TearDown() override {
-    if (!started_) return;
-    EditToolTest::TearDown();
+    EditToolScreenTest::SetUp();
+    if (started_) RegisterComponentTool();
   }
 
   // The glyph of a character code of the face, appended to the font.
@@ -55,10 +48,7 @@ class ComponentToolScreen : public edittooltest::EditToolTest {
     return font_->glyphs.Count() - 1;
   }
 
-  std::unique_ptr<gfx::Bitmap> ViewShown() { return toolpixels::ViewShown(&frame_, view_); }
-
   const char* fontPath_ = nullptr;
-  bool started_ = false;
 };
 
 TEST_F(ComponentToolScreen, TheFrameShowsAndOkLeavesNothingOfIt) {

@@ -30,6 +30,7 @@
 #include "tools/edit_tool.h"
 #include "tools/erase_tool.h"
 #include "tools/navigation_tools.h"
+#include "tools/pixel_support.h"
 
 namespace edittooltest {
 
@@ -199,6 +200,26 @@ class UndoingMainWindow : public editview::RecordingWindow {
     }
     return RecordingWindow::WindowProc(message, wParam, lParam);
   }
+};
+
+// The screen cases' fixture: skipped without a display and the tools that
+// photograph it. A fixture deriving from it registers its tools after
+// `EditToolScreenTest::SetUp()` only when `started_` is set.
+class EditToolScreenTest : public EditToolTest {
+ protected:
+  void SetUp() override {
+    const std::string missing = screencap::MissingForScreenshots();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    EditToolTest::SetUp();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) EditToolTest::TearDown();
+  }
+  // The view's part of what the display was last handed of the frame.
+  std::unique_ptr<gfx::Bitmap> ViewShown() { return toolpixels::ViewShown(&frame_, view_); }
+
+  bool started_ = false;
 };
 
 }  // namespace edittooltest

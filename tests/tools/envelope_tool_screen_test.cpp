@@ -25,25 +25,18 @@ ENVELOPE_CHOICE FirstEntry() {
   return ENVELOPE_CHOICE{true, 0, 100, 0};
 }
 
-class EnvelopeToolScreen : public edittooltest::EditToolTest {
+class EnvelopeToolScreen : public edittooltest::EditToolScreenTest {
  protected:
   void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    EditToolTest::SetUp();
+    EditToolScreenTest::SetUp();
+    if (!started_) return;
     RegisterEnvelopeTool();
     SetEnvelopeChooser(FirstEntry);
-    started_ = true;
   }
   void TearDown() override {
-    if (!started_) return;
-    SetEnvelopeChooser(nullptr);
-    EditToolTest::TearDown();
+    if (started_) SetEnvelopeChooser(nullptr);
+    EditToolScreenTest::TearDown();
   }
-
-  std::unique_ptr<gfx::Bitmap> ViewShown() { return toolpixels::ViewShown(&frame_, view_); }
-
-  bool started_ = false;
 };
 
 TEST_F(EnvelopeToolScreen, APredefinedEnvelopeBendsTheOutline) {

@@ -23,21 +23,19 @@
 
 namespace guide_tools_screen_test {
 
-class GuideToolsScreen : public edittooltest::EditToolTest {
+class GuideToolsScreen : public edittooltest::EditToolScreenTest {
  protected:
   void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    EditToolTest::SetUp();
-    RegisterGuideTools();
-    started_ = true;
+    EditToolScreenTest::SetUp();
+    if (started_) RegisterGuideTools();
   }
   void TearDown() override {
-    if (!started_) return;
-    RegisterToolMaker(tool_class::kHGuideLine, nullptr);
-    RegisterToolMaker(tool_class::kVGuideLine, nullptr);
-    RegisterToolMaker(tool_class::kTwoGuide, nullptr);
-    EditToolTest::TearDown();
+    if (started_) {
+      RegisterToolMaker(tool_class::kHGuideLine, nullptr);
+      RegisterToolMaker(tool_class::kVGuideLine, nullptr);
+      RegisterToolMaker(tool_class::kTwoGuide, nullptr);
+    }
+    EditToolScreenTest::TearDown();
   }
 
   // A press of the edit tool as the view hands it on; the guide tool reads
@@ -49,16 +47,12 @@ class GuideToolsScreen : public edittooltest::EditToolTest {
   }
   TOOL* Top() const { return view_->currentTool(); }
 
-  // The view's part of what the display was last handed of the frame.
-  std::unique_ptr<gfx::Bitmap> ViewShown() { return toolpixels::ViewShown(&frame_, view_); }
   static int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b) {
     return toolpixels::Differences(a, b);
   }
   static int Differences(const gfx::Bitmap& a, const gfx::Bitmap& b, const ui::Rect& r) {
     return toolpixels::Differences(a, b, r);
   }
-
-  bool started_ = false;
 };
 
 TEST_F(GuideToolsScreen, ASlantedGuideShowsItsLabelsAndLeavesNothingAfterTheRelease) {

@@ -22,23 +22,12 @@
 
 namespace morph_tool_screen_test {
 
-class MorphToolScreen : public edittooltest::EditToolTest {
+class MorphToolScreen : public edittooltest::EditToolScreenTest {
  protected:
   void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    EditToolTest::SetUp();
-    RegisterMorphTool();
-    started_ = true;
+    EditToolScreenTest::SetUp();
+    if (started_) RegisterMorphTool();
   }
-  void TearDown() override {
-    if (!started_) return;
-    EditToolTest::TearDown();
-  }
-
-  std::unique_ptr<gfx::Bitmap> ViewShown() { return toolpixels::ViewShown(&frame_, view_); }
-
-  bool started_ = false;
 };
 
 TEST_F(MorphToolScreen, ThePreviewAndTwoLinksWithTheirArrowsShow) {

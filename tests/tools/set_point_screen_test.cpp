@@ -64,23 +64,20 @@ class ModalSteps {
   bool running_ = false;
 };
 
-class SetPointScreen : public edittooltest::EditToolTest {
+class SetPointScreen : public edittooltest::EditToolScreenTest {
  protected:
   void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    EditToolTest::SetUp();
+    EditToolScreenTest::SetUp();
+    if (!started_) return;
     // The dialog's layout in the pixels its template's units give at the
     // base units the dialog tests measure in, whatever font the display has.
     ui::testing::SetDialogBaseUnits({6, 13});
     RegisterSetPointTool();
     g_Options->PaintAutoView = 1;
-    started_ = true;
   }
   void TearDown() override {
-    if (!started_) return;
-    ui::SetIdleHook(nullptr);
-    EditToolTest::TearDown();
+    if (started_) ui::SetIdleHook(nullptr);
+    EditToolScreenTest::TearDown();
   }
 
   // A click of the set-point tool with the real pointer there first: the
@@ -92,14 +89,10 @@ class SetPointScreen : public edittooltest::EditToolTest {
     tool->OnLButtonDown(ui::mk::kLButton, p.x, p.y);
   }
 
-  // The view's part of what the display was last handed of the frame.
-  std::unique_ptr<gfx::Bitmap> ViewShown() { return toolpixels::ViewShown(&frame_, view_); }
   // The pixels of a marker's cell round a client point that differ.
   static int MarkerPixels(const gfx::Bitmap& a, const gfx::Bitmap& b, ui::Point at) {
     return toolpixels::Differences(a, b, ui::Rect{at.x - 5, at.y - 5, at.x + 6, at.y + 6});
   }
-
-  bool started_ = false;
 };
 
 TEST_F(SetPointScreen, TheSetNodeDialogShowsOverTheMarkedView) {
