@@ -144,15 +144,11 @@ bool ScrollTarget(uint32_t code, int32_t cur, int32_t min, int32_t max, int32_t 
 }
 
 // What undo and redo share once the history gave the state to go to (null:
-// none, the glyph's creation taken back). Only the view's tool is called,
-// and it is asked for afresh after each call into it.
+// none, the glyph's creation taken back); the view's tool was told before
+// the history moved. It is asked for afresh after each call into it.
 void ReplaceFromHistory(CEditFrame& frame, int32_t g, std::unique_ptr<GLYPH> state, bool mayPop) {
   CEditWnd* view = frame.view();
   const int32_t kind = state != nullptr ? state->workB : 0;
-  // The tool commits its pending work first; that may end it, so the
-  // current tool is asked for again afterwards.
-  if (TOOL* tool = view->currentTool()) tool->BeforeGlyphReplace(g);
-
   FONT* font = view->font;
   if (font == nullptr) return;
   GLYPH* current = font->GetGlyph(g);
@@ -545,6 +541,12 @@ void CEditFrame::OnUndo() {
     return;
   }
   const int32_t g = view_->glyphIndex;
+  // The tool commits its pending work before the history moves: what it
+  // writes then is an undo step of its own, which this undo takes back.
+  // Told after the move, a tool that writes would save its step over the
+  // states to redo. Telling it may end it.
+  if (TOOL* tool = view_->currentTool()) tool->BeforeGlyphReplace(g);
+  if (view_ == nullptr || view_->font == nullptr || !CanUndo()) return;
   FONT* font = view_->font;
   std::unique_ptr<GLYPH> older = font->undo->Undo(font->GetGlyph(g), g);
   efd::ReplaceFromHistory(*this, g, std::move(older), true);
@@ -557,6 +559,10 @@ void CEditFrame::OnRedo() {
     return;
   }
   const int32_t g = view_->glyphIndex;
+  // As for undo; a tool that writes its pending work here makes a new step,
+  // after which there is nothing left to redo.
+  if (TOOL* tool = view_->currentTool()) tool->BeforeGlyphReplace(g);
+  if (view_ == nullptr || view_->font == nullptr || !CanRedo()) return;
   efd::ReplaceFromHistory(*this, g, view_->font->undo->Redo(g), false);
 }
 

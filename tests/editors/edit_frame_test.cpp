@@ -571,6 +571,38 @@ TEST_F(EditFrame, UndoingAGlyphsCreationDeletesItAndEmptiesItsSlot) {
             (std::vector<editorstest::SentMessage>{{WMX_GLYPHCHANGED, fixture::kB, viewParam}}));
 }
 
+// A tool that writes its pending work when the glyph is replaced is told
+// before the history moves: its work is an undo step of its own, which the
+// undo takes back, and what the user did before stays, redo included.
+TEST_F(EditFrame, AToolWritingAtTheUndoIsToldBeforeTheHistoryMoves) {
+  struct Writing : TOOL {
+    Writing(CEditWnd* v, TOOL* p, FONT* f) : TOOL(v, p), font(f) {}
+    void BeforeGlyphReplace(int32_t g) override {
+      font->BeforeGlyphChange(g, 3);
+      font->GetGlyph(g)->SetWidth(0, 777);
+      Pop();
+    }
+    FONT* font;
+  };
+  TestEditFrame* frame = OpenOn(fixture::kCodeB);
+  ASSERT_NE(frame, nullptr);
+  GLYPH* b = font_->GetGlyph(fixture::kB);
+  b->SetWidth(0, 600);
+  font_->BeforeGlyphChange(fixture::kB, 7);
+  b->SetWidth(0, 999);
+  PushRecording("edit");
+  PushTool<Writing>(frame->view(), font_.get());
+
+  frame->OnUndo();
+  EXPECT_EQ(b->Width(0), 999) << "the user's own change stays";
+  EXPECT_TRUE(frame->CanRedo());
+  frame->OnRedo();
+  EXPECT_EQ(b->Width(0), 777);
+  frame->OnUndo();
+  frame->OnUndo();
+  EXPECT_EQ(b->Width(0), 600);
+}
+
 // A state recorded under kind 15555 (the TrueType hinting tool's) ends the
 // current tool when undone; any other kind, and every redo, tells the tool
 // that the glyph was replaced.
