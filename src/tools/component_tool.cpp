@@ -590,6 +590,10 @@ void SEACTOOL::OnUpdatePopupCommand(uint32_t id, int* enable, int* check) {
     case kMakeFirst:
       on = componentIndex > 0;
       break;
+    case kHMirror:
+    case kVMirror:
+      on = !unscaled.IsEmpty();
+      break;
     case kCopyAnchors: {
       const GLYPH* ref = ReferencedGlyph();
       on = ref != nullptr && ref->otData && ref->otData->anchors.Count() > 0;
@@ -647,6 +651,9 @@ void SEACTOOL::OnToolCommand(uint32_t id, uint32_t) {
       return;
     case kHMirror:
     case kVMirror:
+      // A referenced glyph with no outline of its own has no box to turn
+      // over: the scale would come out of a division by its empty width.
+      if (unscaled.IsEmpty()) return;
       if (id == kHMirror)
         std::swap(placed.left, placed.right);
       else

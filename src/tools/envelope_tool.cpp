@@ -305,6 +305,10 @@ void ENVELOPETOOL::OnUpdateToolCommand(uint32_t, int* enable, int* check) {
 }
 
 void ENVELOPETOOL::Apply() {
+  // Applied in the middle of a drag (Enter, OK): the drag ends as a release
+  // ends it, so the links turned into hints for the warp come back and the
+  // view lets the mouse go.
+  if (dragged >= 0) OnLButtonUp(0, 0, 0);
   busy = 0;
   Pop();
 }

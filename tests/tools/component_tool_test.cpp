@@ -255,6 +255,27 @@ TEST_F(ComponentToolTest, MirrorsFlipOneScale) {
   EXPECT_EQ(seac_->ScreenBox(), (IRECT{100, 50, 200, 250}));
 }
 
+// A referenced glyph with no outline of its own has no box to turn over:
+// the mirrors are disabled and change nothing (the scale would come from a
+// division by an empty width).
+TEST_F(ComponentToolTest, MirrorsOfAComponentWithNoOutlineChangeNothing) {
+  Build();
+  GLYPH* accent = Glyph(accent_);
+  accent->DeleteNodes(0, accent->NodeCount());
+  Push(1);
+  for (uint32_t id : {SEACTOOL::kHMirror, SEACTOOL::kVMirror}) {
+    int enable = -1;
+    seac_->OnUpdatePopupCommand(id, &enable, nullptr);
+    EXPECT_EQ(enable, 0) << id;
+    seac_->OnToolCommand(id, 0);
+  }
+  EXPECT_DOUBLE_EQ(Component(1).scale[0].x, 1.0);
+  EXPECT_DOUBLE_EQ(Component(1).scale[0].y, 1.0);
+  EXPECT_EQ(Component(1).delta[0], SPOINT(100, 420));
+  EXPECT_TRUE(UndoKinds().empty());
+  view_->DeleteTools();
+}
+
 // Deleting or decomposing a component ends the tool at once while a
 // component is left at its index; otherwise (the last of the list deleted,
 // which frees the list, or the last position) the tool waits for the

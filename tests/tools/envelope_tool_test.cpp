@@ -157,6 +157,20 @@ TEST_F(EnvelopeToolTest, ActivatingChangesNothingAndTheFirstMoveMakesTheUndoPoin
   env_->OnLButtonUp(0, h.x, h.y);
 }
 
+// Enter or OK in the middle of a handle's drag ends the drag as a release
+// does: the view lets the mouse go and the change is announced.
+TEST_F(EnvelopeToolTest, ApplyInTheMiddleOfADragEndsTheDrag) {
+  Start();
+  const ui::Point h = At(env_->points[6].x, env_->points[6].y);
+  env_->OnLButtonDown(ui::mk::kLButton, h.x, h.y);
+  env_->OnMouseMove(ui::mk::kLButton, h.x + 20, h.y - 20);
+  ASSERT_EQ(ui::Window::GetCapture(), view_);
+  env_->Apply();
+  EXPECT_EQ(view_->currentTool(), tool_);
+  EXPECT_NE(ui::Window::GetCapture(), view_);
+  EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+}
+
 // A corner drags its two control points along by the same offset; with
 // Alt held it moves alone. Control points and side middles move alone.
 TEST_F(EnvelopeToolTest, ACornerTakesItsControlPointsAlongUnlessAltIsHeld) {
