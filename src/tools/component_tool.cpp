@@ -420,6 +420,10 @@ void SEACTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
 void SEACTOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   if (dragged == -1 || view == nullptr || !ComponentExists() || view->mapping() == nullptr) return;
   const IRECT before = ScreenBox();
+  // The frame is taken away and drawn again where the stored transform puts
+  // it: the corners it rounds to may differ by a unit from the dragged ones,
+  // and an inverted frame must be erased exactly where it was drawn.
+  DrawFrame(nullptr);
   DragHandle(dragged, flags, x, y);
   const IRECT after = ScreenBox();
   IRECT area = before;
@@ -428,6 +432,7 @@ void SEACTOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   BeginChange();
   StoreRecord();
   PlaceBox();
+  DrawFrame(nullptr);
   const ui::Rect dirty = cptd::Inflated(area, kRepaintMargin);
   view->Invalidate(&dirty);
 }
@@ -443,7 +448,6 @@ void SEACTOOL::DragHandle(int handle, uint32_t flags, int32_t x, int32_t y) {
   IPOINT p{f.x, f.y};
   const IPOINT c = Centre();
 
-  DrawFrame(nullptr);
   if (handle >= 0 && handle <= 3) {
     // The dragged corner's and the opposite corner's fields of the placed
     // box, and the unscaled coordinates behind them.
@@ -497,7 +501,6 @@ void SEACTOOL::DragHandle(int handle, uint32_t flags, int32_t x, int32_t y) {
     placed.bottom = cptd::ClampFont(placed.bottom + dy);
     origin = SPOINT::Clamped(origin.x + dx, origin.y + dy);
   }
-  DrawFrame(nullptr);
 }
 
 // ---------------------------------------------------------------------------
