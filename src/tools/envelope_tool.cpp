@@ -492,6 +492,21 @@ void ENVELOPETOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
 // ---------------------------------------------------------------------------
 // Master change, menu, predefined envelopes
 
+// A warp rebuilds the nodes: outside a drag, as during one, the links are
+// turned into hints first and made again from them after, and the glyph's
+// current node and selected element are held to the nodes there are.
+void ENVELOPETOOL::WarpOutsideADrag() {
+  if (glyph == nullptr) return;
+  if (glyph->hints) glyph->hints->ExpandLinks(glyph);
+  Warp();
+  if (glyph->hints) glyph->hints->RestoreLinks(glyph);
+  if (glyph->currentNode >= glyph->NodeCount()) glyph->currentNode = -1;
+  if (glyph->IsNodeSelection() && glyph->selectedElement >= glyph->NodeCount()) {
+    glyph->selectedElement = -1;
+    glyph->selectedKind = 0;
+  }
+}
+
 void ENVELOPETOOL::OnMasterChanged() {
   if (view == nullptr || glyph == nullptr || sourceCopy == nullptr) return;
   master = std::max(view->context.master, 0);
@@ -499,7 +514,7 @@ void ENVELOPETOOL::OnMasterChanged() {
   // Every master as it was when the tool started.
   glyph->Assign(*sourceCopy);
   ResetEnvelope();
-  Warp();
+  WarpOutsideADrag();
   view->Invalidate(nullptr, true);
   ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(view->glyphIndex),
                        reinterpret_cast<ui::LPARAM>(view));
@@ -551,7 +566,7 @@ void ENVELOPETOOL::ApplyPredefined() {
     points[i].x = etd::ClampCoordinate(int64_t(d[i].x) + etd::Nearest(f * hw * xs[i]));
     points[i].y = etd::ClampCoordinate(int64_t(d[i].y) + etd::Nearest(f * hh * ys[i]));
   }
-  Warp();
+  WarpOutsideADrag();
   DrawEnvelope(nullptr, -1);
   ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(view->glyphIndex),
                        reinterpret_cast<ui::LPARAM>(view));

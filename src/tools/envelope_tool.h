@@ -63,6 +63,9 @@ class ENVELOPETOOL : public TOOL {
   void DrawEnvelope(CANVAS* canvas, int which);
   // Rebuilds the glyph from the source copy, warped into the envelope.
   void Warp();
+  // Warp with the links kept on their nodes (a master change, a predefined
+  // envelope).
+  void WarpOutsideADrag();
 
   // The fields after TOOL's.
   IPOINT points[kPoints] = {};
