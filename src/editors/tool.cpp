@@ -7,6 +7,7 @@
 #include "appkit/wmx_messages.h"
 #include "editors/edit_wnd.h"
 #include "model/glyph.h"
+#include "model/program_options.h"
 #include "model/viewtransform.h"
 #include "platform/application.h"
 
@@ -292,6 +293,11 @@ int32_t TOOL::GetPromptId() {
 
 // Only a coordinate that was out of range moves, so a point inside keeps
 // its exact pixel.
+int16_t TOOL::HitDistance() {
+  if (g_Options == nullptr) return 3;
+  return int16_t(std::clamp<int32_t>(g_Options->EditHitDistance, 0, INT16_MAX));
+}
+
 void TOOL::ClampPoint(int32_t* x, int32_t* y) {
   if (view == nullptr || x == nullptr || y == nullptr) return;
   const VIEWTRANSFORM& m = *view->mapping();

@@ -160,6 +160,9 @@ class TOOL {
   // Keeps the point's font position within +-kClampLimit (client
   // coordinates in and out; a coordinate inside the range stays as it was).
   virtual void ClampPoint(int32_t* x, int32_t* y);
+  // The hit distance of the preferences in pixels ("EditHitDistance"), held
+  // to what a hit test takes; 3 without preferences.
+  static int16_t HitDistance();
   // Scrolls the view while a drag leaves it: 1 when it scrolled.
   virtual int AutoScroll(int32_t x, int32_t y, int useCursor, int repaintNow);
   virtual void StartAutoScroll();

@@ -194,7 +194,7 @@ void BITMAPTOOL::DragHandle(int handle, uint32_t flags, int32_t x, int32_t y) {
   const VIEWTRANSFORM& m = *view->mapping();
   SPOINT p = SPOINT::Clamped(std::clamp(m.ToFontX(x), -kClampLimit, kClampLimit),
                              std::clamp(m.ToFontY(y), -kClampLimit, kClampLimit));
-  const int16_t distance = g_Options != nullptr ? int16_t(g_Options->EditHitDistance) : int16_t(3);
+  const int16_t distance = TOOL::HitDistance();
   glyph->SnapPoint(view->context, distance, uint32_t(view->context.snap), &p,
                    view->font->guides.get(), view->font->mask.get(), nullptr);
   // The same centre the grab was measured from, so a move without motion

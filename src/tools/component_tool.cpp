@@ -73,10 +73,6 @@ int32_t ClampFont(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, -TOOL::kClampLimit, TOOL::kClampLimit));
 }
 
-int16_t HitDistance() {
-  return g_Options != nullptr ? int16_t(g_Options->EditHitDistance) : int16_t(3);
-}
-
 ui::Rect Inflated(const IRECT& r, int32_t d) {
   return ui::Rect{r.xmin - d, r.ymin - d, r.xmax + d, r.ymax + d};
 }
@@ -443,7 +439,7 @@ void SEACTOOL::DragHandle(int handle, uint32_t flags, int32_t x, int32_t y) {
   ClampPoint(&x, &y);
   const VIEWTRANSFORM& m = *view->mapping();
   SPOINT f = SPOINT::Clamped(cptd::ClampFont(m.ToFontX(x)), cptd::ClampFont(m.ToFontY(y)));
-  view->glyph->SnapPoint(view->context, cptd::HitDistance(), uint32_t(view->context.snap), &f,
+  view->glyph->SnapPoint(view->context, TOOL::HitDistance(), uint32_t(view->context.snap), &f,
                          view->font->guides.get(), view->font->mask.get(), nullptr);
   IPOINT p{f.x, f.y};
   const IPOINT c = Centre();

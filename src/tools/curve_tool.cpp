@@ -172,9 +172,7 @@ int32_t CURVETOOL::HitOutline(int32_t x, int32_t y, double* t) const {
   const GLYPH* glyph = view->glyph;
   int32_t part = 0;
   double hitT = 1.0;
-  const int16_t d = g_Options != nullptr
-                        ? int16_t(std::clamp<int32_t>(g_Options->EditHitDistance, 0, INT16_MAX))
-                        : int16_t(3);
+  const int16_t d = TOOL::HitDistance();
   const int32_t node = glyph->HitSegment(view->context, d, SPOINT::Clamped(x, y),
                                          CONTOUR::kHitNodes | CONTOUR::kHitSegments, &part,
                                          &hitT, -1);

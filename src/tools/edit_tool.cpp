@@ -167,10 +167,6 @@ bool EDITTOOL::AltHeld() {
   return ui::GetKeyState(ui::vk::kMenu) < 0;
 }
 
-int16_t EDITTOOL::HitDistance() {
-  return g_Options != nullptr ? int16_t(g_Options->EditHitDistance) : int16_t(3);
-}
-
 SPOINT EDITTOOL::FontPointOf(int32_t x, int32_t y) const {
   if (view == nullptr || view->mapping() == nullptr) return SPOINT::Wrap(x, y);
   SPOINT p;

@@ -301,8 +301,6 @@ class EDITTOOL : public TOOL {
   bool Locked(uint16_t bit) const;
   // Alt as the keyboard holds it now.
   static bool AltHeld();
-  // The hit distance preference in pixels.
-  static int16_t HitDistance();
   // The view's font point of a client point.
   SPOINT FontPointOf(int32_t x, int32_t y) const;
   // The same, computed wide and held to the +-10000 units every tool keeps

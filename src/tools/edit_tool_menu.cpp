@@ -96,7 +96,7 @@ ElementHit HitElement(const EDITTOOL& tool, SPOINT p, bool shift, bool fontLines
   const GLYPH* glyph = view->glyph;
   const FONT* font = view->font;
   const GEOMCONTEXT& context = view->context;
-  const int16_t distance = EDITTOOL::HitDistance();
+  const int16_t distance = TOOL::HitDistance();
 
   if (glyph->components && glyph->components->Count() > 0 && !tool.Locked(lock_bit::kComponents)) {
     const int32_t c = glyph->HitComponent(context, distance, p, &font->glyphs);

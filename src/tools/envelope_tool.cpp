@@ -89,12 +89,6 @@ int32_t ClampCoordinate(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
 }
 
-int16_t HitDistance() {
-  return g_Options != nullptr
-             ? int16_t(std::clamp<int32_t>(g_Options->EditHitDistance, 0, INT16_MAX))
-             : int16_t(3);
-}
-
 // The grown box of master m's own outline (components do not count).
 SRECT SourceBox(const GLYPH& glyph, int32_t m) {
   SRECT box;
@@ -455,7 +449,7 @@ void ENVELOPETOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
   const bool alt = ui::GetKeyState(ui::vk::kMenu) < 0;
   SPOINT f;
   view->mapping()->ToFontPacked(&f, SPOINT::Wrap(x, y));
-  glyph->SnapPoint(view->context, etd::HitDistance(), uint32_t(view->context.snap), &f,
+  glyph->SnapPoint(view->context, TOOL::HitDistance(), uint32_t(view->context.snap), &f,
                    view->font->guides.get(), view->font->mask.get(), nullptr);
   IPOINT& handle = points[dragged];
   if (f.x != handle.x || f.y != handle.y) {

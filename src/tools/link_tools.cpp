@@ -122,7 +122,7 @@ int32_t HLINKTOOL::NodeAt(ui::Point client, bool forceNodes) const {
   if (view == nullptr || view->glyph == nullptr) return -1;
   GEOMCONTEXT context = view->context;
   if (forceNodes) context.flags |= 1;
-  const int16_t distance = g_Options != nullptr ? g_Options->EditHitDistance : int16_t(3);
+  const int16_t distance = TOOL::HitDistance();
   int32_t part = -1;
   double t = 0;
   const SPOINT screen = SPOINT::Clamped(client.x, client.y);

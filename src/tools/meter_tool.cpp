@@ -52,10 +52,6 @@ int16_t To16(int32_t v) {
   return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
 }
 
-int16_t HitDistance() {
-  return g_Options != nullptr ? int16_t(g_Options->EditHitDistance) : int16_t(3);
-}
-
 }  // namespace meter_tool_detail
 
 namespace meter_detail = meter_tool_detail;
@@ -87,7 +83,7 @@ SPOINT METERTOOL::SnappedFontPoint(int32_t x, int32_t y) const {
   SPOINT f = SPOINT::Clamped(m.ToFontX(x), m.ToFontY(y));
   // The measurement may also end on the glyph's own outline.
   const uint32_t snap = uint32_t(view->context.snap) | GLYPH::kSnapOutline;
-  view->glyph->SnapPoint(view->context, meter_detail::HitDistance(), snap, &f,
+  view->glyph->SnapPoint(view->context, TOOL::HitDistance(), snap, &f,
                          view->font->guides.get(), view->font->mask.get(), nullptr);
   return f;
 }
@@ -98,7 +94,7 @@ void METERTOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
   int32_t part = 0;
   double t = 1.0;
   const int32_t hit =
-      glyph->HitSegment(view->context, meter_detail::HitDistance(), SPOINT::Clamped(x, y),
+      glyph->HitSegment(view->context, TOOL::HitDistance(), SPOINT::Clamped(x, y),
                         CONTOUR::kHitNodes | CONTOUR::kHitSegments, &part, &t, -1);
   onOutline = 0;
   normalX = normalY = 0;

@@ -123,10 +123,6 @@ OTANCHOR* AnchorOf(CEditWnd* view, int32_t index) {
   return &anchors.data()[index];
 }
 
-int16_t HitDistance() {
-  return g_Options != nullptr ? int16_t(g_Options->EditHitDistance) : int16_t(3);
-}
-
 // The font point of (x, y), snapped as the view snaps; the position tool
 // adds the outline, which a dragged anchor only snaps to when the view's
 // snap switches say so.
@@ -136,7 +132,7 @@ SPOINT SnappedPoint(CEditWnd* view, int32_t x, int32_t y, uint32_t extraSnap) {
   p = SPOINT::Clamped(std::clamp<int32_t>(p.x, -TOOL::kClampLimit, TOOL::kClampLimit),
                       std::clamp<int32_t>(p.y, -TOOL::kClampLimit, TOOL::kClampLimit));
   const FONT* font = view->font;
-  view->glyph->SnapPoint(view->context, HitDistance(), uint32_t(view->context.snap) | extraSnap, &p,
+  view->glyph->SnapPoint(view->context, TOOL::HitDistance(), uint32_t(view->context.snap) | extraSnap, &p,
                          font != nullptr ? font->guides.get() : nullptr,
                          font != nullptr ? font->mask.get() : nullptr, nullptr);
   return p;

@@ -57,10 +57,6 @@ TOOL* MakeMorph(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
   return new MORPHTOOL(view, previous);
 }
 
-int16_t HitDistance() {
-  return g_Options != nullptr ? int16_t(g_Options->EditHitDistance) : int16_t(3);
-}
-
 bool PaintAutoView() {
   return g_Options != nullptr && g_Options->PaintAutoView != 0;
 }
@@ -196,7 +192,7 @@ int32_t MORPHTOOL::HitNode(int32_t x, int32_t y) const {
   if (master < 0 || master >= glyph->Masters()) return -1;
   int32_t part = 0;
   double t = 1.0;
-  const int32_t hit = glyph->HitSegment(view->context, mtd::HitDistance(), SPOINT::Clamped(x, y),
+  const int32_t hit = glyph->HitSegment(view->context, TOOL::HitDistance(), SPOINT::Clamped(x, y),
                                         CONTOUR::kHitNodes, &part, &t, -1);
   if (hit < 0 || hit >= glyph->NodeCount() || part != 0 || t != 1.0) return -1;
   return hit;
@@ -371,7 +367,7 @@ void MORPHTOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
     ClampPoint(&x, &y);
     const VIEWTRANSFORM& m = *view->mapping();
     SPOINT f = SPOINT::Clamped(m.ToFontX(x), m.ToFontY(y));
-    view->glyph->SnapPoint(view->context, mtd::HitDistance(), uint32_t(view->context.snap), &f,
+    view->glyph->SnapPoint(view->context, TOOL::HitDistance(), uint32_t(view->context.snap), &f,
                            view->font->guides.get(), view->font->mask.get(), nullptr);
     if (flags & ui::mk::kShift) ConstrainAngle(&f, startPoint, f, mtd::kConstrainStep);
     MORPHLINK& link = links[size_t(currentLink)];

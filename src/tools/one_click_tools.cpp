@@ -36,10 +36,6 @@ constexpr int32_t kHighlightWidth = 3;
 // DrawContourNumbers' switch that numbers every node too.
 constexpr uint32_t kNumberNodes = 1;
 
-int16_t HitDistance() {
-  return g_Options != nullptr ? int16_t(g_Options->EditHitDistance) : int16_t(3);
-}
-
 TOOL* MakeReverse(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
   return new INVERTTOOL(view, previous);
 }
@@ -83,7 +79,7 @@ void ONECLICKTOOL::HandleClick(bool right, int32_t x, int32_t y) {
   int32_t part = 0;
   double t = 0;
   const int32_t node =
-      glyph->HitSegment(v->context, ocd::HitDistance(), SPOINT::Clamped(x, y),
+      glyph->HitSegment(v->context, TOOL::HitDistance(), SPOINT::Clamped(x, y),
                         CONTOUR::kHitNodes | CONTOUR::kHitSegments, &part, &t, -1);
   if (node < 0 || node >= glyph->NodeCount()) return;
   if (!changeStarted) {

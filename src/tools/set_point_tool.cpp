@@ -41,10 +41,6 @@ TOOL* MakeSetTool(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
   return new SETTOOL(view, previous);
 }
 
-int16_t HitDistance() {
-  return int16_t(g_Options != nullptr ? g_Options->EditHitDistance : 3);
-}
-
 bool AutoView() {
   return g_Options != nullptr && g_Options->PaintAutoView != 0;
 }
@@ -154,7 +150,7 @@ void SETTOOL::BaseClick(int32_t x, int32_t y) {
   view->mapping()->ToFontPacked(&f, SPOINT::Clamped(x, y));
   f = SPOINT(int16_t(std::clamp<int32_t>(f.x, -kClampLimit, kClampLimit)),
              int16_t(std::clamp<int32_t>(f.y, -kClampLimit, kClampLimit)));
-  view->glyph->SnapPoint(view->context, sptd::HitDistance(), uint32_t(view->context.snap), &f,
+  view->glyph->SnapPoint(view->context, TOOL::HitDistance(), uint32_t(view->context.snap), &f,
                          view->font->guides.get(), view->font->mask.get(), nullptr);
   baseSet = 1;
   basePoint = f;
@@ -178,7 +174,7 @@ bool SETTOOL::TargetClick(int32_t x, int32_t y) {
   }
   int32_t part = 0;
   double t = 0;
-  const int32_t hit = glyph->HitSegment(view->context, sptd::HitDistance(), SPOINT::Clamped(x, y),
+  const int32_t hit = glyph->HitSegment(view->context, TOOL::HitDistance(), SPOINT::Clamped(x, y),
                                         CONTOUR::kHitNodes, &part, &t, -1);
   NODE* node = hit >= 0 && hit < glyph->NodeCount() ? glyph->GetNode(hit) : nullptr;
   if (node == nullptr || t != 1.0 || part < 0 || part >= node->PointCount()) {

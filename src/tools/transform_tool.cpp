@@ -385,7 +385,7 @@ void TRANSFORMTOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   ClampPoint(&x, &y);
   const VIEWTRANSFORM& m = *view->mapping();
   SPOINT f = SPOINT::Clamped(m.ToFontX(x), m.ToFontY(y));
-  const int16_t d = g_Options != nullptr ? int16_t(g_Options->EditHitDistance) : int16_t(3);
+  const int16_t d = TOOL::HitDistance();
   view->glyph->SnapPoint(view->context, d, uint32_t(view->context.snap), &f,
                          view->font->guides.get(), view->font->mask.get(), nullptr);
 
