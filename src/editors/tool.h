@@ -163,6 +163,11 @@ class TOOL {
   // The hit distance of the preferences in pixels ("EditHitDistance"), held
   // to what a hit test takes; 3 without preferences.
   static int16_t HitDistance();
+  // A font coordinate held to the +-kClampLimit units every tool keeps
+  // positions in.
+  static int16_t ClampFontUnit(int64_t v) {
+    return int16_t(v < -kClampLimit ? -kClampLimit : v > kClampLimit ? kClampLimit : v);
+  }
   // Scrolls the view while a drag leaves it: 1 when it scrolled.
   virtual int AutoScroll(int32_t x, int32_t y, int useCursor, int repaintNow);
   virtual void StartAutoScroll();

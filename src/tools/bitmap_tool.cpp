@@ -45,11 +45,6 @@ TOOL* MakeBitmap(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
   return new BITMAPTOOL(view, previous);
 }
 
-// Box coordinates stay within the font positions the tools keep.
-int16_t Coord(int64_t v) {
-  return int16_t(std::clamp<int64_t>(v, -TOOL::kClampLimit, TOOL::kClampLimit));
-}
-
 // v rounded half down (ceil(v - 0.5)), held to the range of box coordinates.
 int64_t RoundHalfDown(double v) {
   if (std::isnan(v)) return 0;
@@ -210,10 +205,10 @@ void BITMAPTOOL::DragHandle(int handle, uint32_t flags, int32_t x, int32_t y) {
   if (handle == kMoveHandle) {
     const int64_t dx = btd::LimitOffset(int64_t(p.x) - cx - grabOffset.x, box.xMin, box.xMax);
     const int64_t dy = btd::LimitOffset(int64_t(p.y) - cy - grabOffset.y, box.yMin, box.yMax);
-    box.xMin = btd::Coord(box.xMin + dx);
-    box.xMax = btd::Coord(box.xMax + dx);
-    box.yMin = btd::Coord(box.yMin + dy);
-    box.yMax = btd::Coord(box.yMax + dy);
+    box.xMin = TOOL::ClampFontUnit(box.xMin + dx);
+    box.xMax = TOOL::ClampFontUnit(box.xMax + dx);
+    box.yMin = TOOL::ClampFontUnit(box.yMin + dy);
+    box.yMax = TOOL::ClampFontUnit(box.yMax + dy);
     DrawFrame(nullptr);
     return;
   }
@@ -241,11 +236,11 @@ void BITMAPTOOL::DragHandle(int handle, uint32_t flags, int32_t x, int32_t y) {
     newX = leftSide ? fixedX - ex : fixedX + ex;
     newY = topSide ? fixedY - ey : fixedY + ey;
   }
-  cornerX = btd::Coord(newX);
-  cornerY = btd::Coord(newY);
+  cornerX = TOOL::ClampFontUnit(newX);
+  cornerY = TOOL::ClampFontUnit(newY);
   if (flags & ui::mk::kControl) {
-    fixedX = btd::Coord(2 * int64_t(cx) - cornerX);
-    fixedY = btd::Coord(2 * int64_t(cy) - cornerY);
+    fixedX = TOOL::ClampFontUnit(2 * int64_t(cx) - cornerX);
+    fixedY = TOOL::ClampFontUnit(2 * int64_t(cy) - cornerY);
   }
   DrawFrame(nullptr);
 }
@@ -311,7 +306,7 @@ SRECT BITMAPTOOL::ProportionalBox() const {
   const int64_t ex = btd::RoundHalfDown(w * std::copysign(s, fx));
   const int64_t ey = btd::RoundHalfDown(h * std::copysign(s, fy));
   const SRECT& d = draggedBox;
-  return SRECT{d.xMin, d.yMin, btd::Coord(d.xMin + ex), btd::Coord(d.yMin + ey)};
+  return SRECT{d.xMin, d.yMin, TOOL::ClampFontUnit(d.xMin + ex), TOOL::ClampFontUnit(d.yMin + ey)};
 }
 
 // ---------------------------------------------------------------------------
@@ -370,7 +365,7 @@ void BITMAPTOOL::OnToolCommand(uint32_t id, uint32_t) {
     case kSetScale100:
       if (!HasBox()) return;
       StoreBox(
-          SRECT{d.xMin, d.yMin, btd::Coord(int64_t(d.xMin) + w), btd::Coord(int64_t(d.yMin) + h)});
+          SRECT{d.xMin, d.yMin, TOOL::ClampFontUnit(int64_t(d.xMin) + w), TOOL::ClampFontUnit(int64_t(d.yMin) + h)});
       return;
     case kScaleProportionally:
       if (!HasBox()) return;

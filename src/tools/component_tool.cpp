@@ -69,10 +69,6 @@ int32_t Round(double v) {
   return int32_t(std::clamp(std::ceil(v - 0.5), -kPlacedLimit, kPlacedLimit));
 }
 
-int32_t ClampFont(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, -TOOL::kClampLimit, TOOL::kClampLimit));
-}
-
 ui::Rect Inflated(const IRECT& r, int32_t d) {
   return ui::Rect{r.xmin - d, r.ymin - d, r.xmax + d, r.ymax + d};
 }
@@ -331,8 +327,8 @@ int SEACTOOL::HitTest(int32_t x, int32_t y) {
   if (x >= r.xmin && x <= r.xmax && y >= r.ymin && y <= r.ymax) {
     ClampPoint(&x, &y);
     const VIEWTRANSFORM& m = *view->mapping();
-    const int32_t fx = cptd::ClampFont(m.ToFontX(x));
-    const int32_t fy = cptd::ClampFont(m.ToFontY(y));
+    const int32_t fx = TOOL::ClampFontUnit(m.ToFontX(x));
+    const int32_t fy = TOOL::ClampFontUnit(m.ToFontY(y));
     moveAnchor = SPOINT::Clamped(fx, fy);
     grabOffset = SPOINT::Clamped(int64_t(fx) - c.x, int64_t(fy) - c.y);
     return kMoveHandle;
@@ -438,7 +434,7 @@ void SEACTOOL::DragHandle(int handle, uint32_t flags, int32_t x, int32_t y) {
   const bool ctrl = (flags & ui::mk::kControl) != 0;
   ClampPoint(&x, &y);
   const VIEWTRANSFORM& m = *view->mapping();
-  SPOINT f = SPOINT::Clamped(cptd::ClampFont(m.ToFontX(x)), cptd::ClampFont(m.ToFontY(y)));
+  SPOINT f = SPOINT::Clamped(TOOL::ClampFontUnit(m.ToFontX(x)), TOOL::ClampFontUnit(m.ToFontY(y)));
   view->glyph->SnapPoint(view->context, TOOL::HitDistance(), uint32_t(view->context.snap), &f,
                          view->font->guides.get(), view->font->mask.get(), nullptr);
   IPOINT p{f.x, f.y};
@@ -465,8 +461,8 @@ void SEACTOOL::DragHandle(int handle, uint32_t flags, int32_t x, int32_t y) {
       const double s = std::fabs(std::max(fx, fy));
       fx = std::copysign(s, fx);
       fy = std::copysign(s, fy);
-      p.x = cptd::ClampFont(int64_t(*oppX) + cptd::Round(uDragX * fx) - cptd::Round(uOppX * fx));
-      p.y = cptd::ClampFont(int64_t(*oppY) + cptd::Round(uDragY * fy) - cptd::Round(uOppY * fy));
+      p.x = TOOL::ClampFontUnit(int64_t(*oppX) + cptd::Round(uDragX * fx) - cptd::Round(uOppX * fx));
+      p.y = TOOL::ClampFontUnit(int64_t(*oppY) + cptd::Round(uDragY * fy) - cptd::Round(uOppY * fy));
     }
     *dragX = p.x;
     *dragY = p.y;
@@ -491,10 +487,10 @@ void SEACTOOL::DragHandle(int handle, uint32_t flags, int32_t x, int32_t y) {
       dx = int64_t(p.x) - origin.x;
       dy = int64_t(p.y) - origin.y;
     }
-    placed.left = cptd::ClampFont(placed.left + dx);
-    placed.right = cptd::ClampFont(placed.right + dx);
-    placed.top = cptd::ClampFont(placed.top + dy);
-    placed.bottom = cptd::ClampFont(placed.bottom + dy);
+    placed.left = TOOL::ClampFontUnit(placed.left + dx);
+    placed.right = TOOL::ClampFontUnit(placed.right + dx);
+    placed.top = TOOL::ClampFontUnit(placed.top + dy);
+    placed.bottom = TOOL::ClampFontUnit(placed.bottom + dy);
     origin = SPOINT::Clamped(origin.x + dx, origin.y + dy);
   }
 }
@@ -535,7 +531,7 @@ void SEACTOOL::Nudge(int32_t dx, int32_t dy, uint32_t) {
   if (!ComponentExists()) return;
   BeginChange();
   SPOINT& d = record.delta[MasterSlot()];
-  d = SPOINT::Clamped(cptd::ClampFont(int64_t(d.x) + dx), cptd::ClampFont(int64_t(d.y) + dy));
+  d = SPOINT::Clamped(TOOL::ClampFontUnit(int64_t(d.x) + dx), TOOL::ClampFontUnit(int64_t(d.y) + dy));
   StoreRecord();
   PlaceBox();
   dragged = -1;
@@ -736,7 +732,7 @@ void SEACTOOL::ShowProperties() {
   record.index = p.componentGlyph;
   record.scale[m].x = p.scaleXPercent * 0.01;
   record.scale[m].y = p.scaleYPercent * 0.01;
-  record.delta[m] = SPOINT::Clamped(cptd::ClampFont(p.shiftX), cptd::ClampFont(p.shiftY));
+  record.delta[m] = SPOINT::Clamped(TOOL::ClampFontUnit(p.shiftX), TOOL::ClampFontUnit(p.shiftY));
   BeginChange();
   StoreRecord();
   UpdateBounds();

@@ -50,10 +50,6 @@ constexpr gfx::Color kLabelText = gfx::Rgb(255, 255, 255);
 constexpr gfx::Color kGlobalLabelPaper = gfx::Rgb(128, 0, 0);
 constexpr gfx::Color kGlyphLabelPaper = gfx::Rgb(0, 0, 128);
 
-int16_t ClampPosition(int64_t v) {
-  return int16_t(std::clamp<int64_t>(v, -TOOL::kClampLimit, TOOL::kClampLimit));
-}
-
 // A guide's slant keeps it within 45 degrees of its axis.
 int16_t ClampSlant(int64_t v) { return int16_t(std::clamp<int64_t>(v, -10000, 10000)); }
 
@@ -164,9 +160,9 @@ void HGUIDETOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
   if (c == DragCoordinate()) return;
   DrawFeedback(nullptr);
   if (axis == kHorizontal)
-    dragPoint.y = gtd::ClampPosition(c);
+    dragPoint.y = TOOL::ClampFontUnit(c);
   else
-    dragPoint.x = gtd::ClampPosition(c);
+    dragPoint.x = TOOL::ClampFontUnit(c);
   ApplyDrag();
   DrawFeedback(nullptr);
 }
@@ -346,7 +342,7 @@ void HGUIDELINETOOL::BeginDrag() {
 void HGUIDELINETOOL::LoadDragPoint() {
   const SHINT value = Value();
   (axis == kHorizontal ? dragPoint.y : dragPoint.x) =
-      gtd::ClampPosition(mode == kMove ? int64_t(value.position) + grabOffset
+      TOOL::ClampFontUnit(mode == kMove ? int64_t(value.position) + grabOffset
                                        : value.GuideOffsetAt(grabbedEnd));
 }
 
@@ -356,7 +352,7 @@ void HGUIDELINETOOL::ApplyDrag() {
   SHINT& value = Value();
   const int32_t across = level ? dragPoint.y : dragPoint.x;
   if (mode == kMove) {
-    value.position = gtd::ClampPosition(int64_t(across) - grabOffset);
+    value.position = TOOL::ClampFontUnit(int64_t(across) - grabOffset);
   } else {
     // The angle is constrained on font points; the line is then read along
     // the guide (x of a horizontal guide, y of a vertical one).
@@ -371,7 +367,7 @@ void HGUIDELINETOOL::ApplyDrag() {
     if (pAcross == qAcross) {
       // Straight through the pivot (also the constraint's dead zone, which
       // puts the end on the pivot itself).
-      value.position = gtd::ClampPosition(qAcross);
+      value.position = TOOL::ClampFontUnit(qAcross);
       value.width = 0;
     } else if (pAlong == qAlong) {
       // The end square with the pivot across the guide: a line that never
@@ -385,7 +381,7 @@ void HGUIDELINETOOL::ApplyDrag() {
       int64_t slant = 0;
       if (toScreen(across) != toScreen(pivotValue))
         slant = int64_t(gtd::LineAt(10000, pAlong, pAcross, qAlong, qAcross)) - position;
-      value.position = gtd::ClampPosition(position);
+      value.position = TOOL::ClampFontUnit(position);
       value.width = gtd::ClampSlant(slant);
     }
   }
@@ -587,11 +583,11 @@ TWOGUIDETOOL::TWOGUIDETOOL(CEditWnd* v, TOOL* p, GUIDESET* guides) : TOOL(v, p) 
   const ui::Rect client = view->GetClientRect();
   const VIEWTRANSFORM& m = *view->mapping();
   const std::vector<SHINT> top(size_t(guideSet->masters),
-                               SHINT(gtd::ClampPosition(m.ToFontY(client.top)), 0));
+                               SHINT(TOOL::ClampFontUnit(m.ToFontY(client.top)), 0));
   guideSet->hguides.Append(top.data(), 1);
   hIndex = guideSet->hguides.Count() - 1;
   const std::vector<SHINT> left(size_t(guideSet->masters),
-                                SHINT(gtd::ClampPosition(m.ToFontX(client.left)), 0));
+                                SHINT(TOOL::ClampFontUnit(m.ToFontX(client.left)), 0));
   guideSet->vguides.Append(left.data(), 1);
   vIndex = guideSet->vguides.Count() - 1;
   busy = 1;
@@ -701,7 +697,7 @@ void TWOGUIDETOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
   if (!busy || view == nullptr) return;
   const VIEWTRANSFORM& m = *view->mapping();
   const SPOINT p =
-      SnapToNodes(SPOINT(gtd::ClampPosition(m.ToFontX(x)), gtd::ClampPosition(m.ToFontY(y))));
+      SnapToNodes(SPOINT(TOOL::ClampFontUnit(m.ToFontX(x)), TOOL::ClampFontUnit(m.ToFontY(y))));
   if (p == dragPoint) return;
   DrawFeedback(nullptr);
   dragPoint = p;

@@ -37,9 +37,6 @@ constexpr gfx::Color kLabelPaper = gfx::Rgb(0, 128, 0);
 constexpr int32_t kLabelReachAcross = 35;
 constexpr int32_t kLabelReachAlong = 9;
 
-int16_t ClampPosition(int64_t v) {
-  return int16_t(std::clamp<int64_t>(v, -TOOL::kClampLimit, TOOL::kClampLimit));
-}
 int16_t ClampWidth(int64_t v) { return int16_t(std::clamp<int64_t>(v, -32768, 32767)); }
 
 bool ShiftHeld() { return ui::GetKeyState(ui::vk::kShift) < 0; }
@@ -135,7 +132,7 @@ void HINTTOOLBASE<AxisBase>::LoadDragPoint() {
   this->startValue = SHINT(value.position, 0);
   this->secondValue = SHINT(htd::ClampWidth(int32_t(value.position) + value.width), 0);
   const int16_t grabbed =
-      htd::ClampPosition(int64_t(value.position) + (edge == kFarEdge ? value.width : 0));
+      TOOL::ClampFontUnit(int64_t(value.position) + (edge == kFarEdge ? value.width : 0));
   if (Horizontal())
     this->dragPoint = SPOINT(0, grabbed);
   else
@@ -154,10 +151,10 @@ void HINTTOOLBASE<AxisBase>::ApplyDrag() {
         h.width = htd::ClampWidth(at - h.position);
       } else {
         h.width = htd::ClampWidth(int64_t(h.width) + h.position - at);
-        h.position = htd::ClampPosition(at);
+        h.position = TOOL::ClampFontUnit(at);
       }
     } else {
-      h.position = htd::ClampPosition(at - (edge == kFarEdge ? h.width : 0));
+      h.position = TOOL::ClampFontUnit(at - (edge == kFarEdge ? h.width : 0));
     }
   };
   if (allMasters && this->EditsMaster()) {

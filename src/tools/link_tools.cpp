@@ -36,7 +36,6 @@ constexpr int16_t kGhostReach = 21;
 // Room for the small numbers drawn beside an edge.
 constexpr int32_t kLabelRoom = 8;
 
-int16_t Clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, -TOOL::kClampLimit, TOOL::kClampLimit)); }
 
 void PostRefreshPanels() {
   if (ui::Window* main = ui::MainWindow()) main->Post(WMX_REFRESHPANELS, 0, 0);
@@ -171,7 +170,7 @@ void HLINKTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
   if (busy) {
     ClampPoint(&x, &y);
     const VIEWTRANSFORM& m = *view->mapping();
-    const SPOINT p = SPOINT::Clamped(ltd::Clamp16(m.ToFontX(x)), ltd::Clamp16(m.ToFontY(y)));
+    const SPOINT p = SPOINT::Clamped(TOOL::ClampFontUnit(m.ToFontX(x)), TOOL::ClampFontUnit(m.ToFontY(y)));
     if (p == dragPoint) return;
     steady = 0;
     DrawFeedback(nullptr);
@@ -296,7 +295,7 @@ void HLINKTOOL::BeginDrag() {
       return;
     }
     ghostMove = linkAxis == kHorizontal && end == 0 && link.node2 < 0 ? 1 : 0;
-    if (link.node2 == HLINK::kTopGhost) value = SHINT(ltd::Clamp16(int64_t(value.position) - ltd::kGhostReach), ltd::kGhostReach);
+    if (link.node2 == HLINK::kTopGhost) value = SHINT(TOOL::ClampFontUnit(int64_t(value.position) - ltd::kGhostReach), ltd::kGhostReach);
     anchorPoint = end == 1 ? NodePoint(link.node1) : NodePoint(link.node2);
     clickPoint = view->ScreenToClient(ui::GetCursorPos());
   }
@@ -318,18 +317,18 @@ void HLINKTOOL::BeginDrag() {
 void HLINKTOOL::LoadDragPoint() {
   if (view == nullptr) return;
   const VIEWTRANSFORM& m = *view->mapping();
-  dragPoint = SPOINT::Clamped(ltd::Clamp16(m.ToFontX(clickPoint.x)), ltd::Clamp16(m.ToFontY(clickPoint.y)));
+  dragPoint = SPOINT::Clamped(TOOL::ClampFontUnit(m.ToFontX(clickPoint.x)), TOOL::ClampFontUnit(m.ToFontY(clickPoint.y)));
 }
 
 void HLINKTOOL::ApplyDrag() {
   const int64_t at = Along(dragPoint);
   if (ghostMove) {
-    value.position = ltd::Clamp16(at);
+    value.position = TOOL::ClampFontUnit(at);
   } else if (end == 1) {
-    value.width = ltd::Clamp16(at - value.position);
+    value.width = TOOL::ClampFontUnit(at - value.position);
   } else {
-    value.width = ltd::Clamp16(int64_t(value.width) + value.position - at);
-    value.position = ltd::Clamp16(at);
+    value.width = TOOL::ClampFontUnit(int64_t(value.width) + value.position - at);
+    value.position = TOOL::ClampFontUnit(at);
   }
   UpdateTarget();
 }
