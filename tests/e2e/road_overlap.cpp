@@ -120,14 +120,25 @@ void DrawAndRemoveOverlap(Road& road) {
   // outer edge into the counter, drawn counter-clockwise like the outer
   // contour of a Type 1 glyph.
   std::vector<d::Place> corners;
-  for (auto [x, y] : {std::pair{-100, 100}, {260, 100}, {260, 170}, {-100, 170}})
-    corners.push_back(d::PlaceOf(view, x, y));
-  const ui::Rect client = view->GetClientRect();
-  for (const d::Place& c : corners) {
-    const ui::Point inside = view->ScreenToClient(c.screen);
-    ASSERT_TRUE(inside.x > 0 && inside.y > 0 && inside.x < client.right && inside.y < client.bottom)
-        << "a corner of the new contour lies outside the glyph view";
+  auto cornersShow = [&] {
+    corners.clear();
+    for (auto [x, y] : {std::pair{-100, 100}, {260, 100}, {260, 170}, {-100, 170}})
+      corners.push_back(d::PlaceOf(view, x, y));
+    const ui::Rect client = view->GetClientRect();
+    for (const d::Place& c : corners) {
+      const ui::Point inside = view->ScreenToClient(c.screen);
+      if (inside.x <= 0 || inside.y <= 0 || inside.x >= client.right || inside.y >= client.bottom) return false;
+    }
+    return true;
+  };
+  // Whatever zoom the glyph was left at, View > Zoom > 100% shows the
+  // bowl with room around it (Zoom is the fourth item from the menu's end
+  // and has no access key).
+  if (!cornersShow()) {
+    ASSERT_TRUE(Xdo({"key", "alt+v", "sleep", "0.2", "key", "Up", "Up", "Up", "Up", "Right", "sleep", "0.2", "key", "1"}));
+    Settle(road);
   }
+  ASSERT_TRUE(cornersShow()) << "the bowl of \"a\" cannot be shown whole in its window";
 
   // The edit tool's Add Corner mode (key 5): each click on an empty place
   // adds a corner, the first starting a new contour after the last one. The
@@ -196,12 +207,17 @@ void DrawAndRemoveOverlap(Road& road) {
   Shot(road, "overlap_removed");
 
   // One undo point: Undo gives the drawn outline back, Redo the merged one.
-  ASSERT_TRUE(Xdo({"key", "ctrl+z"}));
-  WaitFor([&] { return Outline(glyph) == outlineDrawn; }, 3);
-  EXPECT_EQ(Outline(glyph), outlineDrawn);
-  ASSERT_TRUE(Xdo({"key", "ctrl+y"}));
-  WaitFor([&] { return Outline(glyph) == outlineMerged; }, 3);
-  EXPECT_EQ(Outline(glyph), outlineMerged);
+  // The key the menu shows does the same as the menu.
+  struct Key {
+    const char* key;
+    const std::string& gives;
+  };
+  for (const Key& k : {Key{"ctrl+z", outlineDrawn}, Key{"ctrl+y", outlineMerged},
+                       Key{"ctrl+z", outlineDrawn}, Key{"ctrl+F10", outlineMerged}}) {
+    ASSERT_TRUE(Xdo({"key", k.key}));
+    WaitFor([&] { return Outline(glyph) == k.gives; }, 3);
+    EXPECT_EQ(Outline(glyph), k.gives) << "after " << k.key;
+  }
   Shot(road, "merge_undone_and_redone");
 }
 
