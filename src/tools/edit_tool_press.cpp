@@ -179,8 +179,10 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
 
   const bool addingMode = mode == edit_mode::kAddCorner || mode == edit_mode::kAddCurve ||
                           mode == edit_mode::kAddTangent;
-  if (addingMode && !alt && !outlineLocked && h >= 0 && part == point_kind::kSegment &&
-      t > d::kInsertFrom && t < d::kInsertTo) {
+  // The hit test names a segment by the node that ends it with t below 1
+  // (a node's own point or handle comes at exactly 1), whatever its part:
+  // the part only tells a quadratic's control leg from the curve itself.
+  if (addingMode && !alt && !outlineLocked && h >= 0 && t > d::kInsertFrom && t < d::kInsertTo) {
     InsertNodeOnSegment(h, part, t);
     return;
   }

@@ -564,6 +564,48 @@ TEST_F(PressTest, MagicWandTogglesTheContourUnderThePointer) {
   EXPECT_NE(TopAs<SELECTTOOL>(), nullptr);
 }
 
+// The adding modes show the insertion cursor over the middle of a segment;
+// the press there must insert the node the cursor promised, as the hit test
+// reports a segment (the node ending it, t below 1, part 0), not start a
+// segment drag.
+TEST_F(PressTest, TheAddingModesInsertANodeOnTheMiddleOfASegment) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool alt;
+    ui::Point point;
+    bool inserted;
+  };
+  const Case cases[] = {
+      {"AddCorner", edit_mode::kAddCorner, false, At(50, 200), true},
+      {"AddCurve", edit_mode::kAddCurve, false, At(200, 350), true},
+      {"AddTangent", edit_mode::kAddTangent, false, At(350, 200), true},
+      // Near an end of the segment, or with Alt, the press is a node press.
+      {"NearTheEnd", edit_mode::kAddCorner, false, At(50, 60), false},
+      {"WithAlt", edit_mode::kAddCorner, true, At(50, 200), false},
+  };
+  for (const Case& c : cases) {
+    UseGlyph(kThreeContours);
+    g_EditMode = c.mode;
+    Alt(c.alt);
+    Fresh();
+    const int32_t count = view_->glyph->NodeCount();
+    Click(c.point);
+    Alt(false);
+    EXPECT_EQ(view_->glyph->NodeCount(), count + (c.inserted ? 1 : 0)) << c.name << ": " << Outline();
+    if (!c.inserted) continue;
+    // The new node sits where the press was, and is current.
+    const int32_t n = view_->glyph->currentNode;
+    ASSERT_GE(n, 0) << c.name;
+    const SPOINT p = view_->glyph->GetNode(n)->Point(0, 0, view_->glyph->Masters());
+    const ui::Point at = At(p.x, p.y);
+    EXPECT_EQ(at.x, c.point.x) << c.name << ": " << Outline();
+    EXPECT_EQ(at.y, c.point.y) << c.name << ": " << Outline();
+    EXPECT_EQ(view_->glyph->GetNode(n)->Kind(), nLINE) << c.name;
+    EXPECT_EQ(UndoKinds().size(), 1u) << c.name;
+  }
+}
+
 TEST_F(PressTest, MagicWandSelectsWithTheOutlineLocked) {
   UseGlyph(kThreeContours);
   g_EditMode = edit_mode::kMagicWand;
