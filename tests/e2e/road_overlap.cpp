@@ -140,6 +140,29 @@ void DrawAndRemoveOverlap(Road& road) {
   }
   ASSERT_TRUE(cornersShow()) << "the bowl of \"a\" cannot be shown whole in its window";
 
+  // A click in Add Corner mode continues the contour whose end is the current
+  // node. Should the step before have left one so, a click on the middle of
+  // a straight segment in the plain edit mode makes that segment current
+  // instead, as a person would (the click moves nothing).
+  auto wouldContinue = [&] {
+    const int32_t q = glyph->currentNode;
+    return q >= 0 && q < glyph->NodeCount() && glyph->currentPoint != point_kind::kSegment &&
+           glyph->ContourEnd(q) == q;
+  };
+  if (wouldContinue()) {
+    int32_t line = -1;
+    for (int32_t i = 1; i < glyph->NodeCount() && line < 0; ++i)
+      if (glyph->GetNode(i)->Kind() == nLINE && glyph->GetNode(i - 1)->Kind() != nOFF) line = i;
+    ASSERT_GE(line, 0) << "no straight segment to click on";
+    const SPOINT from = glyph->GetNode(line - 1)->Point(0, 0, masters);
+    const SPOINT to = glyph->GetNode(line)->Point(0, 0, masters);
+    const d::Place middle = d::PlaceOf(view, (from.x + to.x) / 2, (from.y + to.y) / 2);
+    ASSERT_TRUE(Xdo({"key", "1", "mousemove", X(middle.screen), Y(middle.screen), "click", "1", "sleep", "0.45"}));
+    Settle(road);
+    ASSERT_FALSE(wouldContinue()) << "the click did not leave the contour's end";
+    ASSERT_EQ(Outline(glyph), outlineBefore) << "the click on the segment changed the outline";
+  }
+
   // The edit tool's Add Corner mode (key 5): each click on an empty place
   // adds a corner, the first starting a new contour after the last one. The
   // pauses keep two clicks from counting as a double click.
