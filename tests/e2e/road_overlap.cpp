@@ -69,7 +69,9 @@ double SignedArea(const CONTOUR& outline) {
 }
 
 // Master 0 of an outline run through an overlap engine (not yet operated).
-void Feed(const CONTOUR& outline, OVERLAP& engine) { outline.Iterate(engine, 0, 0); }
+void Feed(const CONTOUR& outline, OVERLAP& engine) {
+  outline.Iterate(engine, 0, 0);
+}
 
 // The signed area of an engine's result written back into an outline.
 double ResultArea(const OLGLYPH& result, int masters) {
@@ -107,7 +109,8 @@ void DrawAndRemoveOverlap(Road& road) {
   namespace d = road_overlap_detail;
   const int32_t a = GlyphIndex(CurrentFont(), "a");
   FGEDIT* window = ActiveGlyphWindow(road);
-  if (!window || !window->view() || window->view()->glyphIndex != a) window = OpenGlyphWindow(road, "a");
+  if (!window || !window->view() || window->view()->glyphIndex != a)
+    window = OpenGlyphWindow(road, "a");
   ASSERT_NE(window, nullptr);
   CEditWnd* view = window->view();
   ASSERT_TRUE(view->HasGlyph());
@@ -127,7 +130,8 @@ void DrawAndRemoveOverlap(Road& road) {
     const ui::Rect client = view->GetClientRect();
     for (const d::Place& c : corners) {
       const ui::Point inside = view->ScreenToClient(c.screen);
-      if (inside.x <= 0 || inside.y <= 0 || inside.x >= client.right || inside.y >= client.bottom) return false;
+      if (inside.x <= 0 || inside.y <= 0 || inside.x >= client.right || inside.y >= client.bottom)
+        return false;
     }
     return true;
   };
@@ -135,7 +139,8 @@ void DrawAndRemoveOverlap(Road& road) {
   // bowl with room around it (Zoom is the fourth item from the menu's end
   // and has no access key).
   if (!cornersShow()) {
-    ASSERT_TRUE(Xdo({"key", "alt+v", "sleep", "0.2", "key", "Up", "Up", "Up", "Up", "Right", "sleep", "0.2", "key", "1"}));
+    ASSERT_TRUE(Xdo({"key", "alt+v", "sleep", "0.2", "key", "Up", "Up", "Up", "Up", "Right",
+                     "sleep", "0.2", "key", "1"}));
     Settle(road);
   }
   ASSERT_TRUE(cornersShow()) << "the bowl of \"a\" cannot be shown whole in its window";
@@ -157,7 +162,8 @@ void DrawAndRemoveOverlap(Road& road) {
     const SPOINT from = glyph->GetNode(line - 1)->Point(0, 0, masters);
     const SPOINT to = glyph->GetNode(line)->Point(0, 0, masters);
     const d::Place middle = d::PlaceOf(view, (from.x + to.x) / 2, (from.y + to.y) / 2);
-    ASSERT_TRUE(Xdo({"key", "1", "mousemove", X(middle.screen), Y(middle.screen), "click", "1", "sleep", "0.45"}));
+    ASSERT_TRUE(Xdo({"key", "1", "mousemove", X(middle.screen), Y(middle.screen), "click", "1",
+                     "sleep", "0.45"}));
     Settle(road);
     ASSERT_FALSE(wouldContinue()) << "the click did not leave the contour's end";
     ASSERT_EQ(Outline(glyph), outlineBefore) << "the click on the segment changed the outline";
@@ -167,10 +173,12 @@ void DrawAndRemoveOverlap(Road& road) {
   // adds a corner, the first starting a new contour after the last one. The
   // pauses keep two clicks from counting as a double click.
   ASSERT_TRUE(Xdo({"key", "5"}));
-  ASSERT_TRUE(WaitFor([] { return g_EditMode == edit_mode::kAddCorner; }, 2)) << "key 5 did not choose Add Corner";
+  ASSERT_TRUE(WaitFor([] { return g_EditMode == edit_mode::kAddCorner; }, 2))
+      << "key 5 did not choose Add Corner";
   std::vector<std::string> clicks;
   for (const d::Place& c : corners) {
-    clicks.insert(clicks.end(), {"mousemove", X(c.screen), Y(c.screen), "click", "1", "sleep", "0.45"});
+    clicks.insert(clicks.end(),
+                  {"mousemove", X(c.screen), Y(c.screen), "click", "1", "sleep", "0.45"});
   }
   ASSERT_TRUE(Xdo(clicks));
   WaitFor([&] { return glyph->NodeCount() == before + 4; }, 3);
@@ -217,8 +225,8 @@ void DrawAndRemoveOverlap(Road& road) {
 
   // Tools > Outline > Merge Contours by keyboard: Alt+T, O for Outline, and
   // the eighth item (it has no access key).
-  ASSERT_TRUE(Xdo({"key", "alt+t", "sleep", "0.2", "key", "o", "sleep", "0.2", "key", "Down", "Down",
-                   "Down", "Down", "Down", "Down", "Down"}));
+  ASSERT_TRUE(Xdo({"key", "alt+t", "sleep", "0.2", "key", "o", "sleep", "0.2", "key", "Down",
+                   "Down", "Down", "Down", "Down", "Down", "Down"}));
   Shot(road, "merge_contours_menu");
   ASSERT_TRUE(Xdo({"key", "Return"}));
   WaitFor([&] { return Outline(glyph) != outlineDrawn; }, 5);

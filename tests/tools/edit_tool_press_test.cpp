@@ -592,7 +592,8 @@ TEST_F(PressTest, TheAddingModesInsertANodeOnTheMiddleOfASegment) {
     const int32_t count = view_->glyph->NodeCount();
     Click(c.point);
     Alt(false);
-    EXPECT_EQ(view_->glyph->NodeCount(), count + (c.inserted ? 1 : 0)) << c.name << ": " << Outline();
+    EXPECT_EQ(view_->glyph->NodeCount(), count + (c.inserted ? 1 : 0))
+        << c.name << ": " << Outline();
     if (!c.inserted) continue;
     // The new node sits where the press was, and is current.
     const int32_t n = view_->glyph->currentNode;
