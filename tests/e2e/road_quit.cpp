@@ -131,7 +131,8 @@ void QuitWithAnUnsavedChange(Road& road) {
   if (::testing::Test::HasFatalFailure()) return;
 
   // The unsaved change: every node of "a" one unit to the right, selected
-  // with Ctrl+A and moved with the arrow key in its glyph window.
+  // with Ctrl+A and moved with the arrow key by the Edit tool (Alt+1: an
+  // earlier step may have left another tool in hand) in its glyph window.
   FGEDIT* window = d::GlyphWindowOfA(road);
   ASSERT_NE(window, nullptr);
   CEditWnd* view = window->view();
@@ -140,8 +141,12 @@ void QuitWithAnUnsavedChange(Road& road) {
   ASSERT_NE(glyph, nullptr);
   ASSERT_GT(glyph->NodeCount(), 0);
   const SPOINT first = glyph->GetNode(0)->Point(0, 0, glyph->Masters());
-  const ui::Point corner = ScreenPoint(view, ui::Point{8, 8});
-  ASSERT_TRUE(Xdo({"mousemove", X(corner), Y(corner), "click", "1", "key", "ctrl+a", "Right"}));
+  // The window is made active by a click on its caption, where no tool acts.
+  const ui::Rect frame = window->GetWindowRect();
+  const ui::Point caption{frame.left + frame.Width() / 3, frame.top + 8};
+  ASSERT_TRUE(Xdo({"mousemove", X(caption), Y(caption), "click", "1", "key", "alt+1", "ctrl+a",
+                   "Right"}));
+  EXPECT_EQ(window->mainTool, main_tool::kEdit);
   WaitFor([&] { return glyph->GetNode(0)->Point(0, 0, glyph->Masters()).x == first.x + 1; }, 5);
   const SPOINT moved = glyph->GetNode(0)->Point(0, 0, glyph->Masters());
   EXPECT_EQ(moved.x, first.x + 1);
