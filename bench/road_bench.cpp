@@ -33,6 +33,7 @@
 #include "editors/glyph_window.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/textfiles.h"
 #include "platform/child_process_testing.h"
 #include "platform/host_testing.h"
 #include "platform/window.h"
@@ -257,7 +258,7 @@ std::string ReadAll(int fd) {
 }
 
 // serivox4 with NimbusSans on its command line until its frame window is
-// mapped and viewable (xdotool waits for it). The font window is drawn
+// mapped and viewable (xdotool finds it). The font window is drawn
 // inside the frame's own window, so the display cannot tell when it shows:
 // the next benchmark times that.
 void BM_StartToFrameMapped(benchmark::State& state) {
@@ -270,10 +271,15 @@ void BM_StartToFrameMapped(benchmark::State& state) {
       return;
     }
     // Its windows are named for the program, not by their captions: the
-    // started process's own visible window is the frame.
-    const pid_t search = Spawn(
-        {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(program)});
-    const int found = search < 0 ? -1 : WaitExit(search);
+    // started process's own visible window is the frame. Asked again and
+    // again (xdotool's own waiting looks only every half second).
+    int found = -1;
+    for (int attempt = 0; attempt < 4000 && found != 0; ++attempt) {
+      const pid_t search =
+          Spawn({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program)});
+      found = search < 0 ? -1 : WaitExit(search);
+      if (search < 0) break;
+    }
     const Clock::time_point t1 = Clock::now();
     kill(program, SIGTERM);
     WaitExit(program);
@@ -373,6 +379,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == d::kAsProgram) {
     d::StartedApp app;
     app.SetCommandLine(std::vector<std::string>(argv + 2, argv + argc));
+    app.instanceName = ExecutableProfileName();
     return app.Run(ui::sw::kShowNormal);
   }
   d::g_self = std::filesystem::canonical("/proc/self/exe").string();
