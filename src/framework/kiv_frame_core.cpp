@@ -278,6 +278,28 @@ void CKIVFrameCore::OnDeactivateFrame() {
 bool CKIVFrameCore::PreTranslateMessage(ui::Message& message, KIVFrameRows rows) {
   CKIVPopupMenu* popup = CKIVPopupMenu::GetActiveMenu();
   const bool inPlace = rows == KIVFrameRows::kInPlace;
+  // Alt released moves the keyboard to the menu bar only when it was pressed
+  // alone: after a shortcut made with it (Alt+1 picks a tool, Alt with a
+  // click) the next keys belong to the window the user works in.
+  switch (message.message) {
+    case ui::msg::kSysKeyDown:
+      if (message.wParam != ui::vk::kMenu)
+        m_bAltAlone = false;
+      else if (!(message.lParam & (ui::LPARAM(1) << 30)))
+        m_bAltAlone = true;
+      break;
+    case ui::msg::kKeyDown:
+    case ui::msg::kLButtonDown:
+    case ui::msg::kRButtonDown:
+    case ui::msg::kMButtonDown:
+    case ui::msg::kNcLButtonDown:
+    case ui::msg::kNcRButtonDown:
+    case ui::msg::kNcMButtonDown:
+      m_bAltAlone = false;
+      break;
+    default:
+      break;
+  }
   switch (message.message) {
     case ui::msg::kContextMenu:
       // An in-place frame leaves the context menu and the system keys to
@@ -318,6 +340,9 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message, KIVFrameRows rows)
       // Releasing Alt over an open popup leaves it open.
       if (popup != nullptr) return true;
       if (ui::IsWindow(m_pMenuBar) && message.wParam == ui::vk::kMenu) {
+        const bool alone = m_bAltAlone;
+        m_bAltAlone = false;
+        if (!alone) return false;
         // Alt alone moves the keyboard to the menu bar and back.
         if (ui::Window::GetFocus() == m_pMenuBar) {
           if (m_pFrame != nullptr) m_pFrame->SetFocus();

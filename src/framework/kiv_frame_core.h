@@ -174,6 +174,8 @@ class CKIVFrameCore : public CKIVFrameImpl {
   std::list<ui::ControlBar*> m_listTearOffToolbars;
   std::string m_strControlBarRegEntry;
   CKIVMenuBar* m_pMenuBar = nullptr;
+  // Alt is down with no other key or button pressed since it went down.
+  bool m_bAltAlone = false;
   // The frame's own menu, taken from its non-client area for the menu bar.
   std::unique_ptr<ui::Menu> m_hDefaultMenu;
   ui::FrameWindow* m_pFrame = nullptr;

@@ -367,6 +367,51 @@ TEST_F(FrameCoreTest, AltWithAKeyOpensAMenuOrIsSwallowedWhileMinimised) {
   }
 }
 
+// Alt pressed and released alone moves the keyboard to the menu bar; Alt
+// released after a shortcut made with it (Alt+1, or Alt with a click)
+// leaves the keyboard where it was, so the next keys reach the window the
+// user works in, not the menu bar.
+TEST_F(FrameCoreTest, OnlyAltAloneMovesTheKeyboardToTheMenuBar) {
+  enum class Between { kNothing, kKey, kClick };
+  struct Case {
+    const char* what;
+    Between between;
+    bool wantMenuBar;
+  };
+  const Case cases[] = {
+      {"Alt alone", Between::kNothing, true},
+      {"Alt+1", Between::kKey, false},
+      {"Alt with a click", Between::kClick, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load();
+    AddChildren(1);
+    ui::MDIChildWindow& child = *children_.back();
+    child.SetFocus();
+    ui::testing::RunUntilIdle();
+    ASSERT_EQ(ui::Window::GetFocus(), &child);
+    ui::testing::KeyDown(ui::vk::kMenu);
+    ui::testing::RunUntilIdle();
+    if (c.between == Between::kKey) {
+      ui::testing::KeyDown('1');
+      ui::testing::KeyUp('1');
+    } else if (c.between == Between::kClick) {
+      ui::testing::Click(&child, ui::Point{10, 10});
+    }
+    ui::testing::RunUntilIdle();
+    ui::testing::KeyUp(ui::vk::kMenu);
+    ui::testing::RunUntilIdle();
+    if (c.wantMenuBar)
+      EXPECT_EQ(ui::Window::GetFocus(), &frame_->menuBar);
+    else
+      EXPECT_EQ(ui::Window::GetFocus(), &child);
+    ui::testing::ResetInput();
+    children_.clear();
+    frame_.reset();
+  }
+}
+
 // An accelerator counts its command; it runs unless a popup menu is open
 // (the popup gets Escape instead) or the bars are being customised, when
 // menu commands do nothing either.
