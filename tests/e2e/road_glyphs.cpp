@@ -101,6 +101,14 @@ void MetricsClipboardAndNames(Road& road) {
     expected.CONTOUR::Shift(-1, SPOINT::Wrap(shift, 0), 0, -1);
     expected.SetWidth(0, int16_t(width));
     EXPECT_EQ(Outline(a), Outline(&expected));
+    // The change is one step of the glyph's undo: Ctrl+Z, typed straight
+    // after the dialog has gone, gives the glyph as it was, Ctrl+Y the new
+    // width again.
+    ASSERT_TRUE(XdoDispatching({"key", "ctrl+z"}));
+    EXPECT_EQ(Outline(font->GetGlyph(indexA)), Outline(&before));
+    ASSERT_TRUE(XdoDispatching({"key", "ctrl+y"}));
+    EXPECT_EQ(Outline(font->GetGlyph(indexA)), Outline(&expected));
+    a = font->GetGlyph(indexA);
     road.advanceOfA = a->Width();
     Shot(road, "a_new_width");
   }
