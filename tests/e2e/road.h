@@ -91,15 +91,6 @@ std::string Y(const ui::Point& p);
 // two outlines compare equal exactly when these do.
 std::string Outline(const GLYPH* glyph);
 
-// --- slice C ---
-// Runs xdotool with the arguments while the program takes its own queued
-// input too (keys and clicks become the program's messages only when its
-// queue is dispatched): a dialog the input opens runs its modal loop inside
-// this call and takes the rest of the same run's input. True when xdotool
-// ended with 0.
-bool XdoDispatching(const std::vector<std::string>& args);
-// --- end of slice C ---
-
 // The steps, in the order they run.
 void OpenTheFont(Road& road);            // 1, road_open.cpp
 void EditGlyphA(Road& road);             // 2, road_edit.cpp
@@ -112,5 +103,14 @@ void GenerateFonts(Road& road);          // 6, road_generate.cpp
 // ended with exitCode, CheckQuit checks what the quitting left.
 void QuitWithAnUnsavedChange(Road& road);
 void CheckQuit(Road& road, int exitCode);
+
+// --- slice C ---
+// Runs xdotool with the arguments while the program takes its own queued
+// input too (keys and clicks become the program's messages only when its
+// queue is dispatched): a dialog the input opens runs its modal loop inside
+// this call and takes the rest of the same run's input. True when xdotool
+// ended with 0.
+bool XdoDispatching(const std::vector<std::string>& args);
+// --- end of slice C ---
 
 }  // namespace road

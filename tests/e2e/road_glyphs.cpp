@@ -30,12 +30,6 @@ bool ClickCaption(const ui::Window* window, int fromRight = -1) {
   return XdoDispatching({"mousemove", X(p), Y(p), "click", "1"});
 }
 
-GLYPH* GlyphNamed(const char* name) {
-  FONT* font = CurrentFont();
-  const int32_t index = GlyphIndex(font, name);
-  return index >= 0 ? font->GetGlyph(index) : nullptr;
-}
-
 // The glyph window of the glyph, made active as a person does it: the font
 // window brought to the front by its caption, then a double click on the
 // glyph's cell.
