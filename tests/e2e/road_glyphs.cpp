@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_frame.h"
 #include "e2e/road.h"
 #include "editors/edit_wnd.h"
 #include "editors/font_chart_frame.h"
@@ -28,6 +29,15 @@ ui::Point CaptionPoint(const ui::Window* window, int fromRight = -1) {
 bool ClickCaption(const ui::Window* window, int fromRight = -1) {
   const ui::Point p = CaptionPoint(window, fromRight);
   return XdoDispatching({"mousemove", X(p), Y(p), "click", "1"});
+}
+
+// Gives the glyph window the keys with a click on its caption; a maximised
+// window shows no caption of its own, and is the active one already.
+bool ActivateByCaption(Road& road, FGEDIT* window) {
+  bool maximized = false;
+  road.frame->MDIGetActive(&maximized);
+  if (maximized && road.frame->MDIGetActive() == window) return true;
+  return ClickCaption(window);
 }
 
 // The glyph window of the glyph, made active as a person does it: the font
@@ -75,7 +85,7 @@ void MetricsClipboardAndNames(Road& road) {
     before.GetBoundingRect(0, &box, &font->glyphs, 0);
     const int32_t width = before.Width() + 37;
     const int32_t shift = (width - (box.xMax - box.xMin)) / 2 - box.xMin;
-    ASSERT_TRUE(rgd::ClickCaption(window));
+    ASSERT_TRUE(rgd::ActivateByCaption(road, window));
     std::vector<std::string> input = {
         "key", "ctrl+t", "sleep", "0.5",
         // The tree: the third group (Metrics), open, its first action.
@@ -112,7 +122,7 @@ void MetricsClipboardAndNames(Road& road) {
   const std::string outlineA = Outline(font->GetGlyph(indexA));
   const std::string outlineB = Outline(font->GetGlyph(indexB));
   ASSERT_NE(outlineA, outlineB);
-  ASSERT_TRUE(rgd::ClickCaption(window));
+  ASSERT_TRUE(rgd::ActivateByCaption(road, window));
   ASSERT_TRUE(XdoDispatching({"key", "alt+e", "sleep", "0.3", "key", "g"}));
   FGEDIT* windowB = rgd::OpenFromTheFontWindow(road, "b");
   ASSERT_NE(windowB, nullptr);
