@@ -89,9 +89,12 @@ constexpr int32_t kPanelRow0 = 3;
 constexpr int32_t kPanelRow1 = 16;
 constexpr int32_t kPanelRow2 = 29;
 
+// A panel's controls join the host's keyboard (ds::kControl): Tab from the
+// host's controls goes on into the panel, as the fields are the action's
+// options and a person types them.
 DialogTemplate PanelTemplate(int32_t width, std::vector<DialogItemTemplate> items) {
   DialogTemplate t;
-  t.style = ws::kChild | ws::kDisabled | ui::ds::kSetFont;
+  t.style = ws::kChild | ws::kDisabled | ui::ds::kControl | ui::ds::kSetFont;
   t.units = {0, 0, width, 42};
   t.items = std::move(items);
   return t;
@@ -514,6 +517,17 @@ bool ActionPanelOn<DialogBase>::OnInitDialog() {
   const bool focusFirst = DialogBase::OnInitDialog();
   ApplyRules();
   return focusFirst;
+}
+
+template <class DialogBase>
+bool ActionPanelOn<DialogBase>::PreTranslateMessage(ui::Message& message) {
+  // The host moves the focus in and out of the panel, but Enter and Esc
+  // typed in it stay the panel's: they take or put back its values instead
+  // of pressing the host's buttons.
+  if (message.message == ui::msg::kKeyDown &&
+      (message.wParam == ui::vk::kReturn || message.wParam == ui::vk::kEscape))
+    return ui::IsDialogMessage(this, message);
+  return DialogBase::PreTranslateMessage(message);
 }
 
 template <class DialogBase>

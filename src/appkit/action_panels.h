@@ -81,6 +81,7 @@ class ActionPanelOn : public DialogBase, public ACTION_PANEL {
   bool OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  bool PreTranslateMessage(ui::Message& message) override;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
   const std::vector<PANEL_FIELD>& fields() const { return fields_; }

@@ -604,6 +604,17 @@ LRESULT MDIFrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
     if (MDIChildWindow* active = MDIGetActive()) active->Send(msg::kSysCommand, LowWord(wParam), 0);
     return 0;
   }
+  // The focus the frame takes (on its activation, after a modal dialog over
+  // it) goes on to the active child: to its view, or to the child itself
+  // when the frame knows no view of it, which then passes it on as it does
+  // when activated.
+  if (message == msg::kSetFocus) {
+    if (MDIChildWindow* active = MDIGetActive(); active && active->IsVisible()) {
+      Window* view = active->GetActiveView();
+      (IsWindow(view) ? view : active)->SetFocus();
+      return 0;
+    }
+  }
   if (message == msg::kInitMenuPopup && HighWord(uintptr_t(lParam)) == 0 &&
       IsWindow(client_.get())) {
     Menu* menu = reinterpret_cast<Menu*>(wParam);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -378,6 +379,46 @@ TEST_F(Slice106aPanelsTest, Rotation3DPanelShowsDegrees) {
   d->SetDlgItemText(1463, "-45");
   action_->HideOptions();
   EXPECT_EQ(action_->FormatParams(), "1.570796 -0.785398");
+}
+
+// Every panel's controls are reached from the host by the keyboard alone:
+// Tab from the host's button goes through each control of the panel that
+// takes the focus, and Enter typed in the width panel's field after Tab
+// still asks the host to take the panel's values, without ending it.
+TEST_F(Slice106aPanelsTest, TabFromTheHostReachesEveryControlOfThePanel) {
+  for (int32_t id : {0, 1, 2, 3, 4, 5, 14, 18, 19, 21, 22, 23, 24, 26, 27, 28, 31, 33}) {
+    SCOPED_TRACE("action " + std::to_string(id));
+    ui::Dialog* d = Open(id);
+    ASSERT_NE(d, nullptr);
+    std::set<ui::Window*> wanted;
+    for (ui::Window* c : ui::DialogControls(d))
+      if ((c->style() & ui::ws::kTabStop) && c->IsVisible() && c->IsEnabled()) wanted.insert(c);
+    ASSERT_FALSE(wanted.empty());
+    host_.GetDlgItem(ui::dlgid::kOk)->SetFocus();
+    std::set<ui::Window*> reached;
+    for (size_t turn = 0; turn <= wanted.size() + 1; ++turn) {
+      Key(ui::vk::kTab);
+      reached.insert(ui::Window::GetFocus());
+    }
+    for (ui::Window* c : wanted)
+      EXPECT_TRUE(reached.count(c)) << "control " << c->id() << " is never reached by Tab";
+    action_->HideOptions();
+  }
+
+  ui::Dialog* d = Open(18, "600 0 0");
+  ASSERT_NE(d, nullptr);
+  host_.GetDlgItem(ui::dlgid::kOk)->SetFocus();
+  ui::Window* field = d->GetDlgItem(1442);
+  for (int turn = 0; turn < 8 && ui::Window::GetFocus() != field; ++turn)
+    Key(ui::vk::kTab);
+  ASSERT_EQ(ui::Window::GetFocus(), field);
+  for (char c : std::string("637"))
+    Key(uint32_t(c));
+  Key(ui::vk::kReturn);
+  EXPECT_EQ(host_.requests, std::vector<int>{1});
+  EXPECT_EQ(action_->FormatParams(), "637 0 0");
+  EXPECT_FALSE(host_.ended());
+  EXPECT_TRUE(messages_.empty());
 }
 
 }  // namespace

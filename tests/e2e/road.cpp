@@ -135,4 +135,20 @@ std::string Outline(const GLYPH* glyph) {
   return "width " + std::to_string(glyph->Width()) + "\n" + fixtures::DescribeAll(*glyph);
 }
 
+// --- slice C ---
+bool XdoDispatching(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ui::testing::ChildProcess child;
+  child.Start(argv);
+  while (!child.Finished()) {
+    ui::testing::RunUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const bool ok = child.Wait().exitCode == 0;
+  ui::testing::RunUntilIdle();
+  return ok;
+}
+// --- end of slice C ---
+
 }  // namespace road

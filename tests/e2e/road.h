@@ -104,4 +104,13 @@ void GenerateFonts(Road& road);          // 6, road_generate.cpp
 void QuitWithAnUnsavedChange(Road& road);
 void CheckQuit(Road& road, int exitCode);
 
+// --- slice C ---
+// Runs xdotool with the arguments while the program takes its own queued
+// input too (keys and clicks become the program's messages only when its
+// queue is dispatched): a dialog the input opens runs its modal loop inside
+// this call and takes the rest of the same run's input. True when xdotool
+// ended with 0.
+bool XdoDispatching(const std::vector<std::string>& args);
+// --- end of slice C ---
+
 }  // namespace road

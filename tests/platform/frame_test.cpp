@@ -835,6 +835,78 @@ TEST_F(MDITest, ActivationSendsThePairLosingFirstAndNextPreviousCycle) {
   EXPECT_EQ(closing.back(), "C gains A>C");
 }
 
+// A modal dialog over the frame that presses its own OK once its loop runs.
+class OkAtOnce : public ui::Dialog {
+ public:
+  explicit OkAtOnce(Window* parent) : ui::Dialog(Template(), parent) {}
+  bool OnInitDialog() override {
+    ui::Dialog::OnInitDialog();
+    Post(msg::kCommand, ui::MakeWParam(ui::dlgid::kOk, 0), 0);
+    return true;
+  }
+
+ private:
+  static ui::DialogTemplate Template() {
+    ui::DialogTemplate t;
+    t.caption = "Question";
+    t.style = ws::kPopup | ws::kCaption | ui::ds::kModalFrame;
+    t.units = {0, 0, 120, 40};
+    t.items = {ui::dlgitem::DefPushButton("OK", ui::dlgid::kOk, {35, 20, 50, 14})};
+    return t;
+  }
+};
+
+// A child whose view is not the frame's pane: it hands the focus it takes
+// on to the view itself.
+class ForwardingChild : public Child {
+ public:
+  bool Make(ui::MDIFrameWindow* frame) {
+    name = "D";
+    if (!CreateChild(frame, name, 0)) return false;
+    if (!view.Make(this, 4321)) return false;
+    view.SetFocus();
+    return true;
+  }
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kSetFocus && IsWindow(&view)) {
+      view.SetFocus();
+      return 0;
+    }
+    return Child::WindowProc(message, wParam, lParam);
+  }
+};
+
+// The focus the frame takes goes on to the active child (its view, or the
+// child itself when it has no view the frame knows), so that keys reach the
+// document again after a modal dialog over the frame, as they did before
+// it; without children the frame keeps it.
+TEST_F(MDITest, TheFocusTheFrameTakesGoesOnToTheActiveChild) {
+  frame.SetFocus();
+  EXPECT_EQ(Window::GetFocus(), &frame);
+  ASSERT_TRUE(a.Make(&frame, "A"));
+  ASSERT_TRUE(b.Make(&frame, "B"));
+  ASSERT_EQ(Window::GetFocus(), &b.view);
+  {
+    OkAtOnce dialog(&frame);
+    EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk);
+  }
+  EXPECT_EQ(Window::GetActive(), &frame);
+  EXPECT_EQ(Window::GetFocus(), &b.view);
+
+  ForwardingChild d;
+  ASSERT_TRUE(d.Make(&frame));
+  ASSERT_EQ(Window::GetFocus(), &d.view);
+  {
+    OkAtOnce dialog(&frame);
+    EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk);
+  }
+  EXPECT_EQ(Window::GetFocus(), &d.view);
+  frame.MDIActivate(&a);
+  frame.SetFocus();
+  EXPECT_EQ(Window::GetFocus(), &a.view);
+  d.Destroy();
+}
+
 TEST_F(MDITest, ALosingHandlerThatActivatesAnotherChildHasTheLastWord) {
   ASSERT_TRUE(a.Make(&frame, "A"));
   ASSERT_TRUE(b.Make(&frame, "B"));
