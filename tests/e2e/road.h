@@ -104,4 +104,13 @@ void GenerateFonts(Road& road);          // 6, road_generate.cpp
 void QuitWithAnUnsavedChange(Road& road);
 void CheckQuit(Road& road, int exitCode);
 
+// ---- slice D (road_save.cpp) ----
+// Clicks an empty corner of the frame's window area (so that the keys
+// reach the frame) and then runs xdotool with each list of arguments in
+// turn (one run ends with "type": it takes all the words after it), e.g.
+// the menu's keys and what a dialog they open is given; the program handles
+// its messages meanwhile (a dialog's loop runs inside), for at most
+// `seconds`.
+void MenuKeys(Road& road, const std::vector<std::vector<std::string>>& runs, double seconds = 20);
+
 }  // namespace road
