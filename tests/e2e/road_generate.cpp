@@ -84,10 +84,12 @@ void GenerateFonts(Road& road) {
   ASSERT_NE(CurrentFont(), nullptr);
   const int32_t glyphs = CurrentFont()->GlyphCount();
 
+  // The name is typed without an extension, as a designer types it after
+  // choosing the type: the file gets the type's extension.
   struct Case {
     const char* type;  // as the dialog lists it
     int typeSteps;     // below "All Font Files"
-    const char* name;
+    const char* file;
     std::vector<std::string> answers;
   };
   const Case cases[] = {
@@ -99,8 +101,8 @@ void GenerateFonts(Road& road) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    const std::filesystem::path path = road.dir / c.name;
-    Generate(road, c.typeSteps, path, c.answers);
+    const std::filesystem::path path = road.dir / c.file;
+    Generate(road, c.typeSteps, road.dir / "RoadSans", c.answers);
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(path); }, 10)) << path;
 
     std::string sanitizer;
@@ -112,7 +114,7 @@ void GenerateFonts(Road& road) {
     EXPECT_GE(loaded, glyphs);
     std::string shaped;
     EXPECT_EQ(ShapedAdvanceOfA(path.string(), &shaped), road.advanceOfA) << shaped;
-    Shot(road, std::string("generated_") + std::filesystem::path(c.name).extension().string().substr(1));
+    Shot(road, std::string("generated_") + path.extension().string().substr(1));
   }
 }
 
