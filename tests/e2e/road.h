@@ -104,7 +104,7 @@ void GenerateFonts(Road& road);          // 6, road_generate.cpp
 void QuitWithAnUnsavedChange(Road& road);
 void CheckQuit(Road& road, int exitCode);
 
-// ---- slice D (road_save.cpp) ----
+// ---- slice D ----
 // Clicks an empty corner of the frame's window area (so that the keys
 // reach the frame) and then runs xdotool with each list of arguments in
 // turn (one run ends with "type": it takes all the words after it), e.g.

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "app/main_frame.h"
-#include "platform/child_process_testing.h"
-#include "platform/mdi.h"
 #include "formats/vfb.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -44,40 +42,7 @@ std::string Differences(const std::vector<std::string>& want,
   return text;
 }
 
-// A word for the shell, as it is.
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 }  // namespace road_save_detail
-
-void MenuKeys(Road& road, const std::vector<std::vector<std::string>>& runs, double seconds) {
-  // Keys reach the window clicked last: a click on the empty corner of the
-  // frame's window area (no document window lies there at the road's sizes)
-  // gives them to the frame, whose menu they then open.
-  ui::Window* area = road.frame->client();
-  ASSERT_NE(area, nullptr);
-  const ui::Rect client = area->GetClientRect();
-  const ui::Point corner = ScreenPoint(area, ui::Point{client.right - 8, client.bottom - 8});
-  std::string script = "xdotool mousemove " + X(corner) + " " + Y(corner) + " click 1 sleep 0.2";
-  for (const std::vector<std::string>& run : runs) {
-    script += " && xdotool";
-    for (const std::string& arg : run)
-      script += " " + road_save_detail::Quoted(arg);
-  }
-  // The program's own messages are handled while xdotool runs (Xdo only
-  // queues them until it ends), so that the menu and the dialog it opens
-  // are there for the keys that follow them.
-  auto child = std::make_unique<ui::testing::ChildProcess>();
-  child->Start({"sh", "-c", script});
-  ui::testing::ChildProcess* xdo = child.get();
-  road.pending.push_back(std::move(child));
-  EXPECT_TRUE(WaitFor([&] { return xdo->Finished(); }, seconds)) << "not ended: " << script;
-  Settle(road);
-}
 
 void SaveCloseAndReopen(Road& road) {
   using namespace road_save_detail;
