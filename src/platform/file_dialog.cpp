@@ -91,6 +91,28 @@ std::string WorkingFolder() {
 
 }  // namespace
 
+namespace file_dialog_detail {
+
+// The extension a name typed without one gets: the chosen type's own when
+// that type is one concrete extension ("TrueType (*.ttf)"), so that a name
+// typed after choosing a type is a file of that type; else the default one.
+// A type of several patterns or of wildcards, or a pattern typed into the
+// name field, leaves the default extension.
+std::string ExtensionForNames(const std::string& defaultExtension,
+                              const std::vector<FileFilter>& filters, int filterIndex,
+                              const std::string& typedPattern) {
+  if (defaultExtension.empty() || !typedPattern.empty() || filters.empty()) return defaultExtension;
+  const FileFilter& chosen = filters[size_t(std::clamp(filterIndex, 1, int(filters.size())) - 1)];
+  if (chosen.patterns.size() != 1) return defaultExtension;
+  const std::string& pattern = chosen.patterns.front();
+  if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return defaultExtension;
+  const std::string extension = pattern.substr(2);
+  if (extension.find_first_of("*?./") != std::string::npos) return defaultExtension;
+  return extension;
+}
+
+}  // namespace file_dialog_detail
+
 void ResetColorDialogState();  // color_dialog.cpp
 void ResetFontDialogState();   // font_dialog.cpp
 
@@ -485,9 +507,11 @@ bool FileDialog::ResolveName(const std::string& name, std::string* path) {
     *path = p.string();
     return true;
   }
-  if (!p.has_extension() && !defaultExtension_.empty()) {
+  const std::string extension = file_dialog_detail::ExtensionForNames(
+      defaultExtension_, filters_, filterIndex_, typedPattern_);
+  if (!p.has_extension() && !extension.empty()) {
     fs::path withExtension = p;
-    withExtension += "." + defaultExtension_;
+    withExtension += "." + extension;
     // Opening takes the name as typed when such a file exists.
     if (!open_ || !fs::exists(p, ec)) p = withExtension;
   }

@@ -94,7 +94,9 @@ std::vector<std::string> SplitFileNames(const std::string& text);
 class FileDialog : public Dialog {
  public:
   // Open or save; the default extension has no dot ("vfb"); the initial name
-  // may hold a folder, which then is the starting folder.
+  // may hold a folder, which then is the starting folder. A name typed
+  // without an extension gets the chosen type's when that type is a single
+  // extension ("*.ttf"), else the default one (none when it is empty).
   FileDialog(bool open, const std::string& defaultExtension = std::string(),
              const std::string& fileName = std::string(), uint32_t flags = 0,
              const std::string& filter = std::string(), Window* parent = nullptr);

@@ -26,12 +26,28 @@ std::string MissingForRoad() {
   return "";
 }
 
+namespace road_input_detail {
+
+// Runs a child to its end while the program handles its events and takes
+// its own queued input (keys and clicks become the program's messages only
+// as its queue is dispatched, so a dialog the input opens runs its modal loop
+// in here and takes the rest of the child's input); at most `seconds`, after
+// which the child is killed. The child's exit code, -1 when it did not end.
+int RunDispatching(const std::vector<std::string>& argv, double seconds) {
+  ui::testing::ChildProcess child;
+  child.Start(argv);
+  if (!WaitFor([&] { return child.Finished(); }, seconds)) return -1;
+  const int code = child.Wait().exitCode;
+  ui::testing::RunUntilIdle();
+  return code;
+}
+
+}  // namespace road_input_detail
+
 bool Xdo(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
-  ui::testing::ChildProcess child;
-  child.Start(argv);
-  return child.Wait().exitCode == 0;
+  return road_input_detail::RunDispatching(argv, 60) == 0;
 }
 
 void XdoLater(Road& road, const std::vector<std::string>& args) {
@@ -135,20 +151,35 @@ std::string Outline(const GLYPH* glyph) {
   return "width " + std::to_string(glyph->Width()) + "\n" + fixtures::DescribeAll(*glyph);
 }
 
-// --- slice C ---
-bool XdoDispatching(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"xdotool"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  ui::testing::ChildProcess child;
-  child.Start(argv);
-  while (!child.Finished()) {
-    ui::testing::RunUntilIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  const bool ok = child.Wait().exitCode == 0;
-  ui::testing::RunUntilIdle();
-  return ok;
+
+namespace road_menu_keys_detail {
+
+// A word for the shell, as it is.
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
-// --- end of slice C ---
+
+}  // namespace road_menu_keys_detail
+
+void MenuKeys(Road& road, const std::vector<std::vector<std::string>>& runs, double seconds) {
+  // Keys reach the window clicked last: a click on the empty corner of the
+  // frame's window area (no document window lies there at the road's sizes)
+  // gives them to the frame, whose menu they then open.
+  ui::Window* area = road.frame->client();
+  ASSERT_NE(area, nullptr);
+  const ui::Rect client = area->GetClientRect();
+  const ui::Point corner = ScreenPoint(area, ui::Point{client.right - 8, client.bottom - 8});
+  std::string script = "xdotool mousemove " + X(corner) + " " + Y(corner) + " click 1 sleep 0.2";
+  for (const std::vector<std::string>& run : runs) {
+    script += " && xdotool";
+    for (const std::string& arg : run)
+      script += " " + road_menu_keys_detail::Quoted(arg);
+  }
+  EXPECT_EQ(road_input_detail::RunDispatching({"sh", "-c", script}, seconds), 0) << script;
+  Settle(road);
+}
 
 }  // namespace road

@@ -53,9 +53,10 @@ struct Road {
 // it can.
 std::string MissingForRoad();
 
-// Runs xdotool with the arguments while the program handles its events
-// (a modal loop the input opens runs inside this call); true when xdotool
-// ended with 0.
+// Runs xdotool with the arguments while the program handles its events and
+// its queued input (a modal loop the input opens runs inside this call and
+// takes the rest of the run's input; xdotool's "type" takes every word after
+// it, so keys go before it); true when xdotool ended with 0 within a minute.
 bool Xdo(const std::vector<std::string>& args);
 // Starts xdotool with the arguments and returns at once; the process is
 // kept in road.pending.
@@ -104,13 +105,12 @@ void GenerateFonts(Road& road);          // 6, road_generate.cpp
 void QuitWithAnUnsavedChange(Road& road);
 void CheckQuit(Road& road, int exitCode);
 
-// --- slice C ---
-// Runs xdotool with the arguments while the program takes its own queued
-// input too (keys and clicks become the program's messages only when its
-// queue is dispatched): a dialog the input opens runs its modal loop inside
-// this call and takes the rest of the same run's input. True when xdotool
-// ended with 0.
-bool XdoDispatching(const std::vector<std::string>& args);
-// --- end of slice C ---
+// Clicks an empty corner of the frame's window area (so that the keys
+// reach the frame) and then runs xdotool with each list of arguments in
+// turn (one run ends with "type": it takes all the words after it), e.g.
+// the menu's keys and what a dialog they open is given; the program handles
+// its messages meanwhile (a dialog's loop runs inside), for at most
+// `seconds`.
+void MenuKeys(Road& road, const std::vector<std::vector<std::string>>& runs, double seconds = 20);
 
 }  // namespace road

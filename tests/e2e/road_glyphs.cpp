@@ -28,7 +28,7 @@ ui::Point CaptionPoint(const ui::Window* window, int fromRight = -1) {
 
 bool ClickCaption(const ui::Window* window, int fromRight = -1) {
   const ui::Point p = CaptionPoint(window, fromRight);
-  return XdoDispatching({"mousemove", X(p), Y(p), "click", "1"});
+  return Xdo({"mousemove", X(p), Y(p), "click", "1"});
 }
 
 // Gives the glyph window the keys with a click on its caption; a maximised
@@ -96,7 +96,7 @@ void MetricsClipboardAndNames(Road& road) {
     // Back round to the tree, where Enter is OK.
     for (const char* key : {"Tab", "Tab", "Return"})
       input.push_back(key);
-    ASSERT_TRUE(XdoDispatching(input));
+    ASSERT_TRUE(Xdo(input));
     WaitFor([&] { return font->GetGlyph(indexA)->Width() == width; }, 3);
     const GLYPH* a = font->GetGlyph(indexA);
     EXPECT_EQ(a->Width(), width);
@@ -108,9 +108,9 @@ void MetricsClipboardAndNames(Road& road) {
     // The change is one step of the glyph's undo: Ctrl+Z, typed straight
     // after the dialog has gone, gives the glyph as it was, Ctrl+Y the new
     // width again.
-    ASSERT_TRUE(XdoDispatching({"key", "ctrl+z"}));
+    ASSERT_TRUE(Xdo({"key", "ctrl+z"}));
     EXPECT_EQ(Outline(font->GetGlyph(indexA)), Outline(&before));
-    ASSERT_TRUE(XdoDispatching({"key", "ctrl+y"}));
+    ASSERT_TRUE(Xdo({"key", "ctrl+y"}));
     EXPECT_EQ(Outline(font->GetGlyph(indexA)), Outline(&expected));
     a = font->GetGlyph(indexA);
     road.advanceOfA = a->Width();
@@ -123,10 +123,10 @@ void MetricsClipboardAndNames(Road& road) {
   const std::string outlineB = Outline(font->GetGlyph(indexB));
   ASSERT_NE(outlineA, outlineB);
   ASSERT_TRUE(rgd::ActivateByCaption(road, window));
-  ASSERT_TRUE(XdoDispatching({"key", "alt+e", "sleep", "0.3", "key", "g"}));
+  ASSERT_TRUE(Xdo({"key", "alt+e", "sleep", "0.3", "key", "g"}));
   FGEDIT* windowB = rgd::OpenFromTheFontWindow(road, "b");
   ASSERT_NE(windowB, nullptr);
-  ASSERT_TRUE(XdoDispatching({"key", "alt+e", "sleep", "0.3", "key", "y"}));
+  ASSERT_TRUE(Xdo({"key", "alt+e", "sleep", "0.3", "key", "y"}));
   WaitFor([&] { return Outline(font->GetGlyph(indexB)) == outlineA; }, 3);
   EXPECT_EQ(Outline(font->GetGlyph(indexB)), outlineA);
   EXPECT_EQ(Outline(font->GetGlyph(indexA)), outlineA);
@@ -138,15 +138,15 @@ void MetricsClipboardAndNames(Road& road) {
 
   // --- The outline of "b" deleted (Ctrl+A, Delete) and brought back with
   // Ctrl+Z; one more undo takes the paste back, redo puts it again.
-  ASSERT_TRUE(XdoDispatching({"key", "ctrl+a", "Delete"}));
+  ASSERT_TRUE(Xdo({"key", "ctrl+a", "Delete"}));
   WaitFor([&] { return font->GetGlyph(indexB)->NodeCount() == 0; }, 3);
   EXPECT_EQ(font->GetGlyph(indexB)->NodeCount(), 0);
   Shot(road, "b_outline_deleted");
-  ASSERT_TRUE(XdoDispatching({"key", "ctrl+z"}));
+  ASSERT_TRUE(Xdo({"key", "ctrl+z"}));
   EXPECT_EQ(Outline(font->GetGlyph(indexB)), outlineA);
-  ASSERT_TRUE(XdoDispatching({"key", "ctrl+z"}));
+  ASSERT_TRUE(Xdo({"key", "ctrl+z"}));
   EXPECT_EQ(Outline(font->GetGlyph(indexB)), outlineB);
-  ASSERT_TRUE(XdoDispatching({"key", "ctrl+y"}));
+  ASSERT_TRUE(Xdo({"key", "ctrl+y"}));
   EXPECT_EQ(Outline(font->GetGlyph(indexB)), outlineA);
   Shot(road, "b_after_undo_and_redo");
 
@@ -162,12 +162,12 @@ void MetricsClipboardAndNames(Road& road) {
     ASSERT_TRUE(rgd::ClickCaption(chart, 40));
     const ui::Point cell = GlyphCellPoint(road, "z");
     ASSERT_GE(cell.x, 0);
-    ASSERT_TRUE(XdoDispatching({"mousemove", X(cell), Y(cell), "click", "1"}));
+    ASSERT_TRUE(Xdo({"mousemove", X(cell), Y(cell), "click", "1"}));
     std::vector<std::string> input = {"key", "alt+g", "sleep", "0.3", "key", "r", "sleep", "0.5",
                                       "key", "Tab", "Tab"};
     rgd::AddKeys(&input, "z.alt");
     input.push_back("Return");
-    ASSERT_TRUE(XdoDispatching(input));
+    ASSERT_TRUE(Xdo(input));
     EXPECT_EQ(GlyphIndex(font, "z"), -1);
     EXPECT_EQ(GlyphIndex(font, "z.alt"), indexZ);
     const GLYPH* renamed = font->GetGlyph(indexZ);

@@ -10,7 +10,9 @@
 #include "app/main_frame.h"
 #include "app/serivox_app.h"
 #include "e2e/road.h"
+#include "model/font.h"
 #include "platform/window_testing.h"
+#include "registry/font_registry.h"
 
 namespace {
 
@@ -26,11 +28,16 @@ class RoadApp : public CSerivoxApp {
     ui::testing::RunUntilIdle();
     Steps();
     // Whatever happened, the program is asked to quit (the last step does
-    // it as a person would; after a failure File > Exit is posted).
-    if (::testing::Test::HasFatalFailure())
+    // it as a person would). After a failure the fonts' changes are
+    // forgotten first, so that no prompt waits for an answer that never
+    // comes, and File > Exit is posted.
+    if (::testing::Test::HasFatalFailure()) {
+      for (int32_t i = 0; i < g_FontRegistry.Count(); ++i)
+        if (FONT* font = g_FontRegistry.GetFont(i)) font->modified = 0;
       road_.frame->Post(ui::msg::kCommand, ui::MakeWParam(32865, 0), 0);
-    else
+    } else {
       road::QuitWithAnUnsavedChange(road_);
+    }
     return true;
   }
 

@@ -482,6 +482,48 @@ TEST_F(FileDialogTest, DefaultExtensionIsAddedToNamesWithoutOne) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// A name typed after choosing a type of one extension is a file of that
+// type; other types keep the default extension.
+TEST_F(FileDialogTest, NameWithoutExtensionTakesTheChosenTypesExtension) {
+  const char* filter =
+      "All Font Files|*.ttf;*.otf;*.vfb|TrueType (*.ttf)|*.ttf|Type 1 ASCII (*.pfa)|*.pfa;*.ps|"
+      "Serivox (*.vfb)|*.vfb|Anything|*.*||";
+  struct Case {
+    int downs;  // key presses down from the first type
+    const char* typed;
+    const char* expected;
+    int filterIndex;
+  };
+  const Case cases[] = {
+      {1, "font", "font.ttf", 2},
+      {1, "font.otf", "font.otf", 2},   // an extension typed stays
+      {1, "sub/x", "sub/x.ttf", 2},
+      {0, "font", "font.vfb", 1},       // several patterns: the default
+      {2, "font", "font.vfb", 3},
+      {3, "font", "font.vfb", 4},
+      {4, "font", "font.vfb", 5},       // a wildcard type: the default
+  };
+  for (const Case& c : cases) {
+    ui::FileDialog dialog(false, "vfb", "", ofn::kHideReadOnly, filter);
+    dialog.SetInitialFolder(dir_.string());
+    Script script({
+        [&] {
+          TypeInto(dialog, filedlg::kTypeCombo, "");
+          for (int i = 0; i < c.downs; ++i)
+            Press(vk::kDown);
+        },
+        [&] {
+          TypeInto(dialog, filedlg::kFileNameEdit, c.typed);
+          Press(vk::kReturn);
+        },
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk) << c.typed << " " << c.downs;
+    EXPECT_EQ(dialog.GetPathName(), In(c.expected)) << c.typed << " " << c.downs;
+    EXPECT_EQ(dialog.GetFilterIndex(), c.filterIndex) << c.typed << " " << c.downs;
+  }
+  EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(FileDialogTest, MustExistRefusesMissingFilesAndFolders) {
   struct Case {
     const char* typed;
