@@ -289,6 +289,11 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message, KIVFrameRows rows)
 
     case ui::msg::kSysKeyDown:
       if (inPlace) return false;
+      if (message.wParam == ui::vk::kMenu) {
+        if ((message.lParam & (ui::LPARAM(1) << 30)) == 0) m_bAltAlone = true;
+      } else {
+        m_bAltAlone = false;
+      }
       if (popup != nullptr && message.wParam == ui::vk::kMenu) {
         popup->Send(ui::msg::kClose);
         return true;
@@ -301,10 +306,12 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message, KIVFrameRows rows)
     case ui::msg::kNcRButtonUp:
     case ui::msg::kNcMButtonDown:
     case ui::msg::kNcMButtonUp:
+      m_bAltAlone = false;
       return ProcessMouseClick(message.message, ui::LParamToPoint(message.lParam),
                                message.window);
 
     case ui::msg::kKeyDown: {
+      m_bAltAlone = false;
       // F1 asks for help, wherever a popup is.
       const bool repeat = (message.lParam & (ui::LPARAM(1) << 30)) != 0;
       if (message.wParam == ui::vk::kF1 && !repeat && !CoreIsDown(ui::vk::kShift) &&
@@ -318,6 +325,9 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message, KIVFrameRows rows)
       // Releasing Alt over an open popup leaves it open.
       if (popup != nullptr) return true;
       if (ui::IsWindow(m_pMenuBar) && message.wParam == ui::vk::kMenu) {
+        const bool alone = m_bAltAlone;
+        m_bAltAlone = false;
+        if (!alone) return false;
         // Alt alone moves the keyboard to the menu bar and back.
         if (ui::Window::GetFocus() == m_pMenuBar) {
           if (m_pFrame != nullptr) m_pFrame->SetFocus();
@@ -344,6 +354,7 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message, KIVFrameRows rows)
     case ui::msg::kRButtonUp:
     case ui::msg::kMButtonDown:
     case ui::msg::kMButtonUp: {
+      m_bAltAlone = false;
       if (message.window == nullptr) return false;
       const gfx::Point screen = message.window->ClientToScreen(ui::LParamToPoint(message.lParam));
       if (ProcessMouseClick(message.message, screen, message.window)) return true;
@@ -357,6 +368,10 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message, KIVFrameRows rows)
       }
       return false;
     }
+
+    case ui::msg::kMouseWheel:
+      m_bAltAlone = false;
+      return false;
 
     default:
       return false;

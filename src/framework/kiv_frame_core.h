@@ -179,6 +179,10 @@ class CKIVFrameCore : public CKIVFrameImpl {
   ui::FrameWindow* m_pFrame = nullptr;
   int m_nIDDefaultResource = 0;
   bool m_bFrameworkDocking = false;
+  // Alt is down and nothing else came since its press: only then does its
+  // release move the keyboard to the menu bar (Alt with a key, a click or a
+  // wheel turn is a chord of its own).
+  bool m_bAltAlone = false;
 
  private:
   void ReleaseTearOffId(ui::ControlBar* bar);

@@ -367,6 +367,45 @@ TEST_F(FrameCoreTest, AltWithAKeyOpensAMenuOrIsSwallowedWhileMinimised) {
   }
 }
 
+// Alt pressed and released alone moves the keyboard to the menu bar; Alt
+// held over a key, a click or a wheel turn was a chord (the glyph view zooms
+// with Alt and the wheel), and its release leaves the keyboard where it was.
+TEST_F(FrameCoreTest, OnlyAltAloneMovesTheKeyboardToTheMenuBar) {
+  struct Case {
+    const char* what;
+    std::function<void(ui::Window*)> between;
+    bool wantMenuBar;
+  };
+  const Case cases[] = {
+      {"alone", [](ui::Window*) {}, true},
+      {"wheel up", [](ui::Window* w) { ui::testing::MouseWheel(120, w->ClientToScreen(ui::Point{5, 5})); },
+       false},
+      {"wheel down", [](ui::Window* w) { ui::testing::MouseWheel(-120, w->ClientToScreen(ui::Point{5, 5})); },
+       false},
+      {"a key without a mnemonic", [](ui::Window*) { ui::testing::KeyPress('Q'); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreFrame& frame = Load();
+    frame.Show(ui::sw::kShowNormal);
+    AddChildren(1);
+    ui::Window* child = children_.back().get();
+    child->SetFocus();
+    ui::testing::RunUntilIdle();
+    ASSERT_EQ(ui::Window::GetFocus(), child);
+    ui::testing::KeyDown(ui::vk::kMenu);
+    c.between(child);
+    ui::testing::KeyUp(ui::vk::kMenu);
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(ui::Window::GetFocus() == &frame.menuBar, c.wantMenuBar);
+    if (!c.wantMenuBar) EXPECT_EQ(ui::Window::GetFocus(), child);
+    CloseEveryPopup();
+    ui::testing::ResetInput();
+    children_.clear();
+    frame_.reset();
+  }
+}
+
 // An accelerator counts its command; it runs unless a popup menu is open
 // (the popup gets Escape instead) or the bars are being customised, when
 // menu commands do nothing either.
