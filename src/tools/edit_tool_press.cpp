@@ -179,8 +179,9 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
 
   const bool addingMode = mode == edit_mode::kAddCorner || mode == edit_mode::kAddCurve ||
                           mode == edit_mode::kAddTangent;
-  if (addingMode && !alt && !outlineLocked && h >= 0 && part == point_kind::kSegment &&
-      t > d::kInsertFrom && t < d::kInsertTo) {
+  // A segment is hit with t below 1 whatever its kind (a curve's or a
+  // line's own segment reports the node's own point kind, 0).
+  if (addingMode && !alt && !outlineLocked && h >= 0 && t > d::kInsertFrom && t < d::kInsertTo) {
     InsertNodeOnSegment(h, part, t);
     return;
   }
