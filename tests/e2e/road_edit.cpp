@@ -154,8 +154,11 @@ void EditGlyphA(Road& road) {
   const int32_t clicked = d::HighestNode(glyph);
   const ui::Point clickAt = d::NodeOnScreen(window, clicked);
   ASSERT_TRUE(Xdo({"mousemove", X(clickAt), Y(clickAt), "click", "1"}));
-  EXPECT_TRUE(WaitFor([&] { return d::Shown(window)->currentNode == clicked; }))
-      << d::Shown(window)->currentNode << " instead of " << clicked;
+  EXPECT_TRUE(WaitFor([&] {
+    const GLYPH* g = d::Shown(window);
+    return g->currentNode == clicked && g->selectedKind == element_kind::kPoint &&
+           g->selectedElement == clicked;
+  })) << d::Shown(window)->currentNode << " instead of " << clicked;
   EXPECT_TRUE(d::SelectedNodes(d::Shown(window)).empty());
   EXPECT_EQ(Outline(d::Shown(window)), states.back()) << "a click moved the node";
   Shot(road, "node_clicked");
@@ -265,7 +268,7 @@ void EditGlyphA(Road& road) {
     ASSERT_TRUE(Xdo({"mousemove", X(added), Y(added), "sleep", "0.6", "click", "1"}));
     EXPECT_TRUE(WaitFor([&] {
       const GLYPH* g = d::Shown(window);
-      return g->IsNodeSelection() && g->selectedElement == split;
+      return g->selectedKind == element_kind::kPoint && g->selectedElement == split;
     }));
     EXPECT_EQ(Outline(d::Shown(window)), states.back()) << "the click moved the node";
     ASSERT_TRUE(Xdo({"key", "Delete"}));
