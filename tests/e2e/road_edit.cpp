@@ -203,7 +203,12 @@ void EditGlyphA(Road& road) {
                      std::to_string(press.x + 10), std::to_string(press.y - 5), "mousemove",
                      std::to_string(press.x + 25), std::to_string(press.y - 12), "mousemove",
                      X(drop), Y(drop), "mouseup", "1"}));
-    WaitFor([&] { return Outline(d::Shown(window)) != states.back(); });
+    // The moves may still be on their way when xdotool ends: the drag is
+    // over once the grabbed node lies under the pointer's last place.
+    const SPOINT target = SPOINT::Wrap(grabbed.x + dx, grabbed.y + dy);
+    EXPECT_TRUE(WaitFor([&] {
+      return d::OwnPoint(d::Shown(window), grab) == target && ui::Window::GetCapture() == nullptr;
+    }));
     d::ExpectMoved(before, d::Shown(window), inside, dx, dy, "dragged");
     EXPECT_EQ(d::SelectedNodes(d::Shown(window)), inside) << "the drag lost the selection";
     edited("the drag");
@@ -216,7 +221,9 @@ void EditGlyphA(Road& road) {
            {"Right", 1, 0}, {"shift+Up", 0, 10}}) {
     const std::vector<SPOINT> before = d::OwnPoints(d::Shown(window));
     ASSERT_TRUE(Xdo({"key", key}));
-    WaitFor([&] { return Outline(d::Shown(window)) != states.back(); });
+    const SPOINT was = before[size_t(inside.front())];
+    const SPOINT target = SPOINT::Wrap(was.x + dx, was.y + dy);
+    EXPECT_TRUE(WaitFor([&] { return d::OwnPoint(d::Shown(window), inside.front()) == target; }));
     d::ExpectMoved(before, d::Shown(window), inside, dx, dy, key);
     edited(key);
   }
