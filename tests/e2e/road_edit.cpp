@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "e2e/road.h"
@@ -88,7 +88,8 @@ int32_t LongestCurve(const GLYPH* glyph) {
 
 std::vector<SPOINT> OwnPoints(const GLYPH* glyph) {
   std::vector<SPOINT> out;
-  for (int32_t i = 0; i < glyph->NodeCount(); ++i) out.push_back(OwnPoint(glyph, i));
+  for (int32_t i = 0; i < glyph->NodeCount(); ++i)
+    out.push_back(OwnPoint(glyph, i));
   return out;
 }
 
@@ -158,7 +159,8 @@ void EditGlyphA(Road& road) {
     const GLYPH* g = d::Shown(window);
     return g->currentNode == clicked && g->selectedKind == element_kind::kPoint &&
            g->selectedElement == clicked;
-  })) << d::Shown(window)->currentNode << " instead of " << clicked;
+  })) << d::Shown(window)->currentNode
+      << " instead of " << clicked;
   EXPECT_TRUE(d::SelectedNodes(d::Shown(window)).empty());
   EXPECT_EQ(Outline(d::Shown(window)), states.back()) << "a click moved the node";
   Shot(road, "node_clicked");
@@ -180,7 +182,7 @@ void EditGlyphA(Road& road) {
     }
   }
   ASSERT_GE(inside.size(), 3u);
-  ASSERT_TRUE(Xdo({"mousemove", X(from), Y(from), "mousedown", "1", "mousemove", X(from) , Y(to),
+  ASSERT_TRUE(Xdo({"mousemove", X(from), Y(from), "mousedown", "1", "mousemove", X(from), Y(to),
                    "mousemove", X(to), Y(to), "mouseup", "1"}));
   EXPECT_TRUE(WaitFor([&] { return d::SelectedNodes(d::Shown(window)) == inside; }))
       << ::testing::PrintToString(d::SelectedNodes(d::Shown(window))) << " instead of "
@@ -248,7 +250,8 @@ void EditGlyphA(Road& road) {
     EXPECT_TRUE(WaitFor([] { return g_EditMode == edit_mode::kAddCurve; })) << g_EditMode;
     ASSERT_TRUE(Xdo({"mousemove", X(at), Y(at), "click", "1", "key", "1"}));
     EXPECT_TRUE(WaitFor([] { return g_EditMode == edit_mode::kEdit; })) << g_EditMode;
-    EXPECT_TRUE(WaitFor([&] { return d::Shown(window)->NodeCount() == int32_t(before.size()) + 1; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return d::Shown(window)->NodeCount() == int32_t(before.size()) + 1; }));
     g = d::Shown(window);
     ASSERT_EQ(g->NodeCount(), int32_t(before.size()) + 1);
     for (int32_t i = 0; i < g->NodeCount(); ++i) {
@@ -279,7 +282,8 @@ void EditGlyphA(Road& road) {
     }));
     EXPECT_EQ(Outline(d::Shown(window)), states.back()) << "the click moved the node";
     ASSERT_TRUE(Xdo({"key", "Delete"}));
-    EXPECT_TRUE(WaitFor([&] { return d::Shown(window)->NodeCount() == int32_t(before.size()) - 1; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return d::Shown(window)->NodeCount() == int32_t(before.size()) - 1; }));
     const GLYPH* g = d::Shown(window);
     ASSERT_EQ(g->NodeCount(), int32_t(before.size()) - 1);
     for (int32_t i = 0; i < g->NodeCount(); ++i)
@@ -293,16 +297,19 @@ void EditGlyphA(Road& road) {
   for (size_t k = states.size() - 1; k > 0; --k) {
     ASSERT_TRUE(Xdo({"key", "ctrl+z"}));
     EXPECT_TRUE(WaitFor([&] { return Outline(d::Shown(window)) == states[k - 1]; }))
-        << "undo of edit " << k << " gave\n" << Outline(d::Shown(window)) << "\ninstead of\n" << states[k - 1];
+        << "undo of edit " << k << " gave\n"
+        << Outline(d::Shown(window)) << "\ninstead of\n"
+        << states[k - 1];
   }
   Shot(road, "all_undone");
   for (size_t k = 1; k < states.size(); ++k) {
     ASSERT_TRUE(Xdo({"key", "ctrl+y"}));
     EXPECT_TRUE(WaitFor([&] { return Outline(d::Shown(window)) == states[k]; }))
-        << "redo of edit " << k << " gave\n" << Outline(d::Shown(window)) << "\ninstead of\n" << states[k];
+        << "redo of edit " << k << " gave\n"
+        << Outline(d::Shown(window)) << "\ninstead of\n"
+        << states[k];
   }
   Shot(road, "all_redone");
 }
 
 }  // namespace road
-

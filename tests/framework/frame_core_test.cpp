@@ -378,9 +378,15 @@ TEST_F(FrameCoreTest, OnlyAltAloneMovesTheKeyboardToTheMenuBar) {
   };
   const Case cases[] = {
       {"alone", [](ui::Window*) {}, true},
-      {"wheel up", [](ui::Window* w) { ui::testing::MouseWheel(120, w->ClientToScreen(ui::Point{5, 5})); },
+      {"wheel up",
+       [](ui::Window* w) {
+         ui::testing::MouseWheel(120, w->ClientToScreen(ui::Point{5, 5}));
+       },
        false},
-      {"wheel down", [](ui::Window* w) { ui::testing::MouseWheel(-120, w->ClientToScreen(ui::Point{5, 5})); },
+      {"wheel down",
+       [](ui::Window* w) {
+         ui::testing::MouseWheel(-120, w->ClientToScreen(ui::Point{5, 5}));
+       },
        false},
       {"a key without a mnemonic", [](ui::Window*) { ui::testing::KeyPress('Q'); }, false},
   };
