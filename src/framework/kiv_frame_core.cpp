@@ -280,7 +280,8 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message, KIVFrameRows rows)
   const bool inPlace = rows == KIVFrameRows::kInPlace;
   // Alt released moves the keyboard to the menu bar only when it was pressed
   // alone: after a shortcut made with it (Alt+1 picks a tool, Alt with a
-  // click) the next keys belong to the window the user works in.
+  // click or a wheel turn) the next keys belong to the window the user
+  // works in.
   switch (message.message) {
     case ui::msg::kSysKeyDown:
       if (message.wParam != ui::vk::kMenu)
@@ -295,6 +296,7 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message, KIVFrameRows rows)
     case ui::msg::kNcLButtonDown:
     case ui::msg::kNcRButtonDown:
     case ui::msg::kNcMButtonDown:
+    case ui::msg::kMouseWheel:
       m_bAltAlone = false;
       break;
     default:

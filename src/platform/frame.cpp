@@ -183,6 +183,9 @@ bool FrameWindow::PreTranslateMessage(Message& m) {
     case msg::kLButtonDown:
     case msg::kRButtonDown:
     case msg::kMButtonDown:
+    // Alt held over a wheel turn is a chord (the glyph view zooms with it):
+    // its release must not take the keys away to the bar.
+    case msg::kMouseWheel:
       altArmed_ = false;
       return false;
     default:

@@ -368,44 +368,47 @@ TEST_F(FrameCoreTest, AltWithAKeyOpensAMenuOrIsSwallowedWhileMinimised) {
 }
 
 // Alt pressed and released alone moves the keyboard to the menu bar; Alt
-// released after a shortcut made with it (Alt+1, or Alt with a click)
-// leaves the keyboard where it was, so the next keys reach the window the
-// user works in, not the menu bar.
+// held over a key (Alt+1 picks a tool), a click or a wheel turn was a chord
+// (the glyph view zooms with Alt and the wheel), and its release leaves the
+// keyboard where it was, so the next keys reach the window the user works in.
 TEST_F(FrameCoreTest, OnlyAltAloneMovesTheKeyboardToTheMenuBar) {
-  enum class Between { kNothing, kKey, kClick };
   struct Case {
     const char* what;
-    Between between;
+    std::function<void(ui::Window*)> between;
     bool wantMenuBar;
   };
   const Case cases[] = {
-      {"Alt alone", Between::kNothing, true},
-      {"Alt+1", Between::kKey, false},
-      {"Alt with a click", Between::kClick, false},
+      {"alone", [](ui::Window*) {}, true},
+      {"wheel up",
+       [](ui::Window* w) {
+         ui::testing::MouseWheel(120, w->ClientToScreen(ui::Point{5, 5}));
+       },
+       false},
+      {"wheel down",
+       [](ui::Window* w) {
+         ui::testing::MouseWheel(-120, w->ClientToScreen(ui::Point{5, 5}));
+       },
+       false},
+      {"a key without a mnemonic", [](ui::Window*) { ui::testing::KeyPress('Q'); }, false},
+      {"Alt+1", [](ui::Window*) { ui::testing::KeyPress('1'); }, false},
+      {"a click", [](ui::Window* w) { ui::testing::Click(w, ui::Point{10, 10}); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Load();
+    CoreFrame& frame = Load();
+    frame.Show(ui::sw::kShowNormal);
     AddChildren(1);
-    ui::MDIChildWindow& child = *children_.back();
-    child.SetFocus();
+    ui::Window* child = children_.back().get();
+    child->SetFocus();
     ui::testing::RunUntilIdle();
-    ASSERT_EQ(ui::Window::GetFocus(), &child);
+    ASSERT_EQ(ui::Window::GetFocus(), child);
     ui::testing::KeyDown(ui::vk::kMenu);
-    ui::testing::RunUntilIdle();
-    if (c.between == Between::kKey) {
-      ui::testing::KeyDown('1');
-      ui::testing::KeyUp('1');
-    } else if (c.between == Between::kClick) {
-      ui::testing::Click(&child, ui::Point{10, 10});
-    }
-    ui::testing::RunUntilIdle();
+    c.between(child);
     ui::testing::KeyUp(ui::vk::kMenu);
     ui::testing::RunUntilIdle();
-    if (c.wantMenuBar)
-      EXPECT_EQ(ui::Window::GetFocus(), &frame_->menuBar);
-    else
-      EXPECT_EQ(ui::Window::GetFocus(), &child);
+    EXPECT_EQ(ui::Window::GetFocus() == &frame.menuBar, c.wantMenuBar);
+    if (!c.wantMenuBar) EXPECT_EQ(ui::Window::GetFocus(), child);
+    CloseEveryPopup();
     ui::testing::ResetInput();
     children_.clear();
     frame_.reset();

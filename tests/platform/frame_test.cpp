@@ -325,6 +325,25 @@ TEST_F(FrameTest, KeysAndClicksEnterTheMenuBarAndMoveBetweenMenus) {
   }
 }
 
+TEST_F(FrameTest, AltHeldOverAWheelTurnLeavesTheMenuBarAlone) {
+  // Alt with the wheel is a chord of its own; its release is not "Alt
+  // alone", or the keys typed next would go to the bar instead of the view.
+  for (int delta : {120, -120}) {
+    SCOPED_TRACE(delta);
+    view.SetFocus();
+    bool entered = false;
+    RunInMenuLoop({[&] { entered = true; }}, [&] {
+      t::KeyDown(ui::vk::kMenu);
+      t::MouseWheel(delta, view.ClientToScreen(Point{5, 5}));
+      t::KeyUp(ui::vk::kMenu);
+      t::RunUntilIdle();
+    });
+    EXPECT_FALSE(entered);
+    EXPECT_EQ(frame.menuBarHot(), -1);
+    t::ResetInput();
+  }
+}
+
 TEST_F(FrameTest, F1AsksTheFrameForHelpAndShowsNothing) {
   const size_t windows = Window::TopLevelWindows().size();
   view.SetFocus();

@@ -615,6 +615,41 @@ TEST_F(PressTest, MagicWandSelectsWithTheOutlineLocked) {
   EXPECT_EQ(Selected(), (std::vector<int32_t>{8, 9, 10, 11}));
 }
 
+// The same on a contour of a line and a curve: the node goes in at the index
+// of the segment pressed, also on a curve's own segment.
+TEST_F(PressTest, TheAddingModesInsertANodeOnALineOrACurveAtItsIndex) {
+  // A line from (0, 0) up to (0, 200), then a curve to (400, 200) whose
+  // middle lies at (200, 350).
+  const char* kLineAndArc = "M 0,0; L 0,200; C 400,200 0,400 400,400";
+  struct Case {
+    const char* name;
+    int mode;
+    ui::Point point;
+    int32_t inserted;  // the new node's index, or -1 for none
+  };
+  const Case cases[] = {
+      {"Add Corner, middle of the line", edit_mode::kAddCorner, At(0, 100), 1},
+      {"Add Curve, middle of the curve", edit_mode::kAddCurve, At(200, 350), 2},
+      {"Add Tangent, middle of the curve", edit_mode::kAddTangent, At(200, 350), 2},
+      {"Add Curve, near the line's end", edit_mode::kAddCurve, At(0, 190), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseGlyph(kLineAndArc);
+    g_EditMode = c.mode;
+    Fresh();
+    Press(c.point);
+    Release(c.point);
+    ASSERT_EQ(view_->glyph->NodeCount(), c.inserted >= 0 ? 4 : 3) << Outline();
+    if (c.inserted < 0) continue;
+    const SPOINT p = view_->glyph->GetNode(c.inserted)->Point(0, 0, view_->glyph->Masters());
+    EXPECT_EQ(At(p.x, p.y).x, c.point.x) << Outline();
+    EXPECT_EQ(At(p.x, p.y).y, c.point.y) << Outline();
+    EXPECT_EQ(view_->glyph->currentNode, c.inserted);
+    EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{edit_change::kStructure});
+  }
+}
+
 TEST_F(PressTest, TheTransformModesTakeOnlyTheMarqueeAndCtrlsContour) {
   struct Case {
     const char* name;
