@@ -100,17 +100,6 @@ void WatchForPrompt(Road& road) {
   state.answering = false;
 }
 
-// The font saved where the road keeps its files when no earlier step did.
-void EnsureSavedFont(Road& road) {
-  if (!road.vfbPath.empty()) return;
-  // Saving as .vfb through the Save As dialog is an earlier step's work;
-  // here the registry writes it so that this step can also run alone.
-  const std::filesystem::path path = road.dir / "road_quit.vfb";
-  ASSERT_EQ(g_FontRegistry.SaveFontAs(g_FontRegistry.current, path.string().c_str(), 0),
-            kSaveDone);
-  ASSERT_TRUE(std::filesystem::exists(path));
-  road.vfbPath = path;
-}
 
 // Glyph "a"'s window, active, opened from the font window when none is.
 FGEDIT* GlyphWindowOfA(Road& road) {
@@ -127,8 +116,8 @@ void QuitWithAnUnsavedChange(Road& road) {
   d::QuitState& state = d::State();
   FONT* font = CurrentFont();
   ASSERT_NE(font, nullptr);
-  d::EnsureSavedFont(road);
-  if (::testing::Test::HasFatalFailure()) return;
+  // The save step left the font saved as .vfb.
+  ASSERT_FALSE(road.vfbPath.empty());
 
   // The unsaved change: every node of "a" one unit to the right, selected
   // with Ctrl+A and moved with the arrow key by the Edit tool (Alt+1: an

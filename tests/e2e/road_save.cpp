@@ -48,16 +48,9 @@ void SaveCloseAndReopen(Road& road) {
   using namespace road_save_detail;
   FONT* font = CurrentFont();
   ASSERT_NE(font, nullptr);
-  if (road.advanceOfA < 0) {
-    // The metrics step before this one normally gives "a" its new width;
-    // without it the road still needs an edit to save and to find again in
-    // the generated fonts.
-    GLYPH* a = font->GetGlyph(GlyphIndex(font, "a"));
-    ASSERT_NE(a, nullptr);
-    a->SetWidth(0, int16_t(a->Width() + 37));
-    font->modified = 1;
-    road.advanceOfA = a->Width();
-  }
+  // The metrics step gave "a" its new width, still unsaved.
+  ASSERT_GE(road.advanceOfA, 0);
+  ASSERT_NE(font->modified, 0);
 
   // File > Save As..., the whole path typed over the offered name, Return.
   const std::filesystem::path vfb = road.dir / "RoadSans.vfb";

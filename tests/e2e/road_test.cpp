@@ -27,16 +27,14 @@ class RoadApp : public CSerivoxApp {
     road_.frame = mainFrame();
     ui::testing::RunUntilIdle();
     Steps();
-    // Whatever happened, the program is asked to quit (the last step does
-    // it as a person would). After a failure the fonts' changes are
-    // forgotten first, so that no prompt waits for an answer that never
-    // comes, and File > Exit is posted.
+    // The last step quits as a person would. After a failure anywhere the
+    // fonts' changes are forgotten, so that no prompt waits for an answer
+    // that never comes, and File > Exit is posted.
+    if (!::testing::Test::HasFatalFailure()) road::QuitWithAnUnsavedChange(road_);
     if (::testing::Test::HasFatalFailure()) {
       for (int32_t i = 0; i < g_FontRegistry.Count(); ++i)
         if (FONT* font = g_FontRegistry.GetFont(i)) font->modified = 0;
       road_.frame->Post(ui::msg::kCommand, ui::MakeWParam(32865, 0), 0);
-    } else {
-      road::QuitWithAnUnsavedChange(road_);
     }
     return true;
   }
