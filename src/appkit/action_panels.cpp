@@ -523,11 +523,13 @@ template <class DialogBase>
 bool ActionPanelOn<DialogBase>::PreTranslateMessage(ui::Message& message) {
   // The host moves the focus in and out of the panel, but Enter and Esc
   // typed in it stay the panel's: they take or put back its values instead
-  // of pressing the host's buttons.
+  // of pressing the host's buttons. The panel's own base goes first, as it
+  // hands keys to a popup menu that is open.
+  if (DialogBase::PreTranslateMessage(message)) return true;
   if (message.message == ui::msg::kKeyDown &&
       (message.wParam == ui::vk::kReturn || message.wParam == ui::vk::kEscape))
     return ui::IsDialogMessage(this, message);
-  return DialogBase::PreTranslateMessage(message);
+  return false;
 }
 
 template <class DialogBase>

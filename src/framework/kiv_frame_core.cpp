@@ -271,6 +271,9 @@ bool CKIVFrameCore::SetActivePopupMenu(CKIVPopupMenu* popup) {
 }
 
 void CKIVFrameCore::OnDeactivateFrame() {
+  // Alt released while another window had the keyboard was never seen
+  // here: its press must not make a later release move the keyboard.
+  m_bAltAlone = false;
   if (CKIVPopupMenu::GetActiveMenu() != nullptr && ui::IsWindow(m_pMenuBar))
     m_pMenuBar->DropHotState();
 }

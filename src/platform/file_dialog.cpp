@@ -93,22 +93,27 @@ std::string WorkingFolder() {
 
 namespace file_dialog_detail {
 
-// The extension a name typed without one gets: the chosen type's own when
-// that type is one concrete extension ("TrueType (*.ttf)"), so that a name
-// typed after choosing a type is a file of that type; else the default one.
-// A type of several patterns or of wildcards, or a pattern typed into the
-// name field, leaves the default extension.
+// The extension a name typed without one gets: the chosen type's own, so
+// that a name typed after choosing a type is a file of that type. A type of
+// several concrete extensions ("*.pfa;*.ps") gives the default one when it is
+// among them, else its first; a type with wildcards beyond "*.", or a
+// pattern typed into the name field, leaves the default extension.
 std::string ExtensionForNames(const std::string& defaultExtension,
                               const std::vector<FileFilter>& filters, int filterIndex,
                               const std::string& typedPattern) {
   if (defaultExtension.empty() || !typedPattern.empty() || filters.empty()) return defaultExtension;
   const FileFilter& chosen = filters[size_t(std::clamp(filterIndex, 1, int(filters.size())) - 1)];
-  if (chosen.patterns.size() != 1) return defaultExtension;
-  const std::string& pattern = chosen.patterns.front();
-  if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return defaultExtension;
-  const std::string extension = pattern.substr(2);
-  if (extension.find_first_of("*?./") != std::string::npos) return defaultExtension;
-  return extension;
+  std::vector<std::string> extensions;
+  for (const std::string& pattern : chosen.patterns) {
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return defaultExtension;
+    std::string extension = pattern.substr(2);
+    if (extension.find_first_of("*?./") != std::string::npos) return defaultExtension;
+    extensions.push_back(std::move(extension));
+  }
+  if (extensions.empty()) return defaultExtension;
+  for (const std::string& extension : extensions)
+    if (SameIgnoringAsciiCase(extension, defaultExtension)) return defaultExtension;
+  return extensions.front();
 }
 
 }  // namespace file_dialog_detail
@@ -769,9 +774,12 @@ bool FileDialog::OnCommand(int commandId, int code, Window* control) {
       }
       return true;
     case filedlg::kTypeCombo:
-      if (code == cbn::kSelChange) {
+      if (code == cbn::kSelChange || code == cbn::kSelEndCancel) {
         auto* combo = dynamic_cast<ComboBox*>(control);
         const int sel = combo ? combo->GetCurSel() : -1;
+        // Esc in the open list puts the type back without a selection
+        // change: the type browsed past must not stay chosen.
+        if (code == cbn::kSelEndCancel && (sel < 0 || sel + 1 == filterIndex_)) return true;
         if (sel >= 0) filterIndex_ = sel + 1;
         typedPattern_.clear();
         std::vector<Entry> entries;

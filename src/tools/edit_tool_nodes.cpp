@@ -197,6 +197,17 @@ void EDITTOOL::InsertNodeOnSegment(int32_t h, int32_t part, double t) {
   if (view == nullptr || !view->HasGlyph() || Locked(lock_bit::kOutline)) return;
   GLYPH* glyph = view->glyph;
   if (h < 0 || h >= glyph->NodeCount()) return;
+  // Some hits take no node (a quadratic piece without the neighbours to
+  // split it, or near its ends): the insertion then answers the node that
+  // was hit, which must be neither converted nor given an undo point.
+  // Trying on a copy first keeps the glyph and its history as they were.
+  {
+    GLYPH trial(*glyph);
+    GEOMCONTEXT scratch = view->context;
+    const int32_t count = trial.NodeCount();
+    trial.InsertNodeAt(&scratch, h, t, part);
+    if (trial.NodeCount() == count) return;
+  }
   Before(edit_change::kStructure);
   view->context.ResetBounds();
   const int32_t n = glyph->InsertNodeAt(&view->context, h, t, part);

@@ -482,8 +482,10 @@ TEST_F(FileDialogTest, DefaultExtensionIsAddedToNamesWithoutOne) {
   EXPECT_TRUE(boxes_.empty());
 }
 
-// A name typed after choosing a type of one extension is a file of that
-// type; other types keep the default extension.
+// A name typed after choosing a type is a file of that type: its extension,
+// or of several the default one when it is among them, else the first; a
+// wildcard type keeps the default extension. A type browsed past in the open
+// list and left with Esc is not chosen.
 TEST_F(FileDialogTest, NameWithoutExtensionTakesTheChosenTypesExtension) {
   const char* filter =
       "All Font Files|*.ttf;*.otf;*.vfb|TrueType (*.ttf)|*.ttf|Type 1 ASCII (*.pfa)|*.pfa;*.ps|"
@@ -493,15 +495,17 @@ TEST_F(FileDialogTest, NameWithoutExtensionTakesTheChosenTypesExtension) {
     const char* typed;
     const char* expected;
     int filterIndex;
+    bool escape = false;  // the downs made in the open list, left with Esc
   };
   const Case cases[] = {
       {1, "font", "font.ttf", 2},
       {1, "font.otf", "font.otf", 2},   // an extension typed stays
       {1, "sub/x", "sub/x.ttf", 2},
-      {0, "font", "font.vfb", 1},       // several patterns: the default
-      {2, "font", "font.vfb", 3},
+      {0, "font", "font.vfb", 1},       // several, the default among them
+      {2, "font", "font.pfa", 3},       // several without the default: the first
       {3, "font", "font.vfb", 4},
       {4, "font", "font.vfb", 5},       // a wildcard type: the default
+      {1, "font", "font.vfb", 1, true},
   };
   for (const Case& c : cases) {
     ui::FileDialog dialog(false, "vfb", "", ofn::kHideReadOnly, filter);
@@ -509,8 +513,10 @@ TEST_F(FileDialogTest, NameWithoutExtensionTakesTheChosenTypesExtension) {
     Script script({
         [&] {
           TypeInto(dialog, filedlg::kTypeCombo, "");
+          if (c.escape) Press(vk::kF1 + 3);
           for (int i = 0; i < c.downs; ++i)
             Press(vk::kDown);
+          if (c.escape) Press(vk::kEscape);
         },
         [&] {
           TypeInto(dialog, filedlg::kFileNameEdit, c.typed);

@@ -607,6 +607,23 @@ TEST_F(PressTest, TheAddingModesInsertANodeOnTheMiddleOfASegment) {
   }
 }
 
+// A press on a piece that takes no node (a quadratic control point followed
+// straight by a cubic: no piece to split) leaves the outline, its node kinds
+// and the undo history as they were.
+TEST_F(PressTest, TheAddingModesLeaveAPieceThatTakesNoNodeAlone) {
+  const char* kOffBeforeCubic = "M 0,0; O 0,200; C 400,200 100,300 300,300; L 400,0";
+  for (int mode : {edit_mode::kAddCorner, edit_mode::kAddCurve, edit_mode::kAddTangent}) {
+    SCOPED_TRACE(mode);
+    UseGlyph(kOffBeforeCubic);
+    const std::string before = Outline();
+    g_EditMode = mode;
+    Fresh();
+    Click(At(0, 100));
+    EXPECT_EQ(Outline(), before);
+    EXPECT_TRUE(UndoKinds().empty());
+  }
+}
+
 TEST_F(PressTest, MagicWandSelectsWithTheOutlineLocked) {
   UseGlyph(kThreeContours);
   g_EditMode = edit_mode::kMagicWand;
