@@ -145,7 +145,11 @@ bool CEditFrame::CanPaste() const {
 }
 
 bool CEditFrame::CanPasteGlyph() const {
-  return view_ != nullptr && !IsLocked(kLockOutline) && efcd::IsOnClipboard(kGlyphFormat);
+  // The pasted glyph takes the view's slot: a window without one offers
+  // nothing to paste into.
+  return view_ != nullptr && view_->font != nullptr && view_->glyphIndex >= 0 &&
+         view_->glyphIndex < view_->font->GlyphCount() && !IsLocked(kLockOutline) &&
+         efcd::IsOnClipboard(kGlyphFormat);
 }
 
 // ---------------------------------------------------------------------------

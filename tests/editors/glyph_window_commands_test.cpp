@@ -260,6 +260,16 @@ TEST_F(GlyphWindowCommands, EveryCommandIsBoundWithItsRule) {
 
 // The main tools: each replaces the whole stack and is the chosen radio
 // item while it is the main tool and no operation tool runs over it.
+// Paste Glyph puts the glyph on the clipboard into the window's slot: a
+// window without a glyph offers it only once it has one.
+TEST_F(GlyphWindowCommands, PasteGlyphWantsAGlyphToPasteInto) {
+  ASSERT_NE(OpenOn(kCodeA), nullptr);
+  Run(32839);  // Copy Glyph
+  EXPECT_TRUE(Enabled(32840));
+  ASSERT_NE(OpenOn(-1), nullptr);
+  EXPECT_FALSE(Enabled(32840));
+}
+
 TEST_F(GlyphWindowCommands, MainToolsReplaceTheStackAndShowAsRadioItems) {
   const std::vector<std::pair<uint32_t, std::string>> tools = {
       {32848, "erase"}, {32903, "paint"}, {32850, "meter"},
