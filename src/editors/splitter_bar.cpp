@@ -81,10 +81,12 @@ bool CSplitterBar::Create(uint32_t style, const ui::Rect& rect, ui::Window* pare
   style |= ui::ws::kChild | ui::ws::kVisible;
   if (!ui::Window::Create(ClassName(horizontal_), "", style, 0, rect, parent, id)) return false;
   windowRect_ = GetWindowRect();
-  SetWindowPos(ui::kInsertTop, 0, 0, 0, 0, ui::swp::kNoMove | ui::swp::kNoSize | ui::swp::kNoActivate);
+  SetWindowPos(ui::kInsertTop, 0, 0, 0, 0,
+               ui::swp::kNoMove | ui::swp::kNoSize | ui::swp::kNoActivate);
   const ui::Rect client = parent->GetClientRect();
-  range_ = horizontal_ ? splitter::RangeBetween(client.top, client.bottom, marginStart_, marginEnd_)
-                       : splitter::RangeBetween(client.left, client.right, marginStart_, marginEnd_);
+  range_ = horizontal_
+               ? splitter::RangeBetween(client.top, client.bottom, marginStart_, marginEnd_)
+               : splitter::RangeBetween(client.left, client.right, marginStart_, marginEnd_);
   return true;
 }
 

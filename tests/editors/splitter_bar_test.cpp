@@ -67,8 +67,10 @@ class SplitterBarTest : public editorstest::HeadlessWindowTest {
   // Panes at the given rectangles and a bar of the given direction with
   // margins of 50 set on them.
   void MakeBar(bool horizontal, const Rect& first, const Rect& second) {
-    ASSERT_TRUE(firstPane_->Create(kPaneClass, "", ui::ws::kChild | ui::ws::kVisible, 0, first, &dialog_, 1));
-    ASSERT_TRUE(secondPane_->Create(kPaneClass, "", ui::ws::kChild | ui::ws::kVisible, 0, second, &dialog_, 2));
+    ASSERT_TRUE(firstPane_->Create(kPaneClass, "", ui::ws::kChild | ui::ws::kVisible, 0, first,
+                                   &dialog_, 1));
+    ASSERT_TRUE(secondPane_->Create(kPaneClass, "", ui::ws::kChild | ui::ws::kVisible, 0, second,
+                                    &dialog_, 2));
     bar_ = std::make_unique<CSplitterBar>(horizontal);
     bar_->SetMargins(50, 50);
     ASSERT_TRUE(bar_->Create(ui::ws::kChild | ui::ws::kVisible, Rect{0, 0, 10, 10}, &dialog_,
@@ -126,7 +128,8 @@ TEST(SplitterRangeTest, RangeAndClampAlongOneAxis) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const splitter::Range range = splitter::RangeBetween(c.start, c.end, c.marginStart, c.marginEnd);
+    const splitter::Range range =
+        splitter::RangeBetween(c.start, c.end, c.marginStart, c.marginEnd);
     EXPECT_EQ(range, c.range);
     EXPECT_EQ(splitter::ClampEdge(c.pointer, range, c.current), c.edge);
   }

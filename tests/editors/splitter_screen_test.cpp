@@ -29,16 +29,16 @@ using ui::Rect;
 
 // The panel's list: the reorderable list takes its place (one line).
 ui::Window* MakeList(ui::Window* panel, const Rect& rect) {
-  return ui::CreateWindowOfClass(ui::control_class::kListView, "",
-                                 ui::ws::kChild | ui::ws::kVisible | ui::ws::kBorder | ui::lvs::kReport,
-                                 0, rect, panel, 10);
+  return ui::CreateWindowOfClass(
+      ui::control_class::kListView, "",
+      ui::ws::kChild | ui::ws::kVisible | ui::ws::kBorder | ui::lvs::kReport, 0, rect, panel, 10);
 }
 
 // A code pane: the feature-code editor takes its place (one line).
 ui::Window* MakeCodePane(ui::Window* panel, const Rect& rect, int id) {
-  return ui::CreateWindowOfClass(ui::control_class::kEdit, "",
-                                 ui::ws::kChild | ui::ws::kVisible | ui::ws::kBorder | ui::es::kMultiLine,
-                                 0, rect, panel, id);
+  return ui::CreateWindowOfClass(
+      ui::control_class::kEdit, "",
+      ui::ws::kChild | ui::ws::kVisible | ui::ws::kBorder | ui::es::kMultiLine, 0, rect, panel, id);
 }
 
 class SplitterScreen : public apptest::DrawingScreenTest {
@@ -66,7 +66,8 @@ TEST_F(SplitterScreen, TheBarShowsItsStripAndLeavesNoOutlineAfterADrag) {
   auto* list = dynamic_cast<ui::ListView*>(MakeList(&panel, Rect{8, 8, 200, client.bottom - 8}));
   ASSERT_NE(list, nullptr);
   list->InsertColumn(0, "Feature", ui::lvcfmt::kLeft, 150);
-  for (const char* tag : {"kern", "liga", "smcp", "onum", "frac"}) list->InsertItem(list->GetItemCount(), tag);
+  for (const char* tag : {"kern", "liga", "smcp", "onum", "frac"})
+    list->InsertItem(list->GetItemCount(), tag);
   ui::Window* upper = MakeCodePane(&panel, Rect{208, 8, client.right - 8, 180}, 11);
   ui::Window* lower = MakeCodePane(&panel, Rect{208, 190, client.right - 8, client.bottom - 8}, 12);
   ASSERT_TRUE(upper && lower);
@@ -75,7 +76,8 @@ TEST_F(SplitterScreen, TheBarShowsItsStripAndLeavesNoOutlineAfterADrag) {
 
   CSplitterBar bar;
   bar.SetMargins(50, 50);
-  ASSERT_TRUE(bar.Create(ui::ws::kChild | ui::ws::kVisible, Rect{0, 0, 10, 3}, &panel, splitter::kBarId));
+  ASSERT_TRUE(
+      bar.Create(ui::ws::kChild | ui::ws::kVisible, Rect{0, 0, 10, 3}, &panel, splitter::kBarId));
   bar.SetPanes(upper, lower);
   ASSERT_EQ(bar.GetRectInParent(), (Rect{208, 180, client.right - 8, 183}));
   panel.SetActive();
@@ -89,7 +91,8 @@ TEST_F(SplitterScreen, TheBarShowsItsStripAndLeavesNoOutlineAfterADrag) {
   const gfx::Bitmap* strip = bar.image();
   ASSERT_NE(strip, nullptr);
   for (int32_t x : {0, 150, strip->width() - 1})
-    for (int32_t y : {0, 1, 2}) EXPECT_EQ(strip->GetPixel(x, y), ui::GetSysColor(ui::color::kButtonFace));
+    for (int32_t y : {0, 1, 2})
+      EXPECT_EQ(strip->GetPixel(x, y), ui::GetSysColor(ui::color::kButtonFace));
 
   // Mid-drag the screen shows the outline over the window's image.
   uitest::MouseDown(&bar, uitest::Button::kLeft, Point{100, 1});
