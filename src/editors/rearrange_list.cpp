@@ -44,8 +44,7 @@ bool CRearrangeListCtrl::OnChildNotify(uint32_t message, ui::WPARAM wParam, ui::
   return ui::ListView::OnChildNotify(message, wParam, lParam, result);
 }
 
-ui::LRESULT CRearrangeListCtrl::WindowProc(uint32_t message, ui::WPARAM wParam,
-                                           ui::LPARAM lParam) {
+ui::LRESULT CRearrangeListCtrl::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (dragging_) {
     switch (message) {
       case ui::msg::kMouseMove:
@@ -157,7 +156,8 @@ void CRearrangeListCtrl::MoveDraggedItem(ui::Point dropAt) {
   std::vector<std::string> subTexts;
   ui::Header* header = GetHeader();
   const int columns = header ? header->GetItemCount() : 0;
-  for (int sub = 1; sub < columns; ++sub) subTexts.push_back(GetItemText(source, sub));
+  for (int sub = 1; sub < columns; ++sub)
+    subTexts.push_back(GetItemText(source, sub));
 
   // A sorted list may put the copy elsewhere; the index it got is the one
   // that counts.

@@ -72,16 +72,16 @@ class RearrangeListTest : public ::testing::Test {
     apptest::RegisterTestClass();
     ASSERT_TRUE(host_.Create("SxAppTestWindow", "host", ui::ws::kPopup | ui::ws::kVisible, 0,
                              kHostRect, nullptr, 0));
-    ASSERT_TRUE(list_.Create(ui::control_class::kListView, "",
-                             ui::ws::kChild | ui::ws::kVisible | ui::lvs::kReport |
-                                 ui::lvs::kShowSelAlways,
-                             0, kListRect, &host_, 7));
+    ASSERT_TRUE(
+        list_.Create(ui::control_class::kListView, "",
+                     ui::ws::kChild | ui::ws::kVisible | ui::lvs::kReport | ui::lvs::kShowSelAlways,
+                     0, kListRect, &host_, 7));
     ASSERT_TRUE(other_.Create(ui::control_class::kListView, "",
                               ui::ws::kChild | ui::ws::kVisible | ui::lvs::kReport, 0,
                               kOtherListRect, &host_, 8));
     ASSERT_TRUE(static_.Create(ui::control_class::kStatic, "static",
-                               ui::ws::kChild | ui::ws::kVisible | ui::ss::kNotify, 0,
-                               kStaticRect, &host_, 9));
+                               ui::ws::kChild | ui::ws::kVisible | ui::ss::kNotify, 0, kStaticRect,
+                               &host_, 9));
     images_ = ui::ImageList::Create(16, 16, false);
     ASSERT_TRUE(images_);
     auto strip = gfx::Bitmap::Create(48, 16, 32);
@@ -93,7 +93,8 @@ class RearrangeListTest : public ::testing::Test {
       list->InsertColumn(1, "Value", ui::lvcfmt::kLeft, 80);
     }
     Fill(5);
-    for (int i = 0; i < 5; ++i) other_.InsertItem(i, "other " + std::to_string(i));
+    for (int i = 0; i < 5; ++i)
+      other_.InsertItem(i, "other " + std::to_string(i));
     uitest::RunUntilIdle();
   }
   void TearDown() override {
@@ -129,7 +130,8 @@ class RearrangeListTest : public ::testing::Test {
   }
   static std::vector<Row> RowsInOrder(const std::vector<int>& order) {
     std::vector<Row> rows;
-    for (int i : order) rows.push_back(RowOf(i));
+    for (int i : order)
+      rows.push_back(RowOf(i));
     return rows;
   }
 
@@ -222,9 +224,23 @@ TEST_F(RearrangeListTest, MovedItemKeepsItsStates) {
     ReleaseOver(&list_, Point{OnItem(4, 0).x, ItemRect(4).bottom + 2}, button);
     EXPECT_EQ(Rows(), RowsInOrder({0, 2, 3, 4, 1}));
     EXPECT_EQ(list_.GetItemState(4, kAll), kAll);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(list_.GetItemState(i, kAll), 0u) << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(list_.GetItemState(i, kAll), 0u) << i;
     EXPECT_EQ(host_.requests.size(), 1u);
   }
+}
+
+// A moved item's text is cut at 255 characters; the other columns come
+// along whole.
+TEST_F(RearrangeListTest, MovedTextIsCut) {
+  const std::string longText(300, 'x');
+  list_.SetItemText(0, 0, longText);
+  list_.SetItemText(0, 1, longText);
+  StartDrag(0);
+  ReleaseOver(&list_, Point{OnItem(4, 0).x, ItemRect(4).bottom + 2});
+  EXPECT_EQ(list_.GetItemText(4, 0), std::string(CRearrangeListCtrl::kMaxItemText, 'x'));
+  EXPECT_EQ(list_.GetItemText(4, 1), longText);
+  EXPECT_EQ(list_.GetItemData(4), RowOf(0).data);
 }
 
 // A release anywhere but on this list ends the drag and nothing moves, even
@@ -306,11 +322,14 @@ TEST_F(RearrangeListTest, HoverAtTheEdgesScrollsOneRow) {
     StartDrag(c.top + 1);
     ASSERT_EQ(list_.GetTopIndex(), c.top);
     const int row = c.onLastRow ? c.top + page - 1 : c.top;
-    uitest::MouseMove(&list_, OnItem(row, 4));
+    const Point hover = OnItem(row, 4);
+    uitest::MouseMove(&list_, hover);
     uitest::RunUntilIdle();
     EXPECT_EQ(list_.GetTopIndex(), c.expectedTop);
-    // Over another list level with that row: no more scrolling.
-    uitest::MouseMove(&other_, Point{20, list_.MapPointTo(&other_, OnItem(row, 4)).y});
+    // Over another list, level with the same edge row of ours (the lists'
+    // rows line up): no more scrolling.
+    ASSERT_EQ(list_.MapPointTo(&other_, hover).y, hover.y);
+    uitest::MouseMove(&other_, Point{20, hover.y});
     uitest::RunUntilIdle();
     EXPECT_EQ(list_.GetTopIndex(), c.expectedTop);
     uitest::MouseUp(&other_, Button::kLeft, Point{20, 20});
@@ -367,7 +386,11 @@ TEST(RearrangeListCutText, KeepsWholeCharacters) {
       {"abcd", 3, "abc"},
       {e + e + e + e, 3, e + e + e},
       {"a" + e + "b", 2, "a" + e},
-      {"\x80\x80" "ab", 1, "\x80\x80" "a"},
+      {"\x80\x80"
+       "ab",
+       1,
+       "\x80\x80"
+       "a"},
       {std::string(300, 'x'), CRearrangeListCtrl::kMaxItemText, std::string(255, 'x')},
       {"abc", 0, ""},
   };
