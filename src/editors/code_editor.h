@@ -51,11 +51,11 @@ class CDragRichEditCtrl : public DRAG_SOURCE<ui::Edit> {
 
 class CMyRichEditCtrl : public CDragRichEditCtrl {
  public:
-  // What the editor answers to the dialog-code query: the arrows, selection
-  // on focus, all keys and characters, so that Tab, Enter and the arrows
-  // stay in the editor inside a dialog.
+  // What the editor answers to the dialog-code query (135): the arrows,
+  // Tab, all keys and characters, so that Tab, Enter and the arrows stay in
+  // the editor inside a dialog; code is typed with tabs.
   static constexpr ui::LRESULT kDialogCode =
-      ui::dlgc::kWantArrows | ui::dlgc::kHasSetSel | ui::dlgc::kWantAllKeys | ui::dlgc::kWantChars;
+      ui::dlgc::kWantArrows | ui::dlgc::kWantTab | ui::dlgc::kWantAllKeys | ui::dlgc::kWantChars;
 
   // The window whose drag is being dropped here; null outside a drop.
   ui::Window* dropSource() const { return dropSource_; }

@@ -229,8 +229,8 @@ TEST_F(CodeEditorTest, DropsWriteAtTheCaretAndUndoInOneStep) {
   const std::vector<DropCase> cases = {
       {"OneGlyphBeforeSemicolon", 3, {1}, 0, -1, 0, 0, false, "sub a by ;", 9, 9, "sub a by B;"},
       {"OneGlyphElsewhere", 3, {1}, 0, -1, 0, 0, false, "sub a by", 8, 8, "sub a byB "},
-      {"OneGlyphReplacesSelection", 3, {0}, 0, -1, 0, 0, false, "sub x by y;", 4, 5,
-       "sub A by y;"},
+      // The character after the replaced selection decides the blank.
+      {"OneGlyphReplacesSelection", 3, {0}, 0, -1, 0, 0, false, "sub x;", 4, 5, "sub A;"},
       {"ThreeCells", 2, {0x41, 0x42, 0x43}, 0x41, 0x43, 0, 0, false, "sub ;", 4, 4,
        "sub [A B C];"},
       {"CellsWithAGap", 2, {0x41, 0x43}, 0x41, 0x43, 0, 0, false, "", 0, 0, "[A C]"},
@@ -259,8 +259,10 @@ TEST_F(CodeEditorTest, DropsWriteAtTheCaretAndUndoInOneStep) {
     {
       std::unique_ptr<editorstest::HeldKeys> ctrl;
       if (c.ctrl) ctrl = std::make_unique<editorstest::HeldKeys>(std::vector<uint32_t>{ui::vk::kControl});
+      uitest::RunUntilIdle();
       EXPECT_EQ(Drop(c.kind), 0);
     }
+    uitest::RunUntilIdle();
     EXPECT_EQ(editor_.GetText(), c.after);
     EXPECT_EQ(editor_.dropSource(), nullptr);
     if (std::string(c.before) != c.after) {

@@ -130,7 +130,8 @@ struct WordCase {
 
 TEST(FeatureDropText, WholeWordSearch) {
   const std::vector<WordCase> cases = {
-      {"EveryDelimiter", "x a\tb\nc\rd,e(f[g]h)sub", "sub", 0, -1, 19, 22},
+      {"EveryDelimiter", "x a\tb\nc\rd,e(f[g]h)sub", "sub", 0, -1, 18, 21},
+      {"SplitAtCommaAndParen", "x a\tb\nc\rd,e(f[g]h)sub", "e", 0, -1, 10, 11},
       {"InsideBrackets", "sub [a b] by c;", "b", 0, -1, 7, 8},
       {"ExactOnlyNotAPart", "subtable sub", "sub", 0, -1, 9, 12},
       {"CaseCounts", "Sub sub", "sub", 0, -1, 4, 7},
