@@ -38,14 +38,21 @@ int16_t Signed16(const uint8_t* p) {
   return int16_t(uint16_t(p[0] | p[1] << 8));
 }
 
-void CheckGlyphText(const std::string& text, size_t names) {
-  if (names == 0) {
+// One name stands alone (with a blank unless a ";" follows); several are
+// listed in brackets, separated by single blanks.
+void CheckGlyphText(const std::string& text, const std::vector<std::string>& names, char atCaret) {
+  if (names.empty()) {
     Require(text.empty());
-  } else if (names == 1) {
-    Require(!text.empty() && text.front() != '[');
-  } else {
-    Require(text.size() >= 2 && text.front() == '[' && text.back() == ']');
+    return;
   }
+  if (names.size() == 1) {
+    Require(text == (atCaret == ';' ? names.front() : names.front() + ' '));
+    return;
+  }
+  std::string listed = "[";
+  for (size_t i = 0; i < names.size(); ++i)
+    listed += (i ? " " : "") + names[i];
+  Require(text == listed + "]");
 }
 
 }  // namespace feature_drop_text_fuzz
@@ -96,11 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return i % 3 == 0 ? from + i : end - i;
   });
   Require(byIndex.size() <= size_t(count));
-  CheckGlyphText(feature_drop_text::GlyphNamesText(byIndex, atCaret), byIndex.size());
+  CheckGlyphText(feature_drop_text::GlyphNamesText(byIndex, atCaret), byIndex, atCaret);
   const auto byCode = feature_drop_text::NamesAtDraggedCodes(
       &font, from, end, [&](int32_t code) { return ((code ^ data[0]) & 1) == 0; });
   Require(byCode.size() <= size_t(feature_drop_text::kMostItems));
-  CheckGlyphText(feature_drop_text::GlyphNamesText(byCode, atCaret), byCode.size());
+  CheckGlyphText(feature_drop_text::GlyphNamesText(byCode, atCaret), byCode, atCaret);
   Require(feature_drop_text::NamesAtIndexes(nullptr, count, [](int32_t) { return 0; }).empty());
 
   const std::string_view word = names.empty() ? std::string_view() : std::string_view(names.front());
