@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!cls.empty()) {
     Require(classText.find(':') != std::string_view::npos);
     if (ctrl)
-      Require(cls.size() >= 3 && cls.front() == '[' && cls.back() == ']' && cls[cls.size() - 2] == ' ');
+      Require(cls.size() >= 3 && cls.front() == '[' && cls.back() == ']' &&
+              cls[cls.size() - 2] == ' ');
     else
       Require(cls.size() >= 3 && cls.front() == '@' && cls.back() == ' ');
   }
@@ -99,9 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   font.RebuildCodeMap();
 
   const int32_t count = int32_t(names.size()) + 2;
-  const auto byIndex = feature_drop_text::NamesAtIndexes(&font, count, [&](int32_t i) {
-    return i % 3 == 0 ? from + i : end - i;
-  });
+  const auto byIndex = feature_drop_text::NamesAtIndexes(
+      &font, count, [&](int32_t i) { return i % 3 == 0 ? from + i : end - i; });
   Require(byIndex.size() <= size_t(count));
   CheckGlyphText(feature_drop_text::GlyphNamesText(byIndex, atCaret), byIndex, atCaret);
   const auto byCode = feature_drop_text::NamesAtDraggedCodes(
@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckGlyphText(feature_drop_text::GlyphNamesText(byCode, atCaret), byCode, atCaret);
   Require(feature_drop_text::NamesAtIndexes(nullptr, count, [](int32_t) { return 0; }).empty());
 
-  const std::string_view word = names.empty() ? std::string_view() : std::string_view(names.front());
+  const std::string_view word =
+      names.empty() ? std::string_view() : std::string_view(names.front());
   int32_t wordEnd = -1;
   const int32_t found = feature_drop_text::FindWholeWord(editorText, word, from, end, &wordEnd);
   if (found < 0) {

@@ -98,8 +98,8 @@ std::string CMyRichEditCtrl::DropText(int kind) {
   // gives none, and nothing is named.
   const ui::LRESULT fontIndex = source->Send(WMX_GETFONT, 0, 0);
   if (!ui::IsWindow(source)) return {};
-  const FONT* font =
-      reinterpret_cast<const FONT*>(ui::SendToMainWindow(WMX_GETFONTBYINDEX, ui::WPARAM(fontIndex), 0));
+  const FONT* font = reinterpret_cast<const FONT*>(
+      ui::SendToMainWindow(WMX_GETFONTBYINDEX, ui::WPARAM(fontIndex), 0));
   if (!font) return {};
 
   auto ask = [source](ui::WPARAM what, ui::LPARAM param) -> ui::LRESULT {
@@ -129,8 +129,7 @@ std::string CMyRichEditCtrl::DropText(int kind) {
         [&](int32_t code) { return ask(kInfoIsDragged, ui::LPARAM(code)) != 0; });
   } else {
     names = feature_drop_text::NamesAtIndexes(
-        font, int32_t(std::min<ui::LRESULT>(count, feature_drop_text::kMostItems)),
-        [&](int32_t i) {
+        font, int32_t(std::min<ui::LRESULT>(count, feature_drop_text::kMostItems)), [&](int32_t i) {
           const ui::LRESULT index = ask(kInfoFirstOrIndexAt, ui::LPARAM(i));
           return index < 0 || index > std::numeric_limits<int32_t>::max() ? -1 : int32_t(index);
         });
@@ -148,7 +147,8 @@ std::string CMyRichEditCtrl::DropText(int kind) {
 ui::LRESULT CMyRichEditCtrl::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   switch (message) {
     case WMX_DRAGQUERY:
-      return wParam >= ui::WPARAM(drag_kind::kFontGlyphs) && wParam <= ui::WPARAM(drag_kind::kGlyphClass)
+      return wParam >= ui::WPARAM(drag_kind::kFontGlyphs) &&
+                     wParam <= ui::WPARAM(drag_kind::kGlyphClass)
                  ? kDragAccepted
                  : 0;
     case WMX_DRAGENTER:

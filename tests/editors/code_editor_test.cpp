@@ -151,8 +151,8 @@ class CodeEditorTest : public ::testing::Test {
     font_->classes.emplace_back("caps: A B C");
     font_->classes.emplace_back("empty:");
     main_.font = font_.get();
-    ASSERT_TRUE(main_.Create("SxAppTestWindow", "main", ui::ws::kPopup, 0, Rect{0, 0, 10, 10},
-                             nullptr, 0));
+    ASSERT_TRUE(
+        main_.Create("SxAppTestWindow", "main", ui::ws::kPopup, 0, Rect{0, 0, 10, 10}, nullptr, 0));
     previousMain_ = ui::SetMainWindow(&main_);
     ASSERT_TRUE(panel_.Create("SxAppTestWindow", "panel", ui::ws::kPopup | ui::ws::kVisible, 0,
                               kPanelRect, nullptr, 0));
@@ -173,7 +173,8 @@ class CodeEditorTest : public ::testing::Test {
     editor_.SetSel(start, end < 0 ? start : end);
   }
   ui::LRESULT Drop(int kind) {
-    editor_.Send(WMX_DROPSOURCE, 0, reinterpret_cast<ui::LPARAM>(static_cast<ui::Window*>(&source_)));
+    editor_.Send(WMX_DROPSOURCE, 0,
+                 reinterpret_cast<ui::LPARAM>(static_cast<ui::Window*>(&source_)));
     return editor_.Send(WMX_DROP, ui::WPARAM(kind), 0);
   }
 
@@ -231,8 +232,7 @@ TEST_F(CodeEditorTest, DropsWriteAtTheCaretAndUndoInOneStep) {
       {"OneGlyphElsewhere", 3, {1}, 0, -1, 0, 0, false, "sub a by", 8, 8, "sub a byB "},
       // The character after the replaced selection decides the blank.
       {"OneGlyphReplacesSelection", 3, {0}, 0, -1, 0, 0, false, "sub x;", 4, 5, "sub A;"},
-      {"ThreeCells", 2, {0x41, 0x42, 0x43}, 0x41, 0x43, 0, 0, false, "sub ;", 4, 4,
-       "sub [A B C];"},
+      {"ThreeCells", 2, {0x41, 0x42, 0x43}, 0x41, 0x43, 0, 0, false, "sub ;", 4, 4, "sub [A B C];"},
       {"CellsWithAGap", 2, {0x41, 0x43}, 0x41, 0x43, 0, 0, false, "", 0, 0, "[A C]"},
       {"ClassWithCtrl", 5, {}, 0, -1, 0, 0, true, "x", 1, 1, "x[A B C ]"},
       {"ClassWithoutCtrl", 5, {}, 0, -1, 0, 0, false, "x", 0, 0, "@caps x"},
@@ -258,7 +258,8 @@ TEST_F(CodeEditorTest, DropsWriteAtTheCaretAndUndoInOneStep) {
     editor_.SetSel(c.start, c.end);
     {
       std::unique_ptr<editorstest::HeldKeys> ctrl;
-      if (c.ctrl) ctrl = std::make_unique<editorstest::HeldKeys>(std::vector<uint32_t>{ui::vk::kControl});
+      if (c.ctrl)
+        ctrl = std::make_unique<editorstest::HeldKeys>(std::vector<uint32_t>{ui::vk::kControl});
       uitest::RunUntilIdle();
       EXPECT_EQ(Drop(c.kind), 0);
     }
@@ -341,9 +342,8 @@ TEST_F(CodeEditorTest, AsASourceTheDragRunsThroughTheTarget) {
 
   EXPECT_FALSE(editor.dragging());
   EXPECT_EQ(ui::Window::GetCapture(), nullptr);
-  EXPECT_EQ(target.heard,
-            (std::vector<std::string>{"query 2", "enter", "query 2", "over", "hover", "hover",
-                                      "leave", "dropsource", "drop 2"}));
+  EXPECT_EQ(target.heard, (std::vector<std::string>{"query 2", "enter", "query 2", "over", "hover",
+                                                    "hover", "leave", "dropsource", "drop 2"}));
   for (const Point p : {Point{0, 0}, Point{1, 1}, Point{299, 99}, Point{150, 1}})
     EXPECT_NE(image->GetPixel(p.x, p.y), green) << p.x << "," << p.y;
 }
@@ -355,7 +355,8 @@ TEST_F(CodeEditorTest, RightClickWithLeftButtonOrCtrlRunsThePanelsFind) {
     ui::WPARAM flags;
     bool finds;
   };
-  for (const Click c : {Click{0, false}, Click{ui::mk::kControl, true}, Click{ui::mk::kLButton, true}}) {
+  for (const Click c :
+       {Click{0, false}, Click{ui::mk::kControl, true}, Click{ui::mk::kLButton, true}}) {
     panel_.finds.clear();
     editor_.SetSel(0, 0);
     editor_.Send(ui::msg::kRButtonDown, ui::mk::kRButton | c.flags,
