@@ -258,6 +258,7 @@ void DRAG_SOURCE<Base>::OnDragTimer() {
 template class DRAG_SOURCE<ui::Window>;
 template class DRAG_SOURCE<ui::Static>;
 template class DRAG_SOURCE<ui::ListView>;
+template class DRAG_SOURCE<ui::Edit>;
 
 // ---------------------------------------------------------------------------
 // The draggable picture

@@ -146,3 +146,4 @@ class CDragListCtrl : public DRAG_SOURCE<ui::ListView> {};
 extern template class DRAG_SOURCE<ui::Window>;
 extern template class DRAG_SOURCE<ui::Static>;
 extern template class DRAG_SOURCE<ui::ListView>;
+extern template class DRAG_SOURCE<ui::Edit>;
