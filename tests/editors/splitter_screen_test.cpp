@@ -7,10 +7,13 @@
 // imagemagick; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "appkit/appkit_test_support.h"
 #include "appkit/wmx_messages.h"
+#include "editors/code_editor.h"
+#include "editors/rearrange_list.h"
 #include "editors/splitter_bar.h"
 #include "platform/controls.h"
 #include "platform/controls_basic.h"
@@ -27,18 +30,22 @@ namespace uitest = ui::testing;
 using ui::Point;
 using ui::Rect;
 
-// The panel's list: the reorderable list takes its place (one line).
-ui::Window* MakeList(ui::Window* panel, const Rect& rect) {
-  return ui::CreateWindowOfClass(
-      ui::control_class::kListView, "",
-      ui::ws::kChild | ui::ws::kVisible | ui::ws::kBorder | ui::lvs::kReport, 0, rect, panel, 10);
+// The panel's reorderable list.
+std::unique_ptr<CRearrangeListCtrl> MakeList(ui::Window* panel, const Rect& rect) {
+  auto list = std::make_unique<CRearrangeListCtrl>();
+  if (!list->Create(ui::control_class::kListView, "",
+                    ui::ws::kChild | ui::ws::kVisible | ui::ws::kBorder | ui::lvs::kReport, 0,
+                    rect, panel, 10))
+    return nullptr;
+  return list;
 }
 
-// A code pane: the feature-code editor takes its place (one line).
-ui::Window* MakeCodePane(ui::Window* panel, const Rect& rect, int id) {
-  return ui::CreateWindowOfClass(
-      ui::control_class::kEdit, "",
-      ui::ws::kChild | ui::ws::kVisible | ui::ws::kBorder | ui::es::kMultiLine, 0, rect, panel, id);
+// A feature-code pane.
+std::unique_ptr<CMyRichEditCtrl> MakeCodePane(ui::Window* panel, const Rect& rect, int id) {
+  auto pane = std::make_unique<CMyRichEditCtrl>();
+  if (!pane->Create(ui::ws::kChild | ui::ws::kVisible | ui::ws::kBorder, rect, panel, id))
+    return nullptr;
+  return pane;
 }
 
 class SplitterScreen : public apptest::DrawingScreenTest {
@@ -63,13 +70,15 @@ TEST_F(SplitterScreen, TheBarShowsItsStripAndLeavesNoOutlineAfterADrag) {
                            ui::ws::kOverlappedWindow | ui::ws::kVisible, 0, Rect{40, 40, 640, 460},
                            nullptr, 0));
   const Rect client = panel.GetClientRect();
-  auto* list = dynamic_cast<ui::ListView*>(MakeList(&panel, Rect{8, 8, 200, client.bottom - 8}));
+  std::unique_ptr<CRearrangeListCtrl> list = MakeList(&panel, Rect{8, 8, 200, client.bottom - 8});
   ASSERT_NE(list, nullptr);
   list->InsertColumn(0, "Feature", ui::lvcfmt::kLeft, 150);
   for (const char* tag : {"kern", "liga", "smcp", "onum", "frac"})
     list->InsertItem(list->GetItemCount(), tag);
-  ui::Window* upper = MakeCodePane(&panel, Rect{208, 8, client.right - 8, 180}, 11);
-  ui::Window* lower = MakeCodePane(&panel, Rect{208, 190, client.right - 8, client.bottom - 8}, 12);
+  std::unique_ptr<CMyRichEditCtrl> upper =
+      MakeCodePane(&panel, Rect{208, 8, client.right - 8, 180}, 11);
+  std::unique_ptr<CMyRichEditCtrl> lower =
+      MakeCodePane(&panel, Rect{208, 190, client.right - 8, client.bottom - 8}, 12);
   ASSERT_TRUE(upper && lower);
   upper->SetText("feature liga {\r\n  sub f i by f_i;\r\n} liga;");
   lower->SetText("# Lookups of the feature under the cursor");
@@ -78,7 +87,7 @@ TEST_F(SplitterScreen, TheBarShowsItsStripAndLeavesNoOutlineAfterADrag) {
   bar.SetMargins(50, 50);
   ASSERT_TRUE(
       bar.Create(ui::ws::kChild | ui::ws::kVisible, Rect{0, 0, 10, 3}, &panel, splitter::kBarId));
-  bar.SetPanes(upper, lower);
+  bar.SetPanes(upper.get(), lower.get());
   ASSERT_EQ(bar.GetRectInParent(), (Rect{208, 180, client.right - 8, 183}));
   panel.SetActive();
 
