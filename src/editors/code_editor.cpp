@@ -21,10 +21,6 @@ constexpr ui::WPARAM kInfoLastCode = 4;
 constexpr ui::WPARAM kInfoIsDragged = 5;
 constexpr ui::WPARAM kInfoCount = 6;
 
-int32_t LowWord(ui::LRESULT r) {
-  return int32_t(uint32_t(r) & 0xFFFF);
-}
-
 }  // namespace code_editor_detail
 
 // ---------------------------------------------------------------------------
@@ -77,7 +73,8 @@ CODE_EDITOR_HOST* CMyRichEditCtrl::Host() const {
 }
 
 void CMyRichEditCtrl::PutCaretAt(ui::Point client) {
-  const int32_t at = code_editor_detail::LowWord(CharFromPos(client));
+  const size_t whole = CharPositionAt(client);
+  const int32_t at = int32_t(std::min<size_t>(whole, size_t(std::numeric_limits<int32_t>::max())));
   SetSel(at, at);
   Send(ui::em::kScrollCaret);
 }
@@ -102,14 +99,29 @@ std::string CMyRichEditCtrl::DropText(int kind) {
       ui::SendToMainWindow(WMX_GETFONTBYINDEX, ui::WPARAM(fontIndex), 0));
   if (!font) return {};
 
-  auto ask = [source](ui::WPARAM what, ui::LPARAM param) -> ui::LRESULT {
-    return ui::IsWindow(source) ? source->Send(WMX_DRAGSOURCEINFO, what, param) : 0;
+  // Every answer is taken from the source before any glyph is named: a
+  // source that goes away, or a font that closes, while it is asked leaves
+  // nothing to insert rather than names made of answers it never gave.
+  bool gone = false;
+  auto ask = [source, &gone](ui::WPARAM what, ui::LPARAM param) -> ui::LRESULT {
+    if (gone || !ui::IsWindow(source)) {
+      gone = true;
+      return 0;
+    }
+    return source->Send(WMX_DRAGSOURCEINFO, what, param);
+  };
+  auto fontStill = [&]() -> const FONT* {
+    if (gone || !ui::IsWindow(source) || !ui::IsWindow(this)) return nullptr;
+    const FONT* now = reinterpret_cast<const FONT*>(
+        ui::SendToMainWindow(WMX_GETFONTBYINDEX, ui::WPARAM(fontIndex), 0));
+    return now == font ? now : nullptr;
   };
 
   if (kind == drag_kind::kGlyphClass) {
     const ui::LRESULT index = ask(kInfoClassIndex, 0);
-    if (index < 0 || size_t(index) >= font->classes.size()) return {};
-    const char* text = font->classes[size_t(index)].Get();
+    const FONT* still = fontStill();
+    if (!still || index < 0 || size_t(index) >= still->classes.size()) return {};
+    const char* text = still->classes[size_t(index)].Get();
     if (!text) return {};
     return feature_drop_text::ClassText(text, ui::GetKeyState(ui::vk::kControl) < 0);
   }
@@ -118,24 +130,42 @@ std::string CMyRichEditCtrl::DropText(int kind) {
   if (count <= 0) return {};
   std::vector<std::string> names;
   if (kind == drag_kind::kFontGlyphs) {
-    const ui::LRESULT first = ask(kInfoFirstOrIndexAt, 0);
-    const ui::LRESULT last = ask(kInfoLastCode, 0);
     auto narrow = [](ui::LRESULT v) {
       return int32_t(std::clamp<ui::LRESULT>(v, std::numeric_limits<int32_t>::min(),
                                              std::numeric_limits<int32_t>::max()));
     };
-    names = feature_drop_text::NamesAtDraggedCodes(
-        font, narrow(first), narrow(last),
-        [&](int32_t code) { return ask(kInfoIsDragged, ui::LPARAM(code)) != 0; });
+    const int32_t first = narrow(ask(kInfoFirstOrIndexAt, 0));
+    const int32_t last = narrow(ask(kInfoLastCode, 0));
+    // The codes the source reports dragged, over the same bounded span the
+    // names are then taken from.
+    std::vector<int32_t> dragged;
+    if (first <= last) {
+      const int64_t stop =
+          std::min<int64_t>(last, int64_t(std::max(first, 0)) + feature_drop_text::kMostItems - 1);
+      for (int64_t code = std::max(first, 0); code <= stop && !gone; ++code)
+        if (ask(kInfoIsDragged, ui::LPARAM(code)) != 0) dragged.push_back(int32_t(code));
+    }
+    const FONT* still = fontStill();
+    if (!still) return {};
+    names = feature_drop_text::NamesAtDraggedCodes(still, first, last, [&](int32_t code) {
+      return std::binary_search(dragged.begin(), dragged.end(), code);
+    });
   } else {
-    names = feature_drop_text::NamesAtIndexes(
-        font, int32_t(std::min<ui::LRESULT>(count, feature_drop_text::kMostItems)), [&](int32_t i) {
-          const ui::LRESULT index = ask(kInfoFirstOrIndexAt, ui::LPARAM(i));
-          return index < 0 || index > std::numeric_limits<int32_t>::max() ? -1 : int32_t(index);
-        });
+    const int32_t n = int32_t(std::min<ui::LRESULT>(count, feature_drop_text::kMostItems));
+    std::vector<int32_t> indexes;
+    for (int32_t i = 0; i < n && !gone; ++i) {
+      const ui::LRESULT index = ask(kInfoFirstOrIndexAt, ui::LPARAM(i));
+      indexes.push_back(index < 0 || index > std::numeric_limits<int32_t>::max() ? -1
+                                                                               : int32_t(index));
+    }
+    const FONT* still = fontStill();
+    if (!still) return {};
+    names = feature_drop_text::NamesAtIndexes(still, int32_t(indexes.size()),
+                                              [&](int32_t i) { return indexes[size_t(i)]; });
   }
   // What follows the inserted text decides the ";" rule: the character just
   // after the selection being replaced.
+  if (!ui::IsWindow(this)) return {};
   uint32_t start = 0;
   uint32_t end = 0;
   GetSel(&start, &end);
@@ -151,7 +181,15 @@ ui::LRESULT CMyRichEditCtrl::WindowProc(uint32_t message, ui::WPARAM wParam, ui:
                      wParam <= ui::WPARAM(drag_kind::kGlyphClass)
                  ? kDragAccepted
                  : 0;
-    case WMX_DRAGENTER:
+    case WMX_DRAGENTER: {
+      // A new drag: no source of an earlier one that never dropped is kept,
+      // and the caret goes under the pointer at once, so that a release
+      // without a further move lands there, not on an old selection.
+      dropSource_ = nullptr;
+      const ui::Point at = ScreenToClient(ui::GetCursorPos());
+      if (GetClientRect().Contains(at)) PutCaretAt(at);
+      return 0;
+    }
     case WMX_DRAGLEAVE:
       return 0;
     case WMX_DRAGOVER:
@@ -166,8 +204,10 @@ ui::LRESULT CMyRichEditCtrl::WindowProc(uint32_t message, ui::WPARAM wParam, ui:
         return 0;
       }
       const std::string text = DropText(int(wParam));
+      // The editor itself may have gone while the source was asked.
+      if (!ui::IsWindow(this)) return 0;
       dropSource_ = nullptr;
-      if (!text.empty() && ui::IsWindow(this)) ReplaceSel(text, true);
+      if (!text.empty()) ReplaceSel(text, true);
       return 0;
     }
     case ui::msg::kRButtonDown:

@@ -1,5 +1,6 @@
 #include "editors/rearrange_list.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "appkit/wmx_messages.h"
@@ -92,9 +93,7 @@ void CRearrangeListCtrl::DragMove(ui::Point client) {
   dropPoint_ = dropWindow_ ? dropWindow_->ScreenToClient(screen) : screen;
   // Only this list scrolls: a row of another window says nothing about ours.
   if (dropWindow_ != this) return;
-  ui::ListViewHitTestInfo hit;
-  hit.point = dropPoint_;
-  const int item = HitTest(&hit);
+  const int item = RowAtHeight(dropPoint_.y);
   if (item < 0) return;
   const int top = GetTopIndex();
   const int lastFull = top + GetCountPerPage() - 1;
@@ -131,15 +130,27 @@ void CRearrangeListCtrl::EndItemDrag(ui::Point client) {
   MoveDraggedItem(client);
 }
 
+int CRearrangeListCtrl::RowAtHeight(int32_t y) {
+  const int count = GetItemCount();
+  if (count <= 0) return -1;
+  const int top = std::clamp(GetTopIndex(), 0, count - 1);
+  ui::Rect row;
+  if (!GetItemRect(top, &row, ui::lvir::kBounds) || row.Height() <= 0) return -1;
+  // Rows below the client area (the hit test's answer there is none) still
+  // count: the drop point lies 10 pixels below the pointer.
+  const int64_t offset = int64_t(y) - row.top;
+  const int64_t rows = offset >= 0 ? offset / row.Height() : (offset - row.Height() + 1) / row.Height();
+  const int64_t index = int64_t(top) + rows;
+  return index >= 0 && index < count ? int(index) : -1;
+}
+
 void CRearrangeListCtrl::MoveDraggedItem(ui::Point dropAt) {
   using namespace rearrange_list_detail;
   const int count = GetItemCount();
   const int source = dragItem_;
   if (source < 0 || source >= count) return;
 
-  ui::ListViewHitTestInfo hit;
-  hit.point = ui::Point{dropAt.x, dropAt.y + kDropOffset};
-  int drop = HitTest(&hit);
+  int drop = RowAtHeight(dropAt.y + kDropOffset);
   if (drop < 0 || drop > count) drop = count;
   dropIndex_ = drop;
 

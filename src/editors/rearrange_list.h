@@ -58,6 +58,10 @@ class CRearrangeListCtrl : public ui::ListView {
   // Moves the dragged item before the row at `dropAt` (this list's client
   // coordinates) and tells the parent.
   void MoveDraggedItem(ui::Point dropAt);
+  // The row at a client height, whatever the column or the x beyond the
+  // last one (the hit test names rows only over the first column); -1 when
+  // no row lies there.
+  int RowAtHeight(int32_t y);
 
   std::unique_ptr<ui::DragImage> dragImage_;
   bool dragging_ = false;

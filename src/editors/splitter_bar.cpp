@@ -113,13 +113,22 @@ void CSplitterBar::LayPanes() {
   const ui::Rect bar = GetRectInParent();
   if (ui::IsWindow(firstPane_)) {
     ui::Rect r = firstPane_->GetRectInParent();
-    (horizontal_ ? r.bottom : r.right) = horizontal_ ? bar.top : bar.left;
+    // A pane never turns inside out: at the end of the range it keeps its
+    // far edge and only thins to nothing, so that the next layout still
+    // reads the edge the panel gave it.
+    if (horizontal_)
+      r.bottom = std::max(bar.top, r.top);
+    else
+      r.right = std::max(bar.left, r.left);
     firstPane_->MoveWindow(r, true);
     firstPane_->Invalidate(nullptr, true);
   }
   if (ui::IsWindow(secondPane_)) {
     ui::Rect r = secondPane_->GetRectInParent();
-    (horizontal_ ? r.top : r.left) = horizontal_ ? bar.bottom : bar.right;
+    if (horizontal_)
+      r.top = std::min(bar.bottom, r.bottom);
+    else
+      r.left = std::min(bar.right, r.right);
     secondPane_->MoveWindow(r, true);
     secondPane_->Invalidate(nullptr, true);
   }

@@ -217,6 +217,9 @@ class Edit : public Window {
   // client point; either saturates at 0xFFFF beyond (use LineFromChar and
   // LineIndex for longer texts).
   LRESULT CharFromPos(Point client) { return Send(em::kCharFromPos, 0, PointToLParam(client)); }
+  // The byte position of the character at a client point, whole: the
+  // message above cuts positions to 16 bits.
+  size_t CharPositionAt(Point client) const { return PositionAt(client, false); }
   void LimitText(int bytes) { Send(em::kLimitText, WPARAM(intptr_t(bytes))); }
   bool SetReadOnly(bool on) { return Send(em::kSetReadOnly, on ? 1 : 0) != 0; }
   void Copy() { Send(msg::kCopy); }

@@ -273,6 +273,58 @@ TEST_F(CodeEditorTest, DropsWriteAtTheCaretAndUndoInOneStep) {
   }
 }
 
+// A source that goes away while it is asked leaves nothing to insert: the
+// answers it no longer gives would otherwise name glyph 0 again and again.
+TEST_F(CodeEditorTest, ASourceThatGoesAwayWhileAskedInsertsNothing) {
+  class VanishingSource : public Source {
+   public:
+    ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+      if (message == WMX_DRAGSOURCEINFO && wParam == 2 && lParam == 1) {
+        Destroy();
+        return 0;
+      }
+      return Source::WindowProc(message, wParam, lParam);
+    }
+  };
+  VanishingSource vanishing;
+  ASSERT_TRUE(vanishing.Create("SxAppTestWindow", "vanishing", ui::ws::kPopup, 0,
+                               Rect{0, 0, 10, 10}, nullptr, 0));
+  vanishing.kind = drag_kind::kListGlyphs;
+  vanishing.items = {1, 2, 3, 4, 5};
+  editor_.SetText("feature");
+  editor_.SetSel(7, 7);
+  editor_.Send(WMX_DROPSOURCE, 0, reinterpret_cast<ui::LPARAM>(static_cast<ui::Window*>(&vanishing)));
+  editor_.Send(WMX_DROP, ui::WPARAM(drag_kind::kListGlyphs), 0);
+  EXPECT_EQ(editor_.GetText(), "feature");
+}
+
+// Entering the editor puts the caret under the pointer at once, so that a
+// release without a further move lands there instead of on a selection
+// elsewhere; and past 64 KB of text the caret still lands where the point is.
+TEST_F(CodeEditorTest, TheCaretFollowsThePointerFromTheEnterOnAndPast64KB) {
+  editor_.SetText("foo bar;");
+  editor_.SetSel(0, 3);
+  const Point p = editor_.PosFromChar(7);
+  uitest::MouseMove(editor_.ClientToScreen(Point{p.x + 1, p.y + 2}));
+  editor_.Send(WMX_DRAGENTER, 0, reinterpret_cast<ui::LPARAM>(static_cast<ui::Window*>(&source_)));
+  Drop(drag_kind::kPicture);
+  EXPECT_EQ(editor_.GetText(), "foo bar<testing text>;");
+
+  std::string text;
+  for (int line = 0; line < 3200; ++line)
+    text += "sub glyph" + std::to_string(line) + " by other;\r\n";
+  editor_.SetText(text);
+  const size_t far = text.find("glyph3000 ");
+  ASSERT_GT(far, 65535u);
+  editor_.LineScroll(2995);
+  Point q = editor_.PosFromChar(int(far));
+  q = Point{q.x + 1, q.y + 2};
+  editor_.Send(WMX_DRAGOVER, 0, reinterpret_cast<ui::LPARAM>(&q));
+  uint32_t start = 0, end = 0;
+  editor_.GetSel(&start, &end);
+  EXPECT_EQ(start, uint32_t(far));
+}
+
 TEST_F(CodeEditorTest, DropWithoutASourceDoesNothing) {
   TextAndCaret("x", 0);
   source_.kind = drag_kind::kPicture;

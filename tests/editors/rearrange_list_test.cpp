@@ -183,6 +183,7 @@ TEST_F(RearrangeListTest, ReleaseOnTheListMovesTheItem) {
     int32_t dy;
     std::vector<int> order;
     ui::LPARAM reported;
+    int32_t x = -1;  // the release's x when not on the item's label
   };
   const std::vector<Case> cases = {
       // The row 10 pixels below the pointer counts: 8 pixels above item 3
@@ -193,6 +194,8 @@ TEST_F(RearrangeListTest, ReleaseOnTheListMovesTheItem) {
       {"MiddleOntoItself", 2, 2, 1, {0, 1, 2, 3, 4}, 2},
       {"MiddleBeforeTheNext", 1, 2, 1, {0, 1, 2, 3, 4}, 1},
       {"LowOnTheLastGoesToTheEnd", 1, 4, 12, {0, 2, 3, 4, 1}, 4},
+      // Over the second column the row counts the same.
+      {"FirstAboveItemThreeOnTheValueColumn", 0, 3, -8, {1, 2, 0, 3, 4}, 2, 140},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,8 +203,9 @@ TEST_F(RearrangeListTest, ReleaseOnTheListMovesTheItem) {
     host_.requests.clear();
     ASSERT_GT(ItemRect(0).Height(), 12);  // the offsets above need rows this tall
     StartDrag(c.from);
-    const Point at =
+    Point at =
         c.onItem < 0 ? Point{OnItem(4, 0).x, ItemRect(4).bottom + 2} : OnItem(c.onItem, c.dy);
+    if (c.x >= 0) at.x = c.x;
     ReleaseOver(&list_, at);
     EXPECT_FALSE(list_.dragging());
     EXPECT_EQ(Rows(), RowsInOrder(c.order));

@@ -219,6 +219,24 @@ TEST_F(SplitterBarTest, DragsStopAtTheRangeAndLayThePanesOut) {
   }
 }
 
+// Without margins the bar may reach the second pane's far edge: that pane
+// then thins to nothing without turning inside out, so the panel's next
+// layout finds the same edge and the same range.
+TEST_F(SplitterBarTest, AtTheFarEndWithoutMarginsTheSecondPaneKeepsItsEdge) {
+  MakeBar(true, kFirst, kSecond);
+  bar_->SetMargins(0, 0);
+  bar_->SetPanes(firstPane_.get(), secondPane_.get());
+  const int32_t max = bar_->maxPosition();
+  EXPECT_EQ(max, 280);
+  Drag(Point{50, 1}, Point{60, 400});
+  EXPECT_EQ(BarRect().top, max);
+  const Rect second = secondPane_->GetRectInParent();
+  EXPECT_EQ(second.bottom, 280);
+  EXPECT_EQ(second.Height(), 0);
+  bar_->SetPanes(firstPane_.get(), secondPane_.get());
+  EXPECT_EQ(bar_->maxPosition(), max);
+}
+
 TEST_F(SplitterBarTest, AVerticalBarMovesOnlySideways) {
   MakeBar(false, kLeft, kRight);
   EXPECT_EQ(BarRect(), (Rect{120, 10, 123, 210}));

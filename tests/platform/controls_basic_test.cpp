@@ -204,6 +204,23 @@ TEST_F(BasicControlsTest, EditCharFromPosAndPosFromCharAreInverses) {
   }
 }
 
+// Past 64 KB of text the message's position is cut to 16 bits; the whole
+// position is still found.
+TEST_F(BasicControlsTest, EditCharPositionAtReachesPastSixtyFourKilobytes) {
+  std::string text;
+  for (int line = 0; line < 2400; ++line)
+    text += "line " + std::to_string(line) + " of a long feature file\r\n";
+  ui::Edit* e = MakeEdit(text, es::kMultiLine);
+  ASSERT_NE(e, nullptr);
+  ASSERT_GT(e->GetText().size(), 70000u);
+  e->LineScroll(2080);
+  for (const size_t position : {text.find("line 2081 ") + 3, text.find("line 2083 ") + 6}) {
+    ASSERT_GT(position, 65535u);
+    const Point p = e->PosFromChar(int(position));
+    EXPECT_EQ(e->CharPositionAt(Point{p.x + 1, p.y + 2}), position);
+  }
+}
+
 TEST_F(BasicControlsTest, EditReplaceSelectionStoresLineBreaksAsPairs) {
   ui::Edit* e = MakeEdit("ab", es::kMultiLine);
   e->SetSel(1, 1);
