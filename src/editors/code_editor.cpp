@@ -32,36 +32,12 @@ bool CDragRichEditCtrl::Create(uint32_t style, const ui::Rect& rect, ui::Window*
 }
 
 ui::LRESULT CDragRichEditCtrl::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  switch (message) {
-    case ui::msg::kMouseMove:
-      if (dragging_) {
-        const ui::Point p = ui::LParamToPoint(lParam);
-        DragTo(p.x, p.y);
-        return 0;
-      }
-      break;
-    case ui::msg::kLButtonUp:
-      if (dragging_) {
-        const ui::Point p = ui::LParamToPoint(lParam);
-        EndDrag(p.x, p.y, false);
-        return 0;
-      }
-      break;
-    case ui::msg::kCaptureChanged:
-      // The drag moves the capture to a new target for a moment and takes it
-      // back; only a capture that went elsewhere for good ends the drag.
-      if (dragging_ && ui::Window::GetCapture() != this && ui::Window::GetCapture() != nullptr)
-        CancelDrag();
-      break;
-    case ui::msg::kTimer:
-      if (wParam == kDragTimer) {
-        OnDragTimer();
-        return 0;
-      }
-      break;
-    default:
-      break;
-  }
+  if (RouteDragInput(message, wParam, lParam)) return 0;
+  // The drag moves the capture to a new target for a moment and takes it
+  // back; only a capture that went elsewhere for good ends the drag.
+  if (message == ui::msg::kCaptureChanged && dragging_ && ui::Window::GetCapture() != this &&
+      ui::Window::GetCapture() != nullptr)
+    CancelDrag();
   return DRAG_SOURCE<ui::Edit>::WindowProc(message, wParam, lParam);
 }
 

@@ -255,6 +255,27 @@ void DRAG_SOURCE<Base>::OnDragTimer() {
   if (ui::Window* target = drag_wnd_detail::Live(target_)) target->Send(WMX_DRAGHOVER, 0, 0);
 }
 
+template <class Base>
+bool DRAG_SOURCE<Base>::RouteDragInput(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  const ui::Point p = ui::LParamToPoint(lParam);
+  switch (message) {
+    case ui::msg::kMouseMove:
+      if (!dragging_) return false;
+      DragTo(p.x, p.y);
+      return true;
+    case ui::msg::kLButtonUp:
+      if (!dragging_) return false;
+      EndDrag(p.x, p.y, false);
+      return true;
+    case ui::msg::kTimer:
+      if (wParam != kDragTimer) return false;
+      OnDragTimer();
+      return true;
+    default:
+      return false;
+  }
+}
+
 template class DRAG_SOURCE<ui::Window>;
 template class DRAG_SOURCE<ui::Static>;
 template class DRAG_SOURCE<ui::ListView>;
@@ -277,6 +298,7 @@ int CDragStatic::GetDragKind(int32_t, int32_t) {
 }
 
 ui::LRESULT CDragStatic::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (RouteDragInput(message, wParam, lParam)) return 0;
   switch (message) {
     case ui::msg::kLButtonDown:
       if (!dragging_) {
@@ -284,26 +306,6 @@ ui::LRESULT CDragStatic::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPA
         StartDrag(p.x, p.y);
       }
       return 0;
-    case ui::msg::kMouseMove:
-      if (dragging_) {
-        const ui::Point p = ui::LParamToPoint(lParam);
-        DragTo(p.x, p.y);
-        return 0;
-      }
-      break;
-    case ui::msg::kLButtonUp:
-      if (dragging_) {
-        const ui::Point p = ui::LParamToPoint(lParam);
-        EndDrag(p.x, p.y, false);
-        return 0;
-      }
-      break;
-    case ui::msg::kTimer:
-      if (wParam == kDragTimer) {
-        OnDragTimer();
-        return 0;
-      }
-      break;
     case WMX_DRAGSOURCEINFO:
       if (wParam == 1) return infoValue_ ? ui::LRESULT(*infoValue_) : -1;
       return 0;

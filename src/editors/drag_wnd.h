@@ -85,6 +85,10 @@ class DRAG_SOURCE : public Base {
   virtual void OnDragTimer();
   // The source's current cell for a target that asks (-1: none).
   virtual int32_t GetCurrentCell() const;
+  // For a window that routes its own drag: a move or a left release while
+  // dragging, and the hover timer, go to DragTo, EndDrag and OnDragTimer;
+  // true when the message was taken.
+  bool RouteDragInput(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam);
 
   bool dragDisabled() const { return dragDisabled_; }
   void setDragDisabled(bool disabled) { dragDisabled_ = disabled; }
