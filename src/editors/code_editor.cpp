@@ -115,12 +115,9 @@ std::string CMyRichEditCtrl::DropText(int kind) {
     // The codes the source reports dragged, over the same bounded span the
     // names are then taken from.
     std::vector<int32_t> dragged;
-    if (first <= last) {
-      const int64_t stop =
-          std::min<int64_t>(last, int64_t(std::max(first, 0)) + feature_drop_text::kMostItems - 1);
-      for (int64_t code = std::max(first, 0); code <= stop && !gone; ++code)
-        if (ask(kInfoIsDragged, ui::LPARAM(code)) != 0) dragged.push_back(int32_t(code));
-    }
+    const feature_drop_text::CodeSpan span = feature_drop_text::DraggedCodeSpan(first, last);
+    for (int64_t code = span.begin; code <= span.end && !gone; ++code)
+      if (ask(kInfoIsDragged, ui::LPARAM(code)) != 0) dragged.push_back(int32_t(code));
     const FONT* still = fontStill();
     if (!still) return {};
     names = feature_drop_text::NamesAtDraggedCodes(still, first, last, [&](int32_t code) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/font.h"
+#include "model/font_classes.h"
 #include "model/glyph.h"
 
 namespace feature_drop_text_detail {
@@ -22,10 +23,6 @@ bool IsWordDelimiter(char c) {
     default:
       return false;
   }
-}
-
-bool IsMemberDelimiter(char c) {
-  return c == ',' || c == ' ' || c == ';' || c == '\t' || c == '\n' || c == '\r';
 }
 
 bool IsBlank(char c) {
@@ -50,15 +47,19 @@ std::string_view Trimmed(std::string_view s) {
 
 namespace feature_drop_text {
 
+CodeSpan DraggedCodeSpan(int32_t first, int32_t last) {
+  if (first > last) return {};
+  const int64_t begin = std::max(first, 0);
+  return {begin, std::min<int64_t>(last, begin + kMostItems - 1)};
+}
+
 std::vector<std::string> NamesAtDraggedCodes(const FONT* font, int32_t first, int32_t last,
                                              const std::function<bool(int32_t)>& isDragged) {
   using namespace feature_drop_text_detail;
   std::vector<std::string> names;
-  if (!font || !isDragged || first > last) return names;
-  first = std::max(first, 0);
-  // 64-bit, so that a range ending at the largest code still ends.
-  const int64_t stop = std::min<int64_t>(last, int64_t(first) + kMostItems - 1);
-  for (int64_t code = first; code <= stop; ++code)
+  if (!font || !isDragged) return names;
+  const CodeSpan span = DraggedCodeSpan(first, last);
+  for (int64_t code = span.begin; code <= span.end; ++code)
     if (isDragged(int32_t(code))) AddName(font->GetGlyphByCode(int32_t(code)), &names);
   return names;
 }
@@ -94,15 +95,7 @@ std::string ClassText(std::string_view classText, bool listMembers) {
   if (colon == std::string_view::npos) return {};
   const std::string_view members = classText.substr(colon + 1);
   std::vector<std::string_view> names;
-  size_t i = 0;
-  while (i < members.size()) {
-    while (i < members.size() && IsMemberDelimiter(members[i]))
-      ++i;
-    const size_t start = i;
-    while (i < members.size() && !IsMemberDelimiter(members[i]))
-      ++i;
-    if (i > start) names.push_back(members.substr(start, i - start));
-  }
+  class_text::ForEachClassToken(members, [&](std::string_view name) { names.push_back(name); });
   if (names.empty()) return {};
   if (listMembers) {
     std::string text = "[";

@@ -26,8 +26,17 @@ inline constexpr std::string_view kTestingText = "<testing text>";
 // absurd count or code range still gives a bounded text.
 inline constexpr int32_t kMostItems = 65536;
 
-// The names of the glyphs at the font-window codes first..last (inclusive)
-// that isDragged reports, in code order.
+// The codes a drag of first..last asks about, both ends included: from first
+// (at least 0) on, at most kMostItems of them; none (begin past end) when
+// first is past last. 64-bit, so that a span ending at the largest code ends.
+struct CodeSpan {
+  int64_t begin = 0;
+  int64_t end = -1;
+};
+CodeSpan DraggedCodeSpan(int32_t first, int32_t last);
+
+// The names of the glyphs at the font-window codes of DraggedCodeSpan(first,
+// last) that isDragged reports, in code order.
 std::vector<std::string> NamesAtDraggedCodes(const FONT* font, int32_t first, int32_t last,
                                              const std::function<bool(int32_t)>& isDragged);
 

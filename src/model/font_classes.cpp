@@ -23,24 +23,6 @@ constexpr size_t kFeatureClassNameChars = 511;
 // its first kNameTokenSize - 1 characters count.
 constexpr int kNameTokenSize = 40;
 
-bool IsClassSeparator(char c) {
-  return c == ',' || c == ' ' || c == ';' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Calls visit(token) for each non-empty run of non-separators in text.
-template <class Visit>
-void ForEachClassToken(std::string_view text, Visit visit) {
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsClassSeparator(text[i]))
-      ++i;
-    const size_t start = i;
-    while (i < text.size() && !IsClassSeparator(text[i]))
-      ++i;
-    if (i > start) visit(text.substr(start, i - start));
-  }
-}
-
 bool IsKeyToken(std::string_view token) {
   return token.size() > 1 && token.back() == '\'';
 }
@@ -116,7 +98,7 @@ int GetClassKeyGlyph(char* out, int length, const char* text) {
   if (!colon) return 0;
   // The colon is part of the text split, so "_o:o'" gives the token ":o'".
   int found = 0;
-  ForEachClassToken(colon, [&](std::string_view token) {
+  class_text::ForEachClassToken(colon, [&](std::string_view token) {
     if (found || !IsKeyToken(token)) return;
     token.remove_suffix(1);
     CopyCut(out, length, token);
@@ -132,7 +114,7 @@ int FONT::GetClassGlyphs(EXARRAY<int32_t>& out, const char* text) {
   if (!colon[1]) return 0;
   int result = -1;
   std::string name;
-  ForEachClassToken(colon + 1, [&](std::string_view token) {
+  class_text::ForEachClassToken(colon + 1, [&](std::string_view token) {
     if (IsKeyToken(token)) {
       token.remove_suffix(1);
       result = out.Count();

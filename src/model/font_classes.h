@@ -8,6 +8,30 @@
 
 class FONT;
 
+namespace class_text {
+
+// What separates the glyph names of a class text's member list: comma,
+// space, semicolon, tab, line feed and carriage return.
+inline bool IsClassSeparator(char c) {
+  return c == ',' || c == ' ' || c == ';' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Calls visit(token) for each non-empty run of non-separators in text.
+template <class Visit>
+void ForEachClassToken(std::string_view text, Visit visit) {
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsClassSeparator(text[i]))
+      ++i;
+    const size_t start = i;
+    while (i < text.size() && !IsClassSeparator(text[i]))
+      ++i;
+    if (i > start) visit(text.substr(start, i - start));
+  }
+}
+
+}  // namespace class_text
+
 // Copies the key glyph of a class text into out (at most length - 1
 // characters, always terminated): the first token from the colon on that is
 // longer than one character and ends with an apostrophe, the apostrophe
