@@ -1,0 +1,45 @@
+// The metrics window's layout macros: the main module's "Programs", a
+// sequence of (function name, display name) pairs, and a call of one such
+// function as function(font, [glyph indexes]) whose answer places the
+// glyphs of the line (metrics_layout::ApplyMacroItems). Output goes to the
+// main frame's output panel. A call is given a time limit: a macro that
+// loops forever is stopped and counts as a failed call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editors/metrics_layout.h"
+
+class FONT;
+
+struct LAYOUT_PROGRAM {
+  std::string function;  // called by name in the main module
+  std::string title;     // shown in the macro bar's list
+};
+
+enum class LayoutMacroResult {
+  kApplied,      // the answer was a sequence: `items` holds one entry per item
+  kNotSequence,  // it answered something else: nothing changes
+  kFailed,       // it raised an error (printed to the output panel) or is missing
+  kTimedOut,     // it ran past the time limit and was stopped
+  kBusy,         // another script runs now
+  kUnavailable,  // no interpreter bound
+};
+
+// How long one layout call (or one reading of "Programs") may run, in
+// milliseconds of the platform clock.
+inline constexpr uint32_t kLayoutMacroLimitMs = 2000;
+
+// The pairs of "Programs" whose members are both strings, in order; other
+// members are skipped. Empty without an interpreter or without "Programs"
+// (whose error is printed to the output panel).
+std::vector<LAYOUT_PROGRAM> ListLayoutPrograms();
+
+// Calls `function`(font, glyphs). For kApplied, `items` gets one MACRO_ITEM
+// per item of the answer, at most `glyphs.size()` of them (the rest have no
+// glyph to move).
+LayoutMacroResult RunLayoutMacro(FONT* font, const std::string& function,
+                                 const std::vector<int32_t>& glyphs,
+                                 std::vector<metrics_layout::MACRO_ITEM>* items);

@@ -1,0 +1,59 @@
+#include "editors/metrics_edits.h"
+
+#include "model/font.h"
+#include "model/glyph.h"
+
+namespace metrics_edits {
+
+namespace {
+
+// Calls f(m) for the master, or for every master of the glyph.
+template <class F>
+void ForMasters(const GLYPH* glyph, int32_t master, F f) {
+  if (master >= 0) {
+    if (master < glyph->Masters()) f(master);
+    return;
+  }
+  for (int32_t m = 0; m < glyph->Masters(); ++m) f(m);
+}
+
+}  // namespace
+
+void MoveLeftEdge(GLYPH* glyph, int32_t master, int32_t d) {
+  if (glyph == nullptr) return;
+  glyph->FreeTTGlyphData();
+  const SPOINT offset(int16_t(d), 0);
+  glyph->Shift(master, &offset, 0);
+  ForMasters(glyph, master, [&](int32_t m) { glyph->SetWidth(m, int16_t(glyph->Width(m) + d)); });
+}
+
+void SetAdvanceWidth(GLYPH* glyph, int32_t master, int32_t width) {
+  if (glyph == nullptr) return;
+  glyph->FreeTTGlyphData();
+  ForMasters(glyph, master, [&](int32_t m) { glyph->SetWidth(m, int16_t(width)); });
+}
+
+void MoveAcross(GLYPH* glyph, int32_t master, int32_t shift, int32_t width) {
+  if (glyph == nullptr) return;
+  glyph->FreeTTGlyphData();
+  const SPOINT offset(int16_t(shift), 0);
+  glyph->Shift(master, &offset, 0);
+  ForMasters(glyph, master, [&](int32_t m) { glyph->SetWidth(m, int16_t(width)); });
+}
+
+void MoveUpDown(GLYPH* glyph, int32_t master, int32_t dy) {
+  if (glyph == nullptr) return;
+  // Dropped as for every other edit: the stored points would not match.
+  glyph->FreeTTGlyphData();
+  const SPOINT offset(0, int16_t(dy));
+  glyph->Shift(master, &offset, 0);
+}
+
+void SetPairKerning(FONT* font, GLYPH* left, int32_t right, int32_t value, int32_t master) {
+  if (left == nullptr) return;
+  ForMasters(left, master,
+             [&](int32_t m) { left->SetKerningPair(right, int16_t(value), m, 0, 1); });
+  if (font != nullptr) font->modified = 1;
+}
+
+}  // namespace metrics_edits
