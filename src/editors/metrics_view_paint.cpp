@@ -113,6 +113,15 @@ void XorNumber(CANVAS& canvas, int64_t x, int64_t y, int32_t value, uint32_t ali
   dc->SetBkColor(back);
 }
 
+// Glyphs drawn into a double buffer are blended into a copy of its pixels,
+// which the flush at the end would put back over everything drawn after
+// them: the copy goes back at once, and what follows draws on top.
+void PutBackGlyphPixels(CANVAS& canvas) {
+  if (canvas.bufferBits() == nullptr) return;
+  canvas.PutBufferBits();
+  canvas.FreeBufferBits();
+}
+
 }  // namespace metrics_paint_detail
 
 IRECT WPREVIEW::LineArea() const {
@@ -175,6 +184,7 @@ void WPREVIEW::OnPaint() {
         canvas.HLine(0, r, mapping_->yOffset);
       }
       DrawGlyphString(context, canvas, area, records.data(), n, font_, flags, -1, nullptr);
+      metrics_paint_detail::PutBackGlyphPixels(canvas);
       mapping_->yOffset = savedY;
     }
 
@@ -191,6 +201,7 @@ void WPREVIEW::OnPaint() {
     const int32_t before = positionCount_;
     DrawGlyphString(context, canvas, area, glyphs_.data(), glyphCount_, font_, flags,
                     dragImageIndex_, positions_.data());
+    metrics_paint_detail::PutBackGlyphPixels(canvas);
     MeasureLine();
     if (keep && positionCount_ == before) {
       positions_[size_t(c)] = kept[0];
