@@ -4,12 +4,14 @@
 // frame, and a current glyph that leaves the font.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editors/metrics_view_host.h"
 #include "model/font.h"
+#include "model/program_options.h"
 #include "model/strings.h"
 #include "platform/controls.h"
 #include "platform/controls_lists.h"
@@ -127,6 +129,23 @@ TEST_F(MetricsViewTest, TheSecondLineKeepsTheKerningOfTheMode) {
   view_->setMode(1);
   ASSERT_EQ(view_->LayoutSecondLine(u"VAB", records, WPREVIEW::kRecordSlots), 3);
   EXPECT_EQ(records[0].xAdvance, 0);
+}
+
+TEST_F(MetricsViewTest, ANewViewTakesItsSecondLineFromThePreferences) {
+  const PROGRAM_OPTIONS saved = *g_Options;
+  // Kept as 8-bit text: a character above 255 in its escaped form, which
+  // the layout reads as that character.
+  std::snprintf(g_Options->PreviewSecondLine, sizeof g_Options->PreviewSecondLine, "%s",
+                "AV\\0416 \xC4");
+  WPREVIEW view;
+  *g_Options = saved;
+  EXPECT_EQ(std::u16string(view.secondLine()), u"AV\\0416 \u00C4");
+  const auto font = MetricsFont(1);
+  view.setFont(font.get());
+  view.setMode(2);
+  LINEGLYPH records[WPREVIEW::kRecordSlots];
+  ASSERT_EQ(view.LayoutSecondLine(view.secondLine(), records, WPREVIEW::kRecordSlots), 2);
+  EXPECT_EQ(records[0].xAdvance, -80);
 }
 
 TEST_F(MetricsViewTest, TheScrollBarsFollowTheLineAndTheWindow) {
