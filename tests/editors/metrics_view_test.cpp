@@ -201,6 +201,32 @@ TEST_F(MetricsViewTest, TheScrollBarsFollowTheLineAndTheWindow) {
   EXPECT_EQ(view_->GetClientRect().right, 600);
 }
 
+TEST_F(MetricsViewTest, AFontOfOneUnitPerEmAtTheLargestSizeStaysWithinItsNumbers) {
+  // A font file may give 1 unit per em: at 256 pt a unit is 341 pixels,
+  // and a line of the widest glyphs runs far past 32 bits of pixels.
+  auto font = MetricsFont(1);
+  font->info.upm = 1;
+  for (int32_t g = 0; g < 4; ++g)
+    font->GetGlyph(g)->SetWidth(0, 32767);
+  font->GetGlyph(kA)->SetKerningPair(kV, -32768, 0, 1, 0);
+  g_PreviewPointSize = 256;
+  for (const int rightToLeft : {0, 1}) {
+    SCOPED_TRACE(rightToLeft);
+    view_->setRightToLeft(rightToLeft);
+    const std::u16string text(300, u'A');
+    Show(font.get(), 2, (text + u"VB").c_str());
+    EXPECT_EQ(view_->positionCount(), 255);
+    EXPECT_GT(view_->lineWidth(), 0);
+    view_->EnsureVisible(254);
+    view_->Relayout();
+    view_->EnsureVisible(0);
+    view_->UpdateScrollBars(true, false);
+    view_->SetCurrent(100);
+    view_->CheckCurrent();
+    EXPECT_EQ(view_->current(), 100);
+  }
+}
+
 TEST_F(MetricsViewTest, SettingTheCurrentPositionTellsTheFrameWhatTheModeShows) {
   auto font = MetricsFont(1);
   font->classes.emplace_back("_AK: A' B");
