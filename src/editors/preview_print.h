@@ -31,13 +31,13 @@ class CPreviewPrint : public CPrintChart {
  private:
   VIEWTRANSFORM mapping_{};
   GEOMCONTEXT context_{};
-  WPREVIEW* view_ = nullptr;
-  int32_t upm_ = 1000;
-  int32_t rowHeight_ = 1333;
+  [[maybe_unused]] WPREVIEW* view_ = nullptr;
+  [[maybe_unused]] int32_t upm_ = 1000;
+  [[maybe_unused]] int32_t rowHeight_ = 1333;
   int32_t next_ = 0;
-  int32_t gap_ = 0;
-  double xScale_ = 0;
-  double yScale_ = 0;
+  [[maybe_unused]] int32_t gap_ = 0;
+  [[maybe_unused]] double xScale_ = 0;
+  [[maybe_unused]] double yScale_ = 0;
 };
 
 // Prints the view's line: the print dialog, then the pages. False when
