@@ -33,15 +33,15 @@
 
 namespace metrics_view_input_test {
 
-using namespace metricstest;
+using namespace metricsinput;
 
-class MetricsViewTest : public metricstest::MetricsViewFixture {};
+class MetricsViewInputTest : public metricsinput::MetricsViewFixture {};
 
 // A left sidebearing dragged 30 pixels left: the font keeps its values while
 // the button is held (the frame hears of each step), and the release writes
 // the new sidebearing behind exactly one undo point, on the master shown or,
 // with Ctrl held at the release, on every master.
-TEST_F(MetricsViewTest, LeftSidebearingDragWritesTheFontOnceAtTheRelease) {
+TEST_F(MetricsViewInputTest, LeftSidebearingDragWritesTheFontOnceAtTheRelease) {
   for (const bool ctrl : {false, true}) {
     SCOPED_TRACE(ctrl ? "Ctrl at the release" : "without Ctrl");
     font_ = LineFont();
@@ -56,8 +56,8 @@ TEST_F(MetricsViewTest, LeftSidebearingDragWritesTheFontOnceAtTheRelease) {
     ASSERT_EQ(view_->dragState(), metrics_drag::kLeftSidebearing);
     MoveTo(x - 10, GlyphY());
     MoveTo(x - 30, GlyphY());
-    EXPECT_EQ(Glyph(kV).Width(0), 600);
-    EXPECT_EQ(LeftEdge(Glyph(kV), 0), 40);
+    EXPECT_EQ(Glyph(kLineV).Width(0), 600);
+    EXPECT_EQ(LeftEdge(Glyph(kLineV), 0), 40);
     EXPECT_TRUE(main_.Of(WMX_BEFOREGLYPHCHANGE).empty());
     const std::vector<SentMessage> updates = frame_.Of(WMX_PREVIEWUPDATE);
     ASSERT_EQ(updates.size(), 2u);
@@ -71,15 +71,15 @@ TEST_F(MetricsViewTest, LeftSidebearingDragWritesTheFontOnceAtTheRelease) {
 
     const std::vector<SentMessage> undo = main_.Of(WMX_BEFOREGLYPHCHANGE);
     ASSERT_EQ(undo.size(), 1u);
-    EXPECT_EQ(undo[0].wParam, ui::WPARAM(kV));
+    EXPECT_EQ(undo[0].wParam, ui::WPARAM(kLineV));
     const std::vector<SentMessage> changed = main_.Of(WMX_FONTGLYPHCHANGED);
     ASSERT_EQ(changed.size(), 1u);
-    EXPECT_EQ(changed[0].wParam, ui::WPARAM(kV));
+    EXPECT_EQ(changed[0].wParam, ui::WPARAM(kLineV));
     EXPECT_EQ(changed[0].lParam, reinterpret_cast<ui::LPARAM>(font_.get()));
-    EXPECT_EQ(Glyph(kV).Width(0), 600 + d);
-    EXPECT_EQ(LeftEdge(Glyph(kV), 0), 40 + d);
-    EXPECT_EQ(Glyph(kV).Width(1), ctrl ? 700 + d : 700);
-    EXPECT_EQ(LeftEdge(Glyph(kV), 1), ctrl ? 60 + d : 60);
+    EXPECT_EQ(Glyph(kLineV).Width(0), 600 + d);
+    EXPECT_EQ(LeftEdge(Glyph(kLineV), 0), 40 + d);
+    EXPECT_EQ(Glyph(kLineV).Width(1), ctrl ? 700 + d : 700);
+    EXPECT_EQ(LeftEdge(Glyph(kLineV), 1), ctrl ? 60 + d : 60);
     EXPECT_FALSE(view_->tracking());
     EXPECT_EQ(view_->dragState(), metrics_drag::kNone);
   }
@@ -87,7 +87,7 @@ TEST_F(MetricsViewTest, LeftSidebearingDragWritesTheFontOnceAtTheRelease) {
 
 // The leading edge of a line's first glyph is where the line starts: no
 // handle there, left to right or right to left; its other edge has one.
-TEST_F(MetricsViewTest, TheFirstGlyphHasNoHandleOnTheLeadingEdge) {
+TEST_F(MetricsViewInputTest, TheFirstGlyphHasNoHandleOnTheLeadingEdge) {
   for (const int rtl : {0, 1}) {
     SCOPED_TRACE(rtl ? "right to left" : "left to right");
     Show(metrics_mode::kMetrics, rtl);
@@ -119,9 +119,9 @@ TEST_F(MetricsViewTest, TheFirstGlyphHasNoHandleOnTheLeadingEdge) {
 // A right click during a kerning drag abandons it and asks the frame to
 // clear the pair; no undo point, no change and no context menu follow. During
 // a sidebearing drag the right button does nothing.
-TEST_F(MetricsViewTest, ARightClickAbandonsOnlyAKerningDrag) {
+TEST_F(MetricsViewInputTest, ARightClickAbandonsOnlyAKerningDrag) {
   editorstest::RecordingPopups popups;
-  Glyph(kA).SetKerningPair(kV, -40, 0, 0, 0);
+  Glyph(kLineA).SetKerningPair(kLineV, -40, 0, 0, 0);
   Show(metrics_mode::kKerning);
   MakeCurrent(0);
   const int32_t grab = (P(1).x + P(1).xEnd) / 2;
@@ -137,7 +137,7 @@ TEST_F(MetricsViewTest, ARightClickAbandonsOnlyAKerningDrag) {
   EXPECT_EQ(ui::Window::GetCapture(), nullptr);
   Up(grab - 20, GlyphY());
   EXPECT_TRUE(main_.Of(WMX_BEFOREGLYPHCHANGE).empty());
-  EXPECT_EQ(KerningOf(Glyph(kA), kV, 0), -40);
+  EXPECT_EQ(KerningOf(Glyph(kLineA), kLineV, 0), -40);
   EXPECT_TRUE(popups.tracked.empty());
 
   Show(metrics_mode::kMetrics);
@@ -156,7 +156,7 @@ TEST_F(MetricsViewTest, ARightClickAbandonsOnlyAKerningDrag) {
 // A glyph without an outline (a space) cannot be dragged whole: a press on
 // it only makes it current. Its handles still change the width, and its
 // unknown sidebearings stay unknown.
-TEST_F(MetricsViewTest, AnEmptyGlyphCannotBeMovedWhole) {
+TEST_F(MetricsViewInputTest, AnEmptyGlyphCannotBeMovedWhole) {
   MakeCurrent(3);
   ASSERT_EQ(P(3).xMin, kMissingBound);
   Down((P(3).x + P(3).xEnd) / 2, GlyphY());
@@ -174,14 +174,14 @@ TEST_F(MetricsViewTest, AnEmptyGlyphCannotBeMovedWhole) {
   EXPECT_EQ(P(3).xMin, kMissingBound);
   const int32_t width = FontX(x + 40) - FontX(P(3).x);
   Up(x + 40, GlyphY());
-  EXPECT_EQ(Glyph(kSpace).Width(0), width);
-  EXPECT_EQ(Glyph(kSpace).NodeCount(), 0);
+  EXPECT_EQ(Glyph(kLineSpace).Width(0), width);
+  EXPECT_EQ(Glyph(kLineSpace).NodeCount(), 0);
 }
 
 // Each kind of drag: the prompt while it runs, and what the release writes.
 // Every one drops the glyph's stored TrueType data, the vertical move
 // included, since its points would no longer match the outline.
-TEST_F(MetricsViewTest, EachDragHasItsPromptAndDropsTheTrueTypeData) {
+TEST_F(MetricsViewInputTest, EachDragHasItsPromptAndDropsTheTrueTypeData) {
   struct Case {
     const char* name;
     int mode;
@@ -189,45 +189,48 @@ TEST_F(MetricsViewTest, EachDragHasItsPromptAndDropsTheTrueTypeData) {
     int32_t prompt;
     int32_t edited;
     bool shift;
-    std::function<void(MetricsViewTest&, int32_t* x, int32_t* y)> grab;
-    std::function<void(MetricsViewTest&)> check;
+    std::function<void(MetricsViewInputTest&, int32_t* x, int32_t* y)> grab;
+    std::function<void(MetricsViewInputTest&)> check;
   };
   const Case cases[] = {
-      {"left sidebearing", metrics_mode::kMetrics, metrics_drag::kLeftSidebearing, 22303, kV, false,
-       [](MetricsViewTest& t, int32_t* x, int32_t* y) { *x = t.P(1).x, *y = t.GlyphY(); },
-       [](MetricsViewTest& t) { EXPECT_GT(t.Glyph(kV).Width(0), 600); }},
-      {"right sidebearing", metrics_mode::kMetrics, metrics_drag::kRightSidebearing, 22304, kV,
-       false, [](MetricsViewTest& t, int32_t* x, int32_t* y) { *x = t.P(1).xEnd, *y = t.GlyphY(); },
-       [](MetricsViewTest& t) {
-         EXPECT_LT(t.Glyph(kV).Width(0), 600);
-         EXPECT_EQ(LeftEdge(t.Glyph(kV), 0), 40);
+      {"left sidebearing", metrics_mode::kMetrics, metrics_drag::kLeftSidebearing, 22303, kLineV,
+       false,
+       [](MetricsViewInputTest& t, int32_t* x, int32_t* y) { *x = t.P(1).x, *y = t.GlyphY(); },
+       [](MetricsViewInputTest& t) { EXPECT_GT(t.Glyph(kLineV).Width(0), 600); }},
+      {"right sidebearing", metrics_mode::kMetrics, metrics_drag::kRightSidebearing, 22304, kLineV,
+       false,
+       [](MetricsViewInputTest& t, int32_t* x, int32_t* y) { *x = t.P(1).xEnd, *y = t.GlyphY(); },
+       [](MetricsViewInputTest& t) {
+         EXPECT_LT(t.Glyph(kLineV).Width(0), 600);
+         EXPECT_EQ(LeftEdge(t.Glyph(kLineV), 0), 40);
        }},
-      {"glyph across", metrics_mode::kMetrics, metrics_drag::kGlyphAcross, 22305, kV, false,
-       [](MetricsViewTest& t, int32_t* x, int32_t* y) {
+      {"glyph across", metrics_mode::kMetrics, metrics_drag::kGlyphAcross, 22305, kLineV, false,
+       [](MetricsViewInputTest& t, int32_t* x, int32_t* y) {
          *x = (t.P(1).x + t.P(1).xEnd) / 2, *y = t.GlyphY();
        },
-       [](MetricsViewTest& t) {
-         EXPECT_EQ(t.Glyph(kV).Width(0), 600);
-         EXPECT_LT(LeftEdge(t.Glyph(kV), 0), 40);
-         EXPECT_EQ(Bottom(t.Glyph(kV), 0), 0);
+       [](MetricsViewInputTest& t) {
+         EXPECT_EQ(t.Glyph(kLineV).Width(0), 600);
+         EXPECT_LT(LeftEdge(t.Glyph(kLineV), 0), 40);
+         EXPECT_EQ(Bottom(t.Glyph(kLineV), 0), 0);
        }},
-      {"glyph up or down", metrics_mode::kMetrics, metrics_drag::kGlyphUpDown, 22306, kV, true,
-       [](MetricsViewTest& t, int32_t* x, int32_t* y) {
+      {"glyph up or down", metrics_mode::kMetrics, metrics_drag::kGlyphUpDown, 22306, kLineV, true,
+       [](MetricsViewInputTest& t, int32_t* x, int32_t* y) {
          *x = (t.P(1).x + t.P(1).xEnd) / 2, *y = t.GlyphY();
        },
-       [](MetricsViewTest& t) {
-         EXPECT_EQ(t.Glyph(kV).Width(0), 600);
-         EXPECT_EQ(LeftEdge(t.Glyph(kV), 0), 40);
+       [](MetricsViewInputTest& t) {
+         EXPECT_EQ(t.Glyph(kLineV).Width(0), 600);
+         EXPECT_EQ(LeftEdge(t.Glyph(kLineV), 0), 40);
          // Ten pixels down and ten left: only down counts.
-         EXPECT_EQ(Bottom(t.Glyph(kV), 0), metrics_layout::Round(10 / t.view_->mapping().yScale));
+         EXPECT_EQ(Bottom(t.Glyph(kLineV), 0),
+                   metrics_layout::Round(10 / t.view_->mapping().yScale));
        }},
-      {"kerning", metrics_mode::kKerning, metrics_drag::kKerning, 22307, kA, false,
-       [](MetricsViewTest& t, int32_t* x, int32_t* y) {
+      {"kerning", metrics_mode::kKerning, metrics_drag::kKerning, 22307, kLineA, false,
+       [](MetricsViewInputTest& t, int32_t* x, int32_t* y) {
          *x = (t.P(1).x + t.P(1).xEnd) / 2, *y = t.GlyphY();
        },
-       [](MetricsViewTest& t) {
-         EXPECT_LT(KerningOf(t.Glyph(kA), kV, 0), 0);
-         EXPECT_EQ(KerningOf(t.Glyph(kA), kV, 1), 0);
+       [](MetricsViewInputTest& t) {
+         EXPECT_LT(KerningOf(t.Glyph(kLineA), kLineV, 0), 0);
+         EXPECT_EQ(KerningOf(t.Glyph(kLineA), kLineV, 1), 0);
          EXPECT_EQ(t.frame_.Of(WMX_PREVIEWUPDATE).back().wParam, 8u);
        }},
   };
@@ -261,7 +264,7 @@ TEST_F(MetricsViewTest, EachDragHasItsPromptAndDropsTheTrueTypeData) {
 }
 
 // The prompts at rest: by mode, and whether a glyph or pair is current.
-TEST_F(MetricsViewTest, PromptsAtRestFollowTheModeAndTheCurrentPosition) {
+TEST_F(MetricsViewInputTest, PromptsAtRestFollowTheModeAndTheCurrentPosition) {
   const struct {
     int mode;
     int32_t current;
@@ -280,7 +283,7 @@ TEST_F(MetricsViewTest, PromptsAtRestFollowTheModeAndTheCurrentPosition) {
 
 // Ctrl with the wheel steps the current character through the frame's
 // commands instead of scrolling.
-TEST_F(MetricsViewTest, CtrlWheelStepsTheCharacterInsteadOfScrolling) {
+TEST_F(MetricsViewInputTest, CtrlWheelStepsTheCharacterInsteadOfScrolling) {
   view_->SetFocus();
   const ui::Point screen = view_->ClientToScreen(ui::Point{100, 100});
   const int32_t yOffset = Baseline();
@@ -299,7 +302,7 @@ TEST_F(MetricsViewTest, CtrlWheelStepsTheCharacterInsteadOfScrolling) {
 
 // A double click on a glyph asks the frame to open it, when the preference
 // says so.
-TEST_F(MetricsViewTest, DoubleClickOpensTheGlyphWhenThePreferenceSaysSo) {
+TEST_F(MetricsViewInputTest, DoubleClickOpensTheGlyphWhenThePreferenceSaysSo) {
   for (const int32_t preference : {1, 0}) {
     g_Options->ChartDoubleClick = preference;
     frame_.sent.clear();
@@ -309,7 +312,7 @@ TEST_F(MetricsViewTest, DoubleClickOpensTheGlyphWhenThePreferenceSaysSo) {
     ui::testing::RunUntilIdle();
     const std::vector<SentMessage> opened = frame_.Of(WMX_EDITGLYPH);
     if (preference != 0)
-      EXPECT_EQ(opened, (std::vector<SentMessage>{{WMX_EDITGLYPH, ui::WPARAM(kO), 0}}));
+      EXPECT_EQ(opened, (std::vector<SentMessage>{{WMX_EDITGLYPH, ui::WPARAM(kLineO), 0}}));
     else
       EXPECT_TRUE(opened.empty());
   }
@@ -317,7 +320,7 @@ TEST_F(MetricsViewTest, DoubleClickOpensTheGlyphWhenThePreferenceSaysSo) {
 
 // A right click shows the mode's context menu once (at the press; the
 // release's request is not answered a second time).
-TEST_F(MetricsViewTest, ARightClickShowsTheModesMenuOnce) {
+TEST_F(MetricsViewInputTest, ARightClickShowsTheModesMenuOnce) {
   editorstest::RecordingPopups popups;
   const struct {
     int mode;
@@ -336,7 +339,7 @@ TEST_F(MetricsViewTest, ARightClickShowsTheModesMenuOnce) {
 
 // The drag image inverts the glyph's pixels, so a second drawing puts the
 // view back as it was.
-TEST_F(MetricsViewTest, TheDragImageDrawnTwiceRestoresThePixels) {
+TEST_F(MetricsViewInputTest, TheDragImageDrawnTwiceRestoresThePixels) {
   MakeCurrent(1);
   view_->MakeDragImage(1);
   gfx::Bitmap* image = view_->image();

@@ -16,7 +16,7 @@
 
 namespace metrics_view_paint_test {
 
-using namespace metricstest;
+using namespace metricsinput;
 
 class MetricsViewPaintTest : public MetricsViewFixture {
  public:
@@ -50,7 +50,7 @@ TEST_F(MetricsViewPaintTest, KerningBarsAndAdvancesInTheBand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kerning);
     font_ = LineFont();
-    font_->GetGlyph(kA)->SetKerningPair(kV, c.kerning, 0, 0, 0);
+    font_->GetGlyph(kLineA)->SetKerningPair(kLineV, c.kerning, 0, 0, 0);
     view_->setFont(font_.get());
     Show(metrics_mode::kKerning);
     const int32_t end = P(0).xEnd;
@@ -78,7 +78,7 @@ TEST_F(MetricsViewPaintTest, KerningBarsAndAdvancesInTheBand) {
 // The handles of the current glyph, and the kerning handle of the current
 // pair, drawn a second time leave the view as it was painted without them.
 TEST_F(MetricsViewPaintTest, HandlesDrawnTwiceRestoreThePixels) {
-  font_->GetGlyph(kA)->SetKerningPair(kV, -100, 0, 0, 0);
+  font_->GetGlyph(kLineA)->SetKerningPair(kLineV, -100, 0, 0, 0);
   for (const int mode : {metrics_mode::kMetrics, metrics_mode::kKerning}) {
     SCOPED_TRACE(mode);
     Show(mode);

@@ -24,7 +24,7 @@
 #include "platform/window_testing.h"
 #include "support/outline_fixtures.h"
 
-namespace metricstest {
+namespace metricsinput {
 
 using editorstest::MessagesOf;
 using editorstest::SentMessage;
@@ -55,7 +55,7 @@ class MessageLog : public ui::Window {
 
 // Glyphs of the line "AVo o": box glyphs whose second master lies 20 units
 // further right and is 100 units wider, and an empty space.
-enum : int32_t { kA, kV, kO, kSpace };
+enum : int32_t { kLineA, kLineV, kLineO, kLineSpace };
 
 inline void AddBox(GLYPH& g, int left, int right, int top) {
   const auto corner = [](int x, int y) {
@@ -201,4 +201,4 @@ class MetricsViewFixture : public editorstest::HeadlessWindowTest {
   PROGRAM_OPTIONS savedOptions_;
 };
 
-}  // namespace metricstest
+}  // namespace metricsinput
