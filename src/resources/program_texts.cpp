@@ -495,6 +495,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // dialogs' filters, the glyph limit and the unnamed font of the close
     // prompt.
     {59287, "ERROR! Import failed for the following reason:\n%s"},
+    // The metrics window's title before its font.
+    {59288, "Preview/Metrics"},
     // The glyph window's title before its glyph and font.
     {59289, "Glyph"},
     // The font window's title.
@@ -584,6 +586,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "outlines and links."},
     // The first row of the reencode dialog's list of encodings: the font's own.
     {59573, "Imported"},
+    // The metrics window's sample texts could not be saved.
+    {59579, "The sample texts could not be written to %s. The list stays as it was."},
     // Applying one transformation to many glyphs: the progress title.
     {59584, "Transformation"},
     // The transformation's glyph lists and program files; its master choice.
