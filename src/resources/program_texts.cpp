@@ -379,6 +379,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33531, "Generate a font file in another format\nGenerate Font"},
     {34189, "Choose a macro folder\nMacro Folders"},
     {34206, "Assign the current macro to a key\nAssign to Keyboard"},
+    // The metrics window's macro list: its first entry, no layout macro.
+    {34500, "[No macro]"},
     // The glyph window's position panes (the window fills them in).
     {35002, "                "},
     {35003, "                "},
