@@ -39,7 +39,8 @@ const SCRIPTING_CALLS* UsableScriptingTable(const ui::TRUSTED_MODULE& module) {
     return nullptr;
   if (calls->Start == nullptr || calls->Stop == nullptr || calls->Restart == nullptr ||
       calls->RunText == nullptr || calls->RunSystemMacro == nullptr || calls->Shutdown == nullptr ||
-      calls->ImportModule == nullptr || calls->RunCaption == nullptr)
+      calls->ImportModule == nullptr || calls->RunCaption == nullptr ||
+      calls->ListLayoutPrograms == nullptr || calls->RunLayout == nullptr)
     return nullptr;
   return calls;
 }

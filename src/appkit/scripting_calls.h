@@ -20,7 +20,7 @@ struct SCRIPTING_RUN_HOOKS {
 };
 
 // The version of the table; a module of another version is not used.
-inline constexpr uint32_t kScriptingCallsVersion = 3;
+inline constexpr uint32_t kScriptingCallsVersion = 4;
 // The one symbol the module exports; it returns the module's table.
 inline constexpr const char* kScriptingEntryName = "serivox_scripting_entry_1";
 
@@ -37,6 +37,30 @@ enum SCRIPTING_CAPTION_ANSWER : int {
 // The longest caption RunCaption gives, in bytes; a buffer of one more holds
 // the longest with its terminating zero.
 inline constexpr size_t kScriptingCaptionMostBytes = 254;
+
+// What ListLayoutPrograms and RunLayout answer.
+enum SCRIPTING_LAYOUT_ANSWER : int {
+  kScriptingLayoutNotRunning = 0,   // no interpreter runs: nothing was called
+  kScriptingLayoutRead = 1,         // the list was read / the answer was a sequence
+  kScriptingLayoutNotSequence = 2,  // "Programs" or the answer is no sequence (or SystemExit)
+  kScriptingLayoutRaised = 3,       // an error, printed through the error hook
+  kScriptingLayoutStopped = 4,      // the trace hook stopped it
+  kScriptingLayoutMissing = 5,      // the main module has no "Programs" (the error printed)
+  kScriptingLayoutBusy = 6,         // another script runs now: nothing was called
+};
+// One item of a layout function's answer: a tuple of 1 to 4 numbers gives
+// count 1 to 4 and the numbers (each converted through int(), held to 32
+// bits); anything else gives count 0.
+struct SCRIPTING_LAYOUT_ITEM {
+  int32_t count = 0;
+  int32_t values[4] = {};
+};
+// Receives each (function, title) pair of "Programs" in order, as UTF-8.
+using ScriptingProgramSink = void (*)(void* context, const char* function, const char* title);
+// The most items of "Programs" that ListLayoutPrograms looks at, and the
+// longest function name (longer ones are skipped) and title (cut) in bytes.
+inline constexpr size_t kScriptingMostProgramItems = 1000;
+inline constexpr size_t kScriptingProgramNameMostBytes = 255;
 
 struct SCRIPTING_CALLS {
   uint32_t version = kScriptingCallsVersion;
@@ -75,6 +99,24 @@ struct SCRIPTING_CALLS {
   // flushed, as RunText does. Answers a SCRIPTING_CAPTION_ANSWER.
   int (*RunCaption)(FONT* font, int32_t glyphIndex, char* caption, size_t captionSize,
                     const SCRIPTING_RUN_HOOKS* hooks) = nullptr;
+  // Reads the main module's "Programs" with the run site's hooks (the slots
+  // are given back afterwards): of a sequence, every item that is exactly a
+  // tuple of two strings goes to `sink` as (function, title), in order;
+  // other items are skipped, and so is a function name that is empty, holds
+  // a zero character or is longer than kScriptingProgramNameMostBytes. A
+  // missing "Programs" prints the error through the error hook. Busy while
+  // another script runs. Answers a SCRIPTING_LAYOUT_ANSWER.
+  int (*ListLayoutPrograms)(ScriptingProgramSink sink, void* context,
+                            const SCRIPTING_RUN_HOOKS* hooks) = nullptr;
+  // Calls function(font, [glyph indexes]) of the main module with the run
+  // site's hooks. When the answer is a sequence, its first items (at most
+  // itemCapacity) are read into `items` and their number into *itemCount
+  // (0 for every other answer). A missing function, an error raised by the
+  // call or while its answer is read is printed through the error hook.
+  // Busy while another script runs. Answers a SCRIPTING_LAYOUT_ANSWER.
+  int (*RunLayout)(FONT* font, const char* function, const int32_t* glyphs, size_t glyphCount,
+                   SCRIPTING_LAYOUT_ITEM* items, size_t itemCapacity, size_t* itemCount,
+                   const SCRIPTING_RUN_HOOKS* hooks) = nullptr;
 };
 
 using ScriptingEntry = const SCRIPTING_CALLS* (*)();

@@ -31,6 +31,9 @@ enum class LayoutMacroResult {
 // How long one layout call (or one reading of "Programs") may run, in
 // milliseconds of the platform clock.
 inline constexpr uint32_t kLayoutMacroLimitMs = 2000;
+// The largest placement or advance (either sign, font units) an answer
+// gives; larger numbers are held to it.
+inline constexpr int32_t kLayoutMacroMostUnits = 1 << 20;
 
 // The pairs of "Programs" whose members are both strings, in order; other
 // members are skipped. Empty without an interpreter or without "Programs"
@@ -43,3 +46,15 @@ std::vector<LAYOUT_PROGRAM> ListLayoutPrograms();
 LayoutMacroResult RunLayoutMacro(FONT* font, const std::string& function,
                                  const std::vector<int32_t>& glyphs,
                                  std::vector<metrics_layout::MACRO_ITEM>* items);
+
+// Whether a layout call (or a reading of "Programs") is running now.
+bool LayoutMacroRunning();
+
+namespace layout_macro_testing {
+
+// Called by a run's trace hook at each trace event, before it reads the
+// clock, so that a test on the manual clock can let time pass inside a
+// macro that does nothing but loop (null: nothing is called).
+void SetTraceObserver(void (*observer)());
+
+}  // namespace layout_macro_testing

@@ -24,8 +24,7 @@ struct SCALE {
   int32_t baseline = 0;       // the baseline's window y: the ascender touches y 14
 };
 // upm 0 counts as 1000; fitAscender in thousandths of an em ("FitAscender").
-SCALE ComputeScale(int32_t pointSize, int32_t upm, int32_t dpiX, int32_t dpiY,
-                   int32_t fitAscender);
+SCALE ComputeScale(int32_t pointSize, int32_t upm, int32_t dpiX, int32_t dpiY, int32_t fitAscender);
 
 // The horizontal scroll bar of a line `lineWidth` pixels wide in a client
 // area l..r: shown when r < lineWidth; range -20..(l + lineWidth - r + 20).
@@ -37,7 +36,9 @@ struct HSCROLL {
   int32_t position = 0;  // the scroll bar's position
 };
 // `reset` puts the line at its start; otherwise xOffset is kept within
-// its bounds (the upper bound wins right to left).
+// its bounds: left to right -(l + lineWidth - r + 20)..20, right to left
+// (r - l - 20)..(lineWidth + 20); for a line shorter than the window the
+// bound of its start (20, or r - l - 20) wins.
 HSCROLL HorizontalScroll(int32_t left, int32_t right, int32_t lineWidth, int32_t xOffset,
                          bool rightToLeft, bool reset);
 // The x offset a scroll position gives (ScrollToX).

@@ -176,6 +176,12 @@ class WPREVIEW : public ui::Window {
  private:
   // metrics_view.cpp
   void OnSize();
+  // Whether the main line is placed by the chosen layout macro (Preview
+  // mode with a macro chosen): the font's kerning is then left out.
+  bool MacroLaysOut() const;
+  // The current position's handles drawn in XOR on the window (a second
+  // call erases them).
+  void DrawCurrentHandles();
   // The geometry context for the mode: the view's master and no blend in
   // Metrics and Kerning, master -1 and the blend in Preview.
   GEOMCONTEXT& ContextForMode();
@@ -215,22 +221,25 @@ class WPREVIEW : public ui::Window {
   int32_t current_ = -1;
   int32_t master_ = 0;
   WEIGHTVECTOR blend_{};
+  // UpdateScrollBars is running, and a size message came in meanwhile.
+  bool updatingBars_ = false;
+  bool barsAgain_ = false;
 
   // The mouse.
-  int handScroll_ = 0;
+  [[maybe_unused]] int handScroll_ = 0;
   int tracking_ = 0;
-  int32_t lastX_ = 0;
-  int32_t lastY_ = 0;
+  [[maybe_unused]] int32_t lastX_ = 0;
+  [[maybe_unused]] int32_t lastY_ = 0;
   int dragState_ = metrics_drag::kNone;
   LINEPOS saved_{};
   int32_t dragImageIndex_ = -1;
   std::unique_ptr<gfx::Bitmap> dragImage_;
   // The drag image's box in pixels relative to the glyph origin.
-  int16_t dragBox_[4] = {0x7FFF, 0x7FFF, -32767, -32767};
-  int16_t dragOffsetX_ = 0;
-  int16_t startY_ = 0;
-  int32_t dy_ = 0;
-  int32_t dx_ = 0;
+  [[maybe_unused]] int16_t dragBox_[4] = {0x7FFF, 0x7FFF, -32767, -32767};
+  [[maybe_unused]] int16_t dragOffsetX_ = 0;
+  [[maybe_unused]] int16_t startY_ = 0;
+  [[maybe_unused]] int32_t dy_ = 0;
+  [[maybe_unused]] int32_t dx_ = 0;
   int showUnderline_ = 0;
   const ui::Cursor* arrowCursor_ = nullptr;
   const ui::Cursor* verticalCursor_ = nullptr;

@@ -379,6 +379,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33531, "Generate a font file in another format\nGenerate Font"},
     {34189, "Choose a macro folder\nMacro Folders"},
     {34206, "Assign the current macro to a key\nAssign to Keyboard"},
+    // The metrics window's macro list: its first entry, no layout macro.
+    {34500, "[No macro]"},
     // The glyph window's position panes (the window fills them in).
     {35002, "                "},
     {35003, "                "},
@@ -526,6 +528,13 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59506, "Are you sure you want to remove axis %1?"},
     // The Options sheet's title.
     {59511, "Serivox Options"},
+    // The metrics window's printout: the document's title, its page header's
+    // band, the mode and text line, the font line and the page numbers.
+    {59512, "Serivox Preview Printout"},
+    {59513, "SERIVOX PREVIEW PRINTOUT"},
+    {59514, "Preview%sfor: %s"},
+    {59515, "Preview of the font: %s"},
+    {59516, "Page %i/%i"},
     // The font printout: the document's title, its page header's band and page numbers.
     {59517, "Serivox Font Printout"},
     {59518, "SERIVOX FONT PRINTOUT"},
@@ -586,6 +595,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "outlines and links."},
     // The first row of the reencode dialog's list of encodings: the font's own.
     {59573, "Imported"},
+    // The Preview Options dialog's Open: its filter.
+    {59578, "Sample text files (*.txt)|*.txt||"},
     // The metrics window's sample texts could not be saved.
     {59579, "The sample texts could not be written to %s. The list stays as it was."},
     // Applying one transformation to many glyphs: the progress title.

@@ -420,6 +420,230 @@ int RunCaption(FONT* font, int32_t glyphIndex, char* caption, size_t captionSize
   return answer;
 }
 
+namespace {
+
+// The run site's hooks for one call; the slots before come back at its end.
+class CallHooksScope {
+ public:
+  explicit CallHooksScope(const SCRIPTING_RUN_HOOKS* hooks) {
+    before_.stdOut = g_StdOutHook;
+    before_.stdErr = g_StdErrHook;
+    before_.trace = g_TraceHook;
+    SetRunHooks(hooks);
+  }
+  ~CallHooksScope() { SetRunHooks(&before_); }
+  CallHooksScope(const CallHooksScope&) = delete;
+  CallHooksScope& operator=(const CallHooksScope&) = delete;
+
+ private:
+  SCRIPTING_RUN_HOOKS before_;
+};
+
+bool StoppedByTrace() {
+  return StopException() != nullptr && PyErr_ExceptionMatches(StopException());
+}
+
+// A str's UTF-8 bytes (a lone surrogate shows as '?'), up to its first zero
+// character; false for anything but a str.
+bool Utf8Of(PyObject* value, std::string* out, bool* hadZero) {
+  if (!PyUnicode_Check(value)) return false;
+  PyObject* bytes = PyUnicode_AsEncodedString(value, "utf-8", "replace");
+  if (bytes == nullptr) {
+    PyErr_Clear();
+    return false;
+  }
+  const char* data = PyBytes_AS_STRING(bytes);
+  const size_t size = size_t(PyBytes_GET_SIZE(bytes));
+  const size_t length = strnlen(data, size);
+  out->assign(data, length);
+  if (hadZero != nullptr) *hadZero = length < size;
+  Py_DECREF(bytes);
+  return true;
+}
+
+// A text cut to at most `most` bytes at the start of a character.
+void CutUtf8(std::string* text, size_t most) {
+  if (text->size() <= most) return;
+  size_t length = most;
+  while (length > 0 && (static_cast<unsigned char>((*text)[length]) & 0xC0) == 0x80)
+    --length;
+  text->resize(length);
+}
+
+int ReadPrograms(ScriptingProgramSink sink, void* context) {
+  PyObject* main = PyImport_AddModule("__main__");  // borrowed
+  if (main == nullptr) {
+    ReleaseCallResult(nullptr);
+    return kScriptingLayoutRaised;
+  }
+  Py_INCREF(main);
+  PyObject* programs = PyObject_GetAttrString(main, "Programs");
+  Py_DECREF(main);
+  if (programs == nullptr) {
+    const int answer = StoppedByTrace() ? kScriptingLayoutStopped : kScriptingLayoutMissing;
+    ReleaseCallResult(nullptr);
+    return answer;
+  }
+  if (PySequence_Check(programs) == 0) {
+    ReleaseCallResult(programs);
+    return kScriptingLayoutNotSequence;
+  }
+  // A sequence may be enormous (a range) and read without a trace event:
+  // only its first items are looked at.
+  const Py_ssize_t length = PySequence_Size(programs);
+  if (length < 0) {
+    const int answer = StoppedByTrace() ? kScriptingLayoutStopped : kScriptingLayoutRaised;
+    Py_DECREF(programs);
+    ReleaseCallResult(nullptr);
+    return answer;
+  }
+  const Py_ssize_t most = std::min<Py_ssize_t>(length, Py_ssize_t(kScriptingMostProgramItems));
+  for (Py_ssize_t i = 0; i < most; ++i) {
+    PyObject* item = PySequence_GetItem(programs, i);
+    if (item == nullptr) {
+      const int answer = StoppedByTrace() ? kScriptingLayoutStopped : kScriptingLayoutRaised;
+      Py_DECREF(programs);
+      ReleaseCallResult(nullptr);
+      return answer;
+    }
+    std::string function, title;
+    bool zero = false;
+    const bool pair = PyTuple_CheckExact(item) && PyTuple_GET_SIZE(item) == 2 &&
+                      Utf8Of(PyTuple_GET_ITEM(item, 0), &function, &zero) && !zero &&
+                      !function.empty() && function.size() <= kScriptingProgramNameMostBytes &&
+                      Utf8Of(PyTuple_GET_ITEM(item, 1), &title, nullptr);
+    Py_DECREF(item);
+    if (!pair) continue;
+    CutUtf8(&title, kScriptingProgramNameMostBytes);
+    if (sink != nullptr) sink(context, function.c_str(), title.c_str());
+  }
+  ReleaseCallResult(programs);
+  return kScriptingLayoutRead;
+}
+
+// One number of an answer's tuple through int(): false when it is none.
+// The error of a member that is no number is cleared (the item counts as
+// no tuple), but a stop is left set for the caller.
+bool LayoutNumber(PyObject* member, int32_t* value) {
+  PyObject* number = PyNumber_Long(member);
+  if (number == nullptr) {
+    if (!StoppedByTrace()) PyErr_Clear();
+    return false;
+  }
+  int overflow = 0;
+  long long v = PyLong_AsLongLongAndOverflow(number, &overflow);
+  Py_DECREF(number);
+  if (overflow != 0) v = overflow > 0 ? INT32_MAX : INT32_MIN;
+  if (v == -1 && PyErr_Occurred() != nullptr) {
+    PyErr_Clear();
+    return false;
+  }
+  *value = int32_t(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+  return true;
+}
+
+SCRIPTING_LAYOUT_ITEM LayoutItem(PyObject* item) {
+  SCRIPTING_LAYOUT_ITEM out;
+  if (!PyTuple_CheckExact(item)) return out;
+  const Py_ssize_t n = PyTuple_GET_SIZE(item);
+  if (n < 1 || n > 4) return out;
+  for (Py_ssize_t k = 0; k < n; ++k)
+    if (!LayoutNumber(PyTuple_GET_ITEM(item, k), &out.values[k])) return SCRIPTING_LAYOUT_ITEM{};
+  out.count = int32_t(n);
+  return out;
+}
+
+int CallLayout(FONT* font, const char* function, const int32_t* glyphs, size_t glyphCount,
+               SCRIPTING_LAYOUT_ITEM* items, size_t itemCapacity, size_t* itemCount) {
+  PyObject* main = PyImport_AddModule("__main__");  // borrowed
+  PyObject* callable = main != nullptr ? PyObject_GetAttrString(main, function) : nullptr;
+  if (callable == nullptr) {
+    const int answer = StoppedByTrace() ? kScriptingLayoutStopped : kScriptingLayoutRaised;
+    ReleaseCallResult(nullptr);
+    return answer;
+  }
+  PyObject* list = PyList_New(Py_ssize_t(glyphCount));
+  for (size_t i = 0; list != nullptr && i < glyphCount; ++i) {
+    PyObject* index = PyLong_FromLong(long(glyphs[i]));
+    if (index == nullptr)
+      Py_CLEAR(list);
+    else
+      PyList_SET_ITEM(list, Py_ssize_t(i), index);  // takes the reference
+  }
+  PyObject* fontObject = list != nullptr ? MakeCaptionFontObject(font) : nullptr;
+  PyObject* result = fontObject != nullptr
+                         ? PyObject_CallFunctionObjArgs(callable, fontObject, list, nullptr)
+                         : nullptr;
+  Py_XDECREF(fontObject);
+  Py_XDECREF(list);
+  Py_DECREF(callable);
+  if (result == nullptr) {
+    int answer = kScriptingLayoutRaised;
+    if (StoppedByTrace())
+      answer = kScriptingLayoutStopped;
+    else if (PyErr_ExceptionMatches(PyExc_SystemExit))
+      answer = kScriptingLayoutNotSequence;  // ended early and quietly, with no answer
+    ReleaseCallResult(nullptr);
+    return answer;
+  }
+  if (PySequence_Check(result) == 0) {
+    ReleaseCallResult(result);
+    return kScriptingLayoutNotSequence;
+  }
+  // Items past the last glyph move nothing: they are not read.
+  const Py_ssize_t length = PySequence_Size(result);
+  int answer = kScriptingLayoutRead;
+  size_t read = 0;
+  if (length < 0) answer = kScriptingLayoutRaised;
+  const size_t most = length < 0 ? 0 : std::min(size_t(length), itemCapacity);
+  for (; answer == kScriptingLayoutRead && read < most; ++read) {
+    PyObject* item = PySequence_GetItem(result, Py_ssize_t(read));
+    if (item == nullptr) {
+      answer = kScriptingLayoutRaised;
+      break;
+    }
+    items[read] = LayoutItem(item);
+    Py_DECREF(item);
+    if (PyErr_Occurred() != nullptr) answer = kScriptingLayoutRaised;  // a stop inside int()
+  }
+  if (answer != kScriptingLayoutRead) {
+    if (StoppedByTrace()) answer = kScriptingLayoutStopped;
+    Py_DECREF(result);
+    ReleaseCallResult(nullptr);
+    return answer;
+  }
+  *itemCount = read;
+  ReleaseCallResult(result);
+  return answer;
+}
+
+}  // namespace
+
+int ListLayoutPrograms(ScriptingProgramSink sink, void* context, const SCRIPTING_RUN_HOOKS* hooks) {
+  if (!g_interpreterRunning) return kScriptingLayoutNotRunning;
+  if (g_hostRunDepth > 0) return kScriptingLayoutBusy;
+  const HostRunScope running;
+  const CallHooksScope callHooks(hooks);
+  return ReadPrograms(sink, context);
+}
+
+int RunLayout(FONT* font, const char* function, const int32_t* glyphs, size_t glyphCount,
+              SCRIPTING_LAYOUT_ITEM* items, size_t itemCapacity, size_t* itemCount,
+              const SCRIPTING_RUN_HOOKS* hooks) {
+  if (itemCount != nullptr) *itemCount = 0;
+  if (items == nullptr) itemCapacity = 0;
+  if (glyphs == nullptr) glyphCount = 0;
+  if (!g_interpreterRunning) return kScriptingLayoutNotRunning;
+  if (g_hostRunDepth > 0) return kScriptingLayoutBusy;
+  const HostRunScope running;
+  const CallHooksScope callHooks(hooks);
+  size_t read = 0;
+  const int answer = CallLayout(font, function != nullptr ? function : "", glyphs, glyphCount,
+                                items, itemCapacity, &read);
+  if (itemCount != nullptr) *itemCount = answer == kScriptingLayoutRead ? read : 0;
+  return answer;
+}
+
 bool ScriptRunning() {
   return g_hostRunDepth > 0;
 }
@@ -435,6 +659,8 @@ const SCRIPTING_CALLS* Calls() {
     c.Shutdown = &ShutdownInterpreter;
     c.ImportModule = &ImportModule;
     c.RunCaption = &RunCaption;
+    c.ListLayoutPrograms = &ListLayoutPrograms;
+    c.RunLayout = &RunLayout;
     return c;
   }();
   return &calls;

@@ -64,7 +64,16 @@ int ImportModule(const char* name, const SCRIPTING_RUN_HOOKS* hooks);
 // progress.
 int RunCaption(FONT* font, int32_t glyphIndex, char* caption, size_t captionSize,
                const SCRIPTING_RUN_HOOKS* hooks);
-// Whether a text, an import or a caption is running now.
+// ListLayoutPrograms and RunLayout of the table: the main module's
+// "Programs" and one layout function called with the font and the glyph
+// indexes of a line, with the run site's hooks; SCRIPTING_LAYOUT_ANSWERs
+// (see appkit/scripting_calls.h). Refused (Busy) while another run is in
+// progress.
+int ListLayoutPrograms(ScriptingProgramSink sink, void* context, const SCRIPTING_RUN_HOOKS* hooks);
+int RunLayout(FONT* font, const char* function, const int32_t* glyphs, size_t glyphCount,
+              SCRIPTING_LAYOUT_ITEM* items, size_t itemCapacity, size_t* itemCount,
+              const SCRIPTING_RUN_HOOKS* hooks);
+// Whether a text, an import a caption or a layout call is running now.
 bool ScriptRunning();
 
 // The system macros found anew at every start (the last step of a start).

@@ -1,6 +1,7 @@
 // A fake interpreter for the shell's tests: a scripting table whose calls
 // record what the frame asked ("Start", "Stop", "Restart", "RunText <text>",
-// "RunSystemMacro <index>", "Import <name>") and whose runs can call the
+// "RunSystemMacro <index>", "Import <name>", "ListLayoutPrograms",
+// "RunLayout <function>") and whose runs can call the
 // run site's hooks as a real script would (print, trace). Installed for the
 // life of a FakeInterpreterScope, which also makes g_PythonAvailable's
 // source answer 1 (the frame reads it through its services' BindInterpreter:
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appkit/python_binding.h"
@@ -28,6 +30,8 @@ struct FakeInterpreter {
   // Called inside RunText and RunSystemMacro with the run's text (for a
   // system macro, "#<index>") and hooks, as a running script.
   std::function<void(const std::string& text, const SCRIPTING_RUN_HOOKS* hooks)> onRun;
+  // What ListLayoutPrograms lists: (function, title) pairs.
+  std::vector<std::pair<std::string, std::string>> layoutPrograms;
   // The hooks of the last run or import.
   SCRIPTING_RUN_HOOKS lastHooks;
 
@@ -100,6 +104,25 @@ inline const SCRIPTING_CALLS* FakeInterpreterTable() {
         return -1;
       }
       return 1;
+    };
+    t.ListLayoutPrograms = [](ScriptingProgramSink sink, void* context,
+                              const SCRIPTING_RUN_HOOKS* hooks) {
+      FakeInterpreter* f = CurrentFakeInterpreter();
+      if (!f) return int(kScriptingLayoutNotRunning);
+      f->calls.push_back("ListLayoutPrograms");
+      if (hooks) f->lastHooks = *hooks;
+      for (const auto& [function, title] : f->layoutPrograms)
+        if (sink) sink(context, function.c_str(), title.c_str());
+      return int(kScriptingLayoutRead);
+    };
+    t.RunLayout = [](FONT*, const char* function, const int32_t*, size_t, SCRIPTING_LAYOUT_ITEM*,
+                     size_t, size_t* itemCount, const SCRIPTING_RUN_HOOKS* hooks) {
+      if (itemCount) *itemCount = 0;
+      FakeInterpreter* f = CurrentFakeInterpreter();
+      if (!f) return int(kScriptingLayoutNotRunning);
+      f->calls.push_back(std::string("RunLayout ") + (function ? function : ""));
+      if (hooks) f->lastHooks = *hooks;
+      return int(kScriptingLayoutNotSequence);
     };
     return t;
   }();

@@ -135,6 +135,31 @@ TEST(ScriptingModuleLoad, RefusedModulesLeaveScriptingOffAndTheRealOneBindsOnce)
   EXPECT_EQ(calls->RunCaption(nullptr, 7, caption, sizeof caption, nullptr), kScriptingCaptionText);
   EXPECT_STREQ(caption, "cell -1");
 
+  // So do the layout calls of the metrics window.
+  ASSERT_NE(calls->ListLayoutPrograms, nullptr);
+  ASSERT_NE(calls->RunLayout, nullptr);
+  ASSERT_EQ(calls->RunText("Programs = (('lay', 'Lay out'),)\n"
+                           "def lay(font, glyphs):\n    return [(g * 10,) for g in glyphs]\n",
+                           nullptr),
+            1);
+  static std::string listed;
+  listed.clear();
+  EXPECT_EQ(calls->ListLayoutPrograms(
+                [](void*, const char* function, const char* title) {
+                  listed += std::string(function) + "=" + title + ";";
+                },
+                nullptr, nullptr),
+            kScriptingLayoutRead);
+  EXPECT_EQ(listed, "lay=Lay out;");
+  const int32_t glyphs[] = {1, 2};
+  SCRIPTING_LAYOUT_ITEM items[2];
+  size_t itemCount = 0;
+  EXPECT_EQ(calls->RunLayout(nullptr, "lay", glyphs, 2, items, 2, &itemCount, nullptr),
+            kScriptingLayoutRead);
+  ASSERT_EQ(itemCount, 2u);
+  EXPECT_EQ(items[1].count, 1);
+  EXPECT_EQ(items[1].values[0], 20);
+
   // Restarts, and binding again, load nothing more.
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(calls->Restart(), 1);
