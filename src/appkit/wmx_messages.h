@@ -53,8 +53,10 @@ inline constexpr uint32_t WMX_RESETBLEND = 2042;
 // Inside the metrics window: wParam says what changed (3 current glyph, 8
 // text or metrics, 15 all).
 inline constexpr uint32_t WMX_PREVIEWUPDATE = 2043;
-// Inside the metrics window: lay the text line out again. No parameters.
-inline constexpr uint32_t WMX_PREVIEWRELAYOUT = 2045;
+// Inside the metrics window: the user abandoned a kerning drag, so the
+// current pair's kerning becomes 0 (nothing is laid out again). No
+// parameters.
+inline constexpr uint32_t WMX_CLEARPAIRKERNING = 2045;
 // Undo the active glyph window's last change (a beep when none). No
 // parameters.
 inline constexpr uint32_t WMX_UNDO = 2046;

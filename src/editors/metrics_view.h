@@ -23,6 +23,7 @@
 #include "model/viewtransform.h"
 #include "model/weightvector.h"
 #include "platform/graphics.h"
+#include "platform/menu.h"
 #include "platform/window.h"
 #include "views/glyph_strings.h"
 
@@ -187,7 +188,21 @@ class WPREVIEW : public ui::Window {
   GEOMCONTEXT& ContextForMode();
   // metrics_view_paint.cpp
   void OnPaint();
+  // Where the lines are drawn: the client area less the band and a
+  // two-pixel margin.
+  IRECT LineArea() const;
+  // The position count and line width from the positions just measured.
+  void MeasureLine();
+  // The kerning handle's x for the current pair, and the edge it is
+  // measured from.
+  int32_t KerningHandleX(int32_t* edge) const;
   // metrics_view_input.cpp
+  // The mode's context menu at a screen point.
+  void ShowModeMenu(int32_t screenX, int32_t screenY);
+  // Erases the handles (and the drag image) of the drag under way, or
+  // draws them again: the same call both ways.
+  void DrawDragFeedback();
+  void LoadCursors();
   void OnLButtonDown(uint32_t flags, int32_t x, int32_t y);
   void OnMouseMove(uint32_t flags, int32_t x, int32_t y);
   void OnLButtonUp(uint32_t flags, int32_t x, int32_t y);
@@ -245,4 +260,10 @@ class WPREVIEW : public ui::Window {
   const ui::Cursor* verticalCursor_ = nullptr;
   const ui::Cursor* handCursor_ = nullptr;
   const ui::Cursor* horizontalCursor_ = nullptr;
+  // metrics_view_input.cpp: the class menu of a kerning pair's glyph (kept
+  // while its popup may be open), and whether the context menu was already
+  // answered at the right button's press, so that the one its release asks
+  // for is not shown again.
+  std::unique_ptr<ui::Menu> classMenu_;
+  int menuAnswered_ = 0;
 };

@@ -560,6 +560,45 @@ constexpr MENU_ITEM kFontWindow[] = {
     {kGrayed | kEnd, 11150, "Macro"},
 };
 
+// The metrics window's context menus, one per mode (Preview 270, Metrics
+// 423, Kerning 424): switching the mode and the commands on the line's
+// metrics or kerning. The Macro sub-menu is filled with the macros of the
+// window's event when the menu opens.
+constexpr MENU_ITEM kMetricsPreview[] = {
+    {kPopup | kEnd, 0, "Preview"},
+    {0, 32948, "Edit &Metrics"},
+    {0, 32949, "Edit &Kerning"},
+    {kSeparator, 0, nullptr},
+    {kPopup | kEnd, 0, "Macro"},
+    {kGrayed | kEnd, 11200, "Macro"},
+};
+constexpr MENU_ITEM kMetricsMetrics[] = {
+    {kPopup | kEnd, 0, "Metrics"},
+    {0, 32950, "&Preview"},
+    {0, 32949, "Edit &Kerning"},
+    {kSeparator, 0, nullptr},
+    {0, 33105, "&Auto Metrics"},
+    {kSeparator, 0, nullptr},
+    {0, 33078, "Open Font Window"},
+    {kSeparator, 0, nullptr},
+    {kPopup | kEnd, 0, "Macro"},
+    {kGrayed | kEnd, 11200, "Macro"},
+};
+constexpr MENU_ITEM kMetricsKerning[] = {
+    {kPopup | kEnd, 0, "Kerning"},
+    {0, 32950, "&Preview"},
+    {0, 32948, "Edit &Metrics"},
+    {kSeparator, 0, nullptr},
+    {0, 33105, "&Auto Kerning"},
+    {0, 33106, "&Reset Kerning"},
+    {0, 33125, "Edit Kerning..."},
+    {kSeparator, 0, nullptr},
+    {0, 33078, "Open Font Window"},
+    {kSeparator, 0, nullptr},
+    {kPopup | kEnd, 0, "Macro"},
+    {kGrayed | kEnd, 11200, "Macro"},
+};
+
 // The font window's hidden menu (Right Ctrl, Right Shift and Alt held at a
 // right click).
 constexpr MENU_ITEM kFontSpecial[] = {
@@ -608,6 +647,7 @@ constexpr MENU_RESOURCE kMenus[] = {
     {153, kElementMenus},
     {215, kToolbarsList},
     {217, kStartPointMenu},
+    {270, kMetricsPreview},
     {271, kComponentMenu},
     {272, kBitmapToolMenu},
     {320, kMorphMenu},
@@ -619,6 +659,8 @@ constexpr MENU_RESOURCE kMenus[] = {
     {419, kMacroShortcuts},
     {421, kRulers},
     {422, kFontSpecial},
+    {423, kMetricsMetrics},
+    {424, kMetricsKerning},
     {441, kBrushWidth},
     {442, kTrueTypeLayers},
     {487, kOutputPanel},

@@ -299,6 +299,28 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {22032, "Move caret line to define position of the caret when ligature glyph is processed"},
     {22033, "Drag mouse to form the erase rectangle"},
     {22034, "Move the anchor"},
+    // The metrics window's prompts: the mode at rest, then the drag under way.
+    {22300,
+     "Use top panel to select preview options or press right mouse button to open popup menu"},
+    {22301,
+     "Drag handles using left mouse button, drag or Shift-drag characters or press right mouse "
+     "button to open popup menu"},
+    {22302,
+     "Drag characters or handles to edit kerning or press right mouse button to open popup menu"},
+    {22303,
+     "Drag handle to change left sidebearing. Release button to finish or click right button to "
+     "abort"},
+    {22304,
+     "Drag handle to change right sidebearing and character's width. Release button to finish or "
+     "click right button to abort"},
+    {22305,
+     "Drag character to modify sidebearings. Press right mouse button to change character's width"},
+    {22306, "Drag character to modify its vertical position. Release button when you're done"},
+    {22307,
+     "Move handle to change kerning between characters. Release button to finish or click right "
+     "mouse button to remove kerning in this pair"},
+    {22309, "Click LB on any character to begin editing its metrics. Press RB to open popup menu"},
+    {22310, "Click LB on any character to begin kerning editing. Press RB to open popup menu"},
     // The ids the tear-off menus are given.
     {32782, "<Tear off>"},
     {32783, "<Tear off>"},
