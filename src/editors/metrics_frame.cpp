@@ -429,10 +429,10 @@ void FPREVIEW::UpdateCaption() {
 
 ui::LRESULT FPREVIEW::OnSetFont(int32_t index) {
   fontIndex_ = -1;
+  // The main frame makes the font it answers the registry's current one;
+  // the index the window keeps is the one of the font it shows.
   auto* f = reinterpret_cast<FONT*>(ui::SendToMainWindow(WMX_GETFONTBYINDEX, ui::WPARAM(index), 0));
-  if (f) fontIndex_ = int32_t(ui::SendToMainWindow(WMX_GETCURRENTFONTINDEX));
-  // A main frame that does not answer the current index: the one asked for.
-  if (f && fontIndex_ < 0) fontIndex_ = index;
+  if (f) fontIndex_ = index;
   AttachFont(f);
   return 0;
 }

@@ -108,8 +108,8 @@ void AddBox(GLYPH& g, int x0, int x1) {
   const int xs[4] = {x0, x1, x1, x0};
   const int ys[4] = {0, 0, 700, 700};
   for (int k = 0; k < 4; ++k)
-    AddNode(g, k == 0 ? nMOVE : nLINE,
-            [&](int, int m) { return SPOINT::Wrap(xs[k] + 10 * m, ys[k]); });
+    fixtures::AddNode(g, k == 0 ? nMOVE : nLINE,
+                      [&](int, int m) { return SPOINT::Wrap(xs[k] + 10 * m, ys[k]); });
 }
 
 // "A", "V", "slash" and "space" at their codes in the Names mode, and
@@ -742,7 +742,7 @@ TEST_F(MetricsFrame, DroppedGlyphsAreWrittenAsCharactersOrNames) {
   };
   const Case cases[] = {
       {"cells with Ctrl", true, "AV", 2, {47, 65, 86, zed}, u"//AV/Zed"},
-      {"a character after a name", false, "/Zed", 2, {65}, u"/Zed A"},
+      {"a character after a name", false, "V/Zed", 2, {65}, u"V/Zed A"},
       {"a name after a character", false, "V", 2, {zed, 300000}, u"V/Zed"},
       {"a glyph list", true, "AV", 3, {kV, kZed, 99}, u"/V/Zed"},
       {"a glyph list after the text", false, "A", 3, {kSlash}, u"A/slash"},
@@ -753,12 +753,15 @@ TEST_F(MetricsFrame, DroppedGlyphsAreWrittenAsCharactersOrNames) {
     source.kind = c.kind;
     source.items = c.items;
     window->Send(WMX_DROPSOURCE, 0, reinterpret_cast<ui::LPARAM>(&source));
-    if (c.ctrl) {
-      const editorstest::HeldKeys held({ui::vk::kControl});
-      window->Send(WMX_DROP, ui::WPARAM(c.kind), reinterpret_cast<ui::LPARAM>(&source));
-    } else {
+    {
+      // The key state follows once the key has been taken from the queue.
+      std::unique_ptr<editorstest::HeldKeys> held;
+      if (c.ctrl)
+        held = std::make_unique<editorstest::HeldKeys>(std::vector<uint32_t>{ui::vk::kControl});
+      ui::testing::RunUntilIdle();
       window->Send(WMX_DROP, ui::WPARAM(c.kind), reinterpret_cast<ui::LPARAM>(&source));
     }
+    ui::testing::RunUntilIdle();
     EXPECT_EQ(ViewText(window), c.after);
     EXPECT_EQ(Utf8ToUtf16(BoxText(window, DPREVIEW::kTextBox)), c.after);
   }
