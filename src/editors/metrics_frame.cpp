@@ -439,6 +439,8 @@ ui::LRESULT FPREVIEW::OnSetFont(int32_t index) {
 
 ui::LRESULT FPREVIEW::OnCloseFont(int32_t index) {
   if (!FollowClosedFont(index, &fontIndex_)) return 0;
+  // The registry may have freed the font already: nothing of it is read.
+  view_.setFont(nullptr);
   AttachFont(nullptr);
   Post(WMX_CLOSEWINDOW);
   return 1;

@@ -437,6 +437,8 @@ TEST_F(MetricsFrame, ClosingAFontRenumbersLaterWindowsAndClosesItsOwn) {
   ASSERT_NE(two, nullptr);
   FONT* third = g_FontRegistry.GetFont(2);
 
+  // The registry frees the font before the windows hear of it.
+  g_FontRegistry.RemoveFont(1);
   EXPECT_EQ(two->Send(WMX_CLOSEFONT, 1), 0);
   EXPECT_EQ(two->fontIndex(), 1);
   EXPECT_EQ(two->font(), third);
