@@ -14,6 +14,7 @@
 #include "appkit/rename_glyph_dialogs.h"
 #include "appkit/transform_dialog.h"
 #include "editors/font_chart_frame.h"
+#include "editors/metrics_frame.h"
 #include "framework/kiv_key_map_dialog.h"
 #include "framework/kiv_toolbar_customize.h"
 #include "resources/resources.h"
@@ -34,8 +35,9 @@ ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t, boo
 ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewGlyphWindow(FMAIN& frame, int32_t index, bool maximized) {
   return glyph_windows::NewWindow(&frame, index, maximized);
 }
-ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewMetricsWindow(FMAIN&, int32_t, bool) {
-  return nullptr;
+ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewMetricsWindow(FMAIN& frame, int32_t, bool maximized) {
+  // The frame attaches the font, gives the text and the focus next.
+  return FPREVIEW::Create(&frame, maximized);
 }
 
 int MAIN_FRAME_DIALOGS::Ask(ui::Window* parent, const std::string& text,

@@ -13,7 +13,8 @@
 
 // The second line in the form the preferences keep ("PreviewSecondLine"): a
 // character above 255 as a backslash and four lower-case hexadecimal
-// digits, every other character as its byte.
+// digits, every other character as its byte. The caller sets it before the
+// dialog runs; the dialog changes it only when it ends with OK.
 extern std::string g_PreviewSecondLineText;
 
 class CPreviewOptions : public ui::Dialog {
@@ -24,9 +25,17 @@ class CPreviewOptions : public ui::Dialog {
   static constexpr int kSecondLine = 1857;
   static constexpr int kOpenButton = 1232;
   static constexpr int kSelectFontButton = 1805;
-  // The most lines a text file gives, and the longest line read.
+  // The most lines a text file gives, and the longest line kept (a longer
+  // one is cut there, the rest of it skipped).
   static constexpr int kMaxFileLines = 10000;
   static constexpr int kMaxLineChars = 1023;
+  // The most bytes of a text file looked at: more than the longest lines
+  // can fill, so only a file that is not a sample list is cut by it.
+  static constexpr size_t kMaxFileBytes = size_t(16) << 20;
+  // The most characters of the second line.
+  static constexpr int kMaxSecondLineChars = 1024;
+  // The settings kind of the folder the Open dialog starts in.
+  static constexpr const char* kFolderKind = "PreviewText";
 
   explicit CPreviewOptions(ui::Window* parent);
   ~CPreviewOptions() override;
@@ -46,13 +55,36 @@ class CPreviewOptions : public ui::Dialog {
   void DoDataExchange(ui::DataExchange* dx) override;
   bool OnCommand(int commandId, int code, ui::Window* control) override;
   void OnOK() override;
+  // Cancel leaves the font name and the sample texts as the caller gave
+  // them, whatever was opened or chosen meanwhile.
+  void OnCancel() override;
 
   // Button 1232: a sample text file chosen and read into the sample texts.
   void OnOpenText();
-  // Button 1805: the system font dialog for the box's font.
+  // Button 1805: the system font dialog for the box's font (the face only).
   void OnSelectFont();
   // Reads a chosen file into the sample texts (empty lines dropped, at
-  // most kMaxFileLines lines); false when it cannot be opened, which
-  // leaves the texts empty.
+  // most kMaxFileLines lines); false when it cannot be opened or is no
+  // regular file, which leaves the texts empty.
   bool ReadTextFile(const std::string& path);
+
+ private:
+  // The second line's box as the user edits it (the 8-bit form shown as
+  // characters); g_PreviewSecondLineText takes it only at OK.
+  std::string secondLineBox_;
+  std::string fontNameGiven_;
+  std::string sampleTextsGiven_;
 };
+
+// The conversions between the 8-bit forms the preferences keep and the
+// boxes' text (UTF-8).
+namespace preview_text {
+// Each byte as the character of the same value.
+std::string EightBitToBox(const std::string& bytes);
+// The box's characters as 16-bit units (characters past 0xFFFF as two),
+// at most `limit` units; a malformed byte reads as its own value.
+std::u16string BoxToWide(const std::string& text, size_t limit);
+// The preferences' form of a 16-bit text: a character above 255 as "\hhhh"
+// (lower-case hexadecimal), every other one as its byte.
+std::string WideToEscaped(const std::u16string& text);
+}  // namespace preview_text

@@ -519,6 +519,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // dialogs' filters, the glyph limit and the unnamed font of the close
     // prompt.
     {59287, "ERROR! Import failed for the following reason:\n%s"},
+    // The metrics window's title before its font.
+    {59288, "Preview/Metrics"},
     // The glyph window's title before its glyph and font.
     {59289, "Glyph"},
     // The font window's title.
@@ -548,6 +550,13 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59506, "Are you sure you want to remove axis %1?"},
     // The Options sheet's title.
     {59511, "Serivox Options"},
+    // The metrics window's printout: the document's title, its page header's
+    // band, the mode and text line, the font line and the page numbers.
+    {59512, "Serivox Preview Printout"},
+    {59513, "SERIVOX PREVIEW PRINTOUT"},
+    {59514, "Preview%sfor: %s"},
+    {59515, "Preview of the font: %s"},
+    {59516, "Page %i/%i"},
     // The font printout: the document's title, its page header's band and page numbers.
     {59517, "Serivox Font Printout"},
     {59518, "SERIVOX FONT PRINTOUT"},
@@ -608,6 +617,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "outlines and links."},
     // The first row of the reencode dialog's list of encodings: the font's own.
     {59573, "Imported"},
+    // The Preview Options dialog's Open: its filter.
+    {59578, "Sample text files (*.txt)|*.txt||"},
+    // The metrics window's sample texts could not be saved.
+    {59579, "The sample texts could not be written to %s. The list stays as it was."},
     // Applying one transformation to many glyphs: the progress title.
     {59584, "Transformation"},
     // The transformation's glyph lists and program files; its master choice.

@@ -49,6 +49,20 @@
 //  12 40090 Brush width: three rules, thin to thick
 //  13 40014 Stroke: a stroke swelling and tapering
 //
+// 250, the metrics window's toolbar (192 x 15):
+//   0 33100 Open Metrics: an open folder with two red sidebearing lines
+//   1 33101 Save Metrics: a floppy disk with two red sidebearing lines
+//   2 33103 Quick Save: a floppy disk with a yellow flash
+//   3 33104 Quick Open: an open folder with a yellow flash
+//   4 33105 Auto: a letter A between red sidebearing lines, with a spark
+//   5 33106 Reset Kerning: the letters AV over a red cross
+//   6 33125 Kerning dialog: the letters AV over a small dialog
+//   7 33553 Expand class kerning: a bracketed pair opening into a row
+//   8 32863 Prev: an arrow to the left
+//   9 32864 Next: an arrow to the right
+//  10 32944 the bar's place: empty (the macro bar covers it)
+//  11 33363 Right to left: lines of text over an arrow to the left
+//
 // 251, the glyph window's toolbar (80 x 15):
 //   0 32944 the bar's place: empty (the bar covers it)
 //   1 32851 Zoom in: a magnifier with a plus
@@ -233,6 +247,23 @@ const char* const kGlyphWindowRows[15] = {
     "............................ss..............ss..................................",
     "................................................................................",
 };
+const char* const kMetricsWindowRows[15] = {
+    ".............r.r..........................................yyk...................................................................................................................................",
+    ".............r.r.kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..........yyk.....r..........r.y.....k....k.....k....k....k.....k.kk.........kk..................................................................",
+    ".kkkk........r.r.kbkwwwwwwwwkbk..kbkwwwwwwwwkbk..kkkk...yyyyk....r..........ryyy...k.k....k...k....k.k....k...k..k...bb.bb...k........k..................k........................kkkkkkkkkkkkk.",
+    "kooook.......r.r.kbkwwwwwwwwkbk..kbkwwwwwwwwkbk.kooook....yk.....r....kk....r.y....k.k....k...k....k.k....k...k..k...bb.bb...k.......kk..................kk.....................................",
+    "koooookkkkkkk....kbkwsssssswkbk..kbkwsssssswkbk.koooookkkykkk....r....kk....r.....k...k....k.k....k...k....k.k...k...........k......kbk..................kbk........................kkkkkkkkkkk.",
+    "kooooooooooook...kbkwwwwwwwwkbk..kbkwwwwwwwwkbk.koooooookooook...r...k..k...r.....kkkkk....k.k....kkkkk....k.k...kk.........kk.....kbbbkkkkkkk...kkkkkkkkbbbk...................................",
+    "koooookkkkkkkkkk.kbkwsssssswkbk..kbkwsssssswkbk.koooookkkkkkkkkk.r...k..k...r....k.....k....k....k.....k....k.........kkk.........kbbbbbbbbbbk...kbbbbbbbbbbbk..........................kkkkkkk.",
+    "kooookyyyyyyyyyk.kbkkkkkkkkkkbk..kbkkkkkkkkkkbk.kooookyyyyyyyyyk.r..k....k..r....k.....k....k....k.....k....k.........kkk........kbbbbbbbbbbbk...kbbbbbbbbbbbbk.................................",
+    "koookyyyyyyyyyk..kbbbbbbbbbbbbk..kbbbbbbbbbbbbk.koookyyyyyyyyyk..r..kkkkkk..r.....................kkkkkkkkkkkk......kkkkkkk.......kbbbbbbbbbbk...kbbbbbbbbbbbk........................k.........",
+    "kookyyyyyyyyyyk..kbbsssssrsrbbk..kbbssssssyykbk.kookyyyyyyyyyyk..r.k......k.r..........r....r.....kwwwwwwwwwwk.......kkkkk.........kbbbkkkkkkk...kkkkkkkkbbbk........................kk.........",
+    "kookyyyyyyyyyk...kbbswwssrsrbbk..kbbswwssyykbbk.kookyyyyyyyyyk...r.k......k.r...........r..r......kwsssssssswk........kkk...........kbk..................kbk........................krkkkkkkkk..",
+    "kokyyyyyyyyyyk...kbbswwssrsrbbk..kbbswwsyyyykbk.kokyyyyyyyyyyk...rkk......kkr............rr.......kwwwwwwwwwwk.........k.............kk..................kk........................krrrrrrrrrk..",
+    "kokyyyyyyyyyk....kbbswwssrsrbbk..kbbswwsssykbbk.kokyyyyyyyyyk....r..........r............rr.......kwsssssswwwk....bb.bb.bb.bb.........k..................k..........................krkkkkkkkk..",
+    "kkkkkkkkkkkkk....kkkkkkkkkkkkkk..kkkkkkkkykkkkk.kkkkkkkkkkkkk....r..........r...........r..r......kkkkkkkkkkkk....bb.bb.bb.bb........................................................kk.........",
+    "........................................k..............................................r....r.........................................................................................k.........",
+};
 const char* const kPaintRows[15] = {
     "................................................................................................................................................................................................................................",
     ".....k.k.k..................kk..................................................................................................................................................................................................",
@@ -273,6 +304,7 @@ constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
     {128, PIXEL_ART{128, 15, kStandardRows, kToolbarInks}},
     {190, PIXEL_ART{256, 15, kToolsRows, kToolbarInks}},
     {216, PIXEL_ART{224, 15, kPaintRows, kToolbarInks}},
+    {250, PIXEL_ART{192, 15, kMetricsWindowRows, kToolbarInks}},
     {251, PIXEL_ART{80, 15, kGlyphWindowRows, kToolbarInks}},
     {252, PIXEL_ART{112, 15, kFontWindowRows, kToolbarInks}},
     {315, PIXEL_ART{160, 15, kMacroRows, kToolbarInks}},

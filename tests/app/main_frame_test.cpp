@@ -21,6 +21,7 @@
 #include "appkit/wmx_messages.h"
 #include "editors/font_chart_frame.h"
 #include "editors/glyph_window.h"
+#include "editors/metrics_frame.h"
 #include "framework/kiv_customize_button.h"
 #include "framework/kiv_dock_bar.h"
 #include "framework/kiv_mini_frame.h"
@@ -29,6 +30,7 @@
 #include "model/frame_link.h"
 #include "model/program_options.h"
 #include "platform/application.h"
+#include "platform/command.h"
 #include "platform/dialog.h"
 #include "platform/docking.h"
 #include "platform/host_testing.h"
@@ -689,6 +691,55 @@ TEST_F(FrameCase, EachOpenFontHasAFontWindow) {
   ASSERT_EQ(frame.closed.size(), 1u);
   EXPECT_EQ(frame.closed[0], std::make_pair(int32_t(0), false));
   EXPECT_TRUE(frame.client()->MDIChildren().empty());
+}
+
+// Window > New Metrics Window opens a metrics window on the current font
+// with the text of the active window; the frame's commands reach it while
+// it is the active window.
+TEST_F(FrameCase, NewMetricsWindowOpensOnTheCurrentFontWithTheActiveWindowsText) {
+  CountingFrame& frame = Loaded();
+  apptest::AddEmptyFont("Zero");
+  apptest::AddEmptyFont("Spaced", 2);
+  frame.OpenFontWindow(1);
+  testing_ui::RunUntilIdle();
+  ASSERT_EQ(g_FontRegistry.current, 1);
+  Command(&frame, 32991);
+  testing_ui::RunUntilIdle();
+  auto* first = dynamic_cast<FPREVIEW*>(frame.MDIGetActive());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Send(WMX_GETWINDOWKIND), kMetricsWindowKind);
+  EXPECT_EQ(first->fontIndex(), 1);
+  EXPECT_EQ(first->font(), g_FontRegistry.GetFont(1));
+  EXPECT_EQ(first->GetText(), "Preview/Metrics - Spaced");
+  EXPECT_EQ(ui::Window::GetFocus(), &first->view());
+
+  // A second one starts with the first one's text.
+  static_cast<METRICS_WINDOW_HOOKS*>(first)->SetText("AV/slash");
+  Command(&frame, 32991);
+  testing_ui::RunUntilIdle();
+  auto* second = dynamic_cast<FPREVIEW*>(frame.MDIGetActive());
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(std::u16string(second->view().text()), u"AV/slash");
+  EXPECT_EQ(second->bar().GetDlgItemText(DPREVIEW::kTextBox), "AV/slash");
+
+  // The frame's commands go to the active metrics window.
+  ui::CommandUI ui;
+  ui.id = 33363;
+  ASSERT_TRUE(ui::RouteCommandUI(&frame, &ui));
+  EXPECT_TRUE(ui.enabled.value_or(false));
+  Command(&frame, 33363);
+  EXPECT_EQ(second->view().rightToLeft(), 1);
+  EXPECT_EQ(first->view().rightToLeft(), 0);
+  Command(&frame, 32948);
+  EXPECT_EQ(second->view().mode(), 1);
+
+  // The font closes: both windows go.
+  g_FontRegistry.RemoveFont(1);
+  frame.SendToDescendants(WMX_CLOSEFONT, 1, 0);
+  testing_ui::RunUntilIdle();
+  for (ui::MDIChildWindow* child : frame.client()->MDIChildren())
+    EXPECT_EQ(dynamic_cast<FPREVIEW*>(child), nullptr);
 }
 
 // A close the user cancels (the save prompt's Cancel) keeps the window and
