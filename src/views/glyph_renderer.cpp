@@ -398,12 +398,16 @@ void GLYPHPAINTER::DrawFilled(GEOMCONTEXT& context, CANVAS& canvas, gfx::Color c
     const int64_t bufferWidth = canvas.bufferWidth(), bufferHeight = canvas.bufferHeight();
     const int64_t byteCount = bufferWidth * bufferHeight * 4;
     const uint32_t channels[3] = {gfx::Blue(color), gfx::Green(color), gfx::Red(color)};
+    // The coverage reaches one pixel past the clip's right and bottom edges,
+    // which the buffer may hold: the pixels written here are not clipped by
+    // the context, so they are kept within the clip by hand.
     for (int64_t r = 0; r < height; ++r) {
+      if (y1 - r < top || y1 - r >= bottom) continue;
       const int64_t by = y1 - r - buffer.ymin;
       if (by < 0 || by >= bufferHeight) continue;
       for (int64_t c = 0; c < width; ++c) {
         const uint32_t a = coverage[size_t(r * width + c)];
-        if (a == 0) continue;
+        if (a == 0 || x0 + c < left || x0 + c >= right) continue;
         const int64_t bx = x0 + c - buffer.xmin;
         if (bx < 0 || bx >= bufferWidth) continue;
         const int64_t at = (by * bufferWidth + bx) * 4;

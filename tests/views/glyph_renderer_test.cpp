@@ -405,6 +405,27 @@ TEST_F(GlyphRendererTest, QuadraticRunEndingInACubicUsesTheImpliedOnCurvePoint) 
   EXPECT_NE(filled, std::vector<uint8_t>(filled.size(), 255));
 }
 
+// Into a double buffer the anti-aliased fill writes the buffer's pixels
+// itself: it still keeps within the clip, whose right column and bottom row
+// the buffer holds too.
+TEST_F(GlyphRendererTest, AntiAliasedFillIntoABufferKeepsWithinTheClip) {
+  std::unique_ptr<GLYPH> glyph = MakeGlyph("M -10,-10; L 30,-10; L 30,30; L -10,30");
+  Window w(12, 10);
+  PAINTINFO paint;
+  paint.dc = &w.dc;
+  paint.rcPaint = IRECT{0, 0, 12, 10};
+  canvas.AttachPaintDC(paint);
+  canvas.BeginBuffer();
+  canvas.target()->IntersectClipRect(gfx::Rect{2, 3, 9, 7});
+  VIEWTRANSFORM view{0, 0, 1.0, 1.0};
+  GEOMCONTEXT context = Context(&view);
+  Renderer(glyph.get()).DrawFilled(context, canvas, kBlack, nullptr, 0);
+  canvas.FlushBuffer(1);
+  EXPECT_EQ(w.Picture(),
+            Rows({"............", "............", "............", "..#######...", "..#######...",
+                  "..#######...", "..#######...", "............", "............", "............"}));
+}
+
 // ---------------------------------------------------------------------------
 // Polygon fill
 
