@@ -8,6 +8,7 @@
 // prompts, the double click, the context menus and the drag image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -357,6 +358,54 @@ TEST_F(MetricsViewInputTest, TheDragImageDrawnTwiceRestoresThePixels) {
   const std::vector<uint8_t> twice(image->bits(), image->bits() + image->byteCount());
   EXPECT_EQ(twice, before);
   view_->FreeDragImage();
+}
+
+// A line wider than the view scrolls: Shift with the wheel by a page of the
+// horizontal bar, a drag with Space held by the distance dragged. Neither
+// touches the font, and the pixels moved agree with a new paint.
+TEST_F(MetricsViewInputTest, TheWheelWithShiftAndASpaceDragScrollTheLine) {
+  view_->setText(u"AVo oAVo oAVo oAVo o");
+  view_->SetScale(true);
+  view_->Layout();
+  view_->Relayout();
+  view_->UpdateScrollBars(true, true);
+  view_->Invalidate();
+  ui::testing::RunUntilIdle();
+  ASSERT_GT(view_->lineWidth(), view_->GetClientRect().right);
+  ui::ScrollInfo bar;
+  view_->GetScrollInfo(ui::sb::kHorz, &bar);
+  const int32_t page = std::max((bar.max - bar.min) / 10, 10);
+  const int32_t start = view_->mapping().xOffset;
+  const int32_t firstX = P(0).x;
+
+  view_->SetFocus();
+  {
+    const editorstest::HeldKeys shift({ui::vk::kShift});
+    ui::testing::MouseWheel(-120, view_->ClientToScreen(ui::Point{300, GlyphY()}));
+    ui::testing::RunUntilIdle();
+  }
+  EXPECT_EQ(view_->mapping().xOffset, start - page);
+  EXPECT_EQ(P(0).x, firstX - page);
+
+  {
+    const editorstest::HeldKeys space({ui::vk::kSpace});
+    Down(500, GlyphY());
+    EXPECT_TRUE(view_->tracking());
+    MoveTo(450, GlyphY());
+    MoveTo(400, GlyphY());
+    Up(400, GlyphY());
+  }
+  EXPECT_FALSE(view_->tracking());
+  EXPECT_EQ(view_->mapping().xOffset, start - page - 100);
+  EXPECT_EQ(P(0).x, firstX - page - 100);
+  EXPECT_TRUE(main_.Of(WMX_BEFOREGLYPHCHANGE).empty());
+  EXPECT_EQ(Glyph(kLineA).Width(0), 600);
+  // What the scrolling moved and painted in the client area is what a
+  // whole new paint gives.
+  const std::vector<uint32_t> scrolled = ClientPixels();
+  view_->Invalidate();
+  ui::testing::RunUntilIdle();
+  EXPECT_TRUE(scrolled == ClientPixels());
 }
 
 }  // namespace metrics_view_input_test

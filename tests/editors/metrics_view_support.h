@@ -193,6 +193,19 @@ class MetricsViewFixture : public editorstest::HeadlessWindowTest {
     ui::testing::RunUntilIdle();
   }
 
+  // The client area's pixels, row by row, from the view's own image.
+  std::vector<uint32_t> ClientPixels() {
+    const ui::Rect window = view_->GetWindowRect();
+    const ui::Point origin = view_->ClientToScreen(ui::Point{0, 0});
+    const ui::Rect client = view_->GetClientRect();
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < client.bottom; ++y)
+      for (int32_t x = 0; x < client.right; ++x)
+        out.push_back(
+            view_->image()->GetPixel(x + origin.x - window.left, y + origin.y - window.top));
+    return out;
+  }
+
   MessageLog main_;
   MessageLog frame_;
   std::unique_ptr<FONT> font_;
