@@ -408,4 +408,88 @@ TEST_F(MetricsViewInputTest, TheWheelWithShiftAndASpaceDragScrollTheLine) {
   EXPECT_TRUE(scrolled == ClientPixels());
 }
 
+// The cursor over the line shows what a press there would start.
+TEST_F(MetricsViewInputTest, TheCursorShowsWhatAPressWouldStart) {
+  using At = std::function<ui::Point(MetricsViewInputTest&)>;
+  const ui::Cursor* arrow = ui::LoadStandardCursor(ui::cursor_id::kArrow);
+  const ui::Cursor* hand = ui::LoadCursor(227);
+  const ui::Cursor* upDown = ui::LoadCursor(229);
+  const ui::Cursor* across = ui::LoadCursor(238);
+  ASSERT_NE(hand, nullptr);
+  ASSERT_NE(upDown, nullptr);
+  ASSERT_NE(across, nullptr);
+  const auto middle = [](MetricsViewInputTest& t, int32_t i) {
+    return (t.P(i).x + t.P(i).xEnd) / 2;
+  };
+  const struct {
+    const char* name;
+    int mode;
+    int32_t current;
+    At at;
+    const ui::Cursor* cursor;
+  } cases[] = {
+      {"current glyph", metrics_mode::kMetrics, 1,
+       [&](MetricsViewInputTest& t) {
+         return ui::Point{middle(t, 1), t.GlyphY()};
+       },
+       hand},
+      {"current glyph at the baseline", metrics_mode::kMetrics, 1,
+       [&](MetricsViewInputTest& t) {
+         return ui::Point{middle(t, 1), t.Baseline() - 2};
+       },
+       upDown},
+      {"left handle", metrics_mode::kMetrics, 1,
+       [](MetricsViewInputTest& t) {
+         return ui::Point{t.P(1).x, t.GlyphY()};
+       },
+       across},
+      {"another glyph", metrics_mode::kMetrics, 1,
+       [&](MetricsViewInputTest& t) {
+         return ui::Point{middle(t, 2), t.GlyphY()};
+       },
+       arrow},
+      {"the pair's right glyph", metrics_mode::kKerning, 0,
+       [&](MetricsViewInputTest& t) {
+         return ui::Point{middle(t, 1), t.GlyphY()};
+       },
+       hand},
+      {"kerning handle", metrics_mode::kKerning, 0,
+       [](MetricsViewInputTest& t) {
+         return ui::Point{t.P(0).xEnd, t.GlyphY()};
+       },
+       across},
+      {"preview", metrics_mode::kPreview, -1,
+       [&](MetricsViewInputTest& t) {
+         return ui::Point{middle(t, 1), t.GlyphY()};
+       },
+       arrow},
+  };
+  for (const auto& c : cases) {
+    Show(c.mode);
+    MakeCurrent(c.current);
+    ui::SetCursor(nullptr);
+    MoveTo(c.at(*this).x, c.at(*this).y);
+    EXPECT_EQ(ui::GetCursor(), c.cursor) << c.name;
+  }
+}
+
+// A font of one unit per em (as a damaged file may claim) blows every glyph
+// up past any picture a drag could carry: the glyph is still moved, without
+// an image, and its change written as usual.
+TEST_F(MetricsViewInputTest, AGlyphTooLargeForADragImageIsStillMoved) {
+  font_->info.upm = 1;
+  Show(metrics_mode::kMetrics);
+  MakeCurrent(1);
+  const int32_t x = std::clamp((P(1).x + P(1).xEnd) / 2, 10, 800);
+  ASSERT_LT(P(1).x, x);
+  ASSERT_LT(x, P(1).xEnd);
+  Down(x, GlyphY());
+  ASSERT_EQ(view_->dragState(), metrics_drag::kGlyphAcross);
+  MoveTo(x + 40, GlyphY());
+  Up(x + 40, GlyphY());
+  EXPECT_EQ(main_.Of(WMX_BEFOREGLYPHCHANGE).size(), 1u);
+  EXPECT_EQ(main_.Of(WMX_FONTGLYPHCHANGED).size(), 1u);
+  EXPECT_EQ(Glyph(kLineV).Width(0), 600);
+}
+
 }  // namespace metrics_view_input_test
