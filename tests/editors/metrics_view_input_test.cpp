@@ -492,4 +492,34 @@ TEST_F(MetricsViewInputTest, AGlyphTooLargeForADragImageIsStillMoved) {
   EXPECT_EQ(Glyph(kLineV).Width(0), 600);
 }
 
+// A press on a pair glyph's class marker offers its kerning classes, by
+// name, to the frame.
+TEST_F(MetricsViewInputTest, AClassMarkerOffersThePairsKerningClasses) {
+  editorstest::RecordingPopups popups;
+  font_->classes.emplace_back("caps: A V");
+  font_->classes.emplace_back("_left: A' o");
+  font_->classes.emplace_back("_right: V' o");
+  Show(metrics_mode::kKerning);
+  MakeCurrent(0);
+  ASSERT_EQ(view_->leftClasses(), (std::vector<int32_t>{1}));
+  ASSERT_EQ(view_->rightClasses(), (std::vector<int32_t>{2}));
+  const struct {
+    int32_t x;
+    uint32_t command;
+    const char* name;
+  } cases[] = {{P(0).xEnd - 10, 6001, "_left"}, {P(1).xEnd - 10, 6002, "_right"}};
+  for (const auto& c : cases) {
+    popups.tracked.clear();
+    Down(c.x, Baseline() + 15);
+    Up(c.x, Baseline() + 15);
+    ASSERT_EQ(popups.tracked.size(), 1u) << c.name;
+    ui::Menu* menu = popups.tracked[0].menu;
+    ASSERT_EQ(menu->GetItemCount(), 1);
+    EXPECT_EQ(menu->GetItemId(0), c.command);
+    EXPECT_EQ(menu->GetString(0, ui::mf::kByPosition), c.name);
+    EXPECT_EQ(popups.tracked[0].owner, &frame_);
+    EXPECT_EQ(view_->dragState(), metrics_drag::kNone);
+  }
+}
+
 }  // namespace metrics_view_input_test
