@@ -13,7 +13,6 @@
 
 #include "app/app_test_support.h"
 #include "app/fake_interpreter.h"
-#include "editors/tool.h"
 #include "app/main_frame_services.h"
 #include "appkit/document_windows.h"
 #include "appkit/last_folder.h"
@@ -22,6 +21,7 @@
 #include "editors/font_chart_frame.h"
 #include "editors/glyph_window.h"
 #include "editors/metrics_frame.h"
+#include "editors/tool.h"
 #include "framework/kiv_customize_button.h"
 #include "framework/kiv_dock_bar.h"
 #include "framework/kiv_mini_frame.h"
@@ -31,6 +31,7 @@
 #include "model/program_options.h"
 #include "platform/application.h"
 #include "platform/command.h"
+#include "platform/controls_bars.h"
 #include "platform/dialog.h"
 #include "platform/docking.h"
 #include "platform/host_testing.h"
@@ -425,9 +426,9 @@ TEST_F(FrameCase, LoadingDocksTheFourToolbars) {
     EXPECT_FALSE(customize->HasCustomizeCommand());
     EXPECT_TRUE(customize->m_strCustomizeText.empty());
     EXPECT_EQ(c.bar->m_nResourceId, uint32_t(c.id == 35009   ? 128
-                                              : c.id == 30008 ? 429
-                                              : c.id == 35010 ? 190
-                                                              : 315));
+                                             : c.id == 30008 ? 429
+                                             : c.id == 35010 ? 190
+                                                             : 315));
     EXPECT_EQ(ui::LastDockBarId(c.bar), c.dockBar);
     EXPECT_EQ(ui::FloatingFrameOf(c.bar), nullptr);
     EXPECT_EQ((c.bar->style() & ui::ws::kVisible) != 0, c.visible);
@@ -569,8 +570,7 @@ TEST_F(FrameCase, CommandsReachTheFontCommands) {
   };
   // No font: only New, Open, Close All and Exit (the recent-file
   // placeholder waits for a recent file).
-  EXPECT_EQ(grey(),
-            (std::vector<uint32_t>{57602, 57603, 57604, 33003, 33233, 33531, 57616}));
+  EXPECT_EQ(grey(), (std::vector<uint32_t>{57602, 57603, 57604, 33003, 33233, 33531, 57616}));
   Command(&frame, 57601);
   Command(&frame, 57603);
   Command(&frame, 57602);
@@ -722,6 +722,16 @@ TEST_F(FrameCase, NewMetricsWindowOpensOnTheCurrentFontWithTheActiveWindowsText)
   ASSERT_NE(second, first);
   EXPECT_EQ(std::u16string(second->view().text()), u"AV/slash");
   EXPECT_EQ(second->bar().GetDlgItemText(DPREVIEW::kTextBox), "AV/slash");
+
+  // Its toolbar follows its state: in Preview mode Prev and Next are off,
+  // and so are the commands of later work; Right to left is on.
+  frame.OnIdleUpdateCmdUI();
+  ASSERT_NE(second->toolBar(), nullptr);
+  ui::ToolBarCtrl* buttons = second->toolBar()->GetToolBarCtrl();
+  EXPECT_FALSE(buttons->IsButtonEnabled(32863));
+  EXPECT_FALSE(buttons->IsButtonEnabled(32864));
+  EXPECT_FALSE(buttons->IsButtonEnabled(33100));
+  EXPECT_TRUE(buttons->IsButtonEnabled(33363));
 
   // The frame's commands go to the active metrics window.
   ui::CommandUI ui;
