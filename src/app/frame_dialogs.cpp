@@ -9,8 +9,8 @@
 #include "appkit/glyph_picker_dialog.h"
 #include "appkit/message_dialog.h"
 #include "appkit/one_action_dialog.h"
-#include "appkit/options_sheet.h"
 #include "appkit/outline_find_dialog.h"
+#include "appkit/options_sheet.h"
 #include "appkit/rename_glyph_dialogs.h"
 #include "appkit/transform_dialog.h"
 #include "editors/font_chart_frame.h"
@@ -32,8 +32,7 @@ ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t, boo
   // The frame tells the window its font and cell next.
   return FCHART::Create(&frame, maximized);
 }
-ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewGlyphWindow(FMAIN& frame, int32_t index,
-                                                       bool maximized) {
+ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewGlyphWindow(FMAIN& frame, int32_t index, bool maximized) {
   return glyph_windows::NewWindow(&frame, index, maximized);
 }
 ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewMetricsWindow(FMAIN& frame, int32_t, bool maximized) {
@@ -41,8 +40,8 @@ ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewMetricsWindow(FMAIN& frame, int32_t, 
   return FPREVIEW::Create(&frame, maximized);
 }
 
-int MAIN_FRAME_DIALOGS::Ask(ui::Window* parent, const std::string& text, const std::string& second,
-                            int buttons) {
+int MAIN_FRAME_DIALOGS::Ask(ui::Window* parent, const std::string& text,
+                            const std::string& second, int buttons) {
   CMsgDlg dialog(parent, app_dialog::kMessage);
   dialog.messageText = text;
   dialog.secondLine = second;

@@ -13,6 +13,7 @@
 
 #include "app/app_test_support.h"
 #include "app/fake_interpreter.h"
+#include "editors/tool.h"
 #include "app/main_frame_services.h"
 #include "appkit/document_windows.h"
 #include "appkit/last_folder.h"
@@ -21,7 +22,6 @@
 #include "editors/font_chart_frame.h"
 #include "editors/glyph_window.h"
 #include "editors/metrics_frame.h"
-#include "editors/tool.h"
 #include "framework/kiv_customize_button.h"
 #include "framework/kiv_dock_bar.h"
 #include "framework/kiv_mini_frame.h"
@@ -426,9 +426,9 @@ TEST_F(FrameCase, LoadingDocksTheFourToolbars) {
     EXPECT_FALSE(customize->HasCustomizeCommand());
     EXPECT_TRUE(customize->m_strCustomizeText.empty());
     EXPECT_EQ(c.bar->m_nResourceId, uint32_t(c.id == 35009   ? 128
-                                             : c.id == 30008 ? 429
-                                             : c.id == 35010 ? 190
-                                                             : 315));
+                                              : c.id == 30008 ? 429
+                                              : c.id == 35010 ? 190
+                                                              : 315));
     EXPECT_EQ(ui::LastDockBarId(c.bar), c.dockBar);
     EXPECT_EQ(ui::FloatingFrameOf(c.bar), nullptr);
     EXPECT_EQ((c.bar->style() & ui::ws::kVisible) != 0, c.visible);
@@ -570,7 +570,8 @@ TEST_F(FrameCase, CommandsReachTheFontCommands) {
   };
   // No font: only New, Open, Close All and Exit (the recent-file
   // placeholder waits for a recent file).
-  EXPECT_EQ(grey(), (std::vector<uint32_t>{57602, 57603, 57604, 33003, 33233, 33531, 57616}));
+  EXPECT_EQ(grey(),
+            (std::vector<uint32_t>{57602, 57603, 57604, 33003, 33233, 33531, 57616}));
   Command(&frame, 57601);
   Command(&frame, 57603);
   Command(&frame, 57602);
