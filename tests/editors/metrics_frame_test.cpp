@@ -712,6 +712,13 @@ TEST_F(MetricsFrame, TheTextBoxSetsTheLineAndAChosenSampleReplacesIt) {
   g_Options->UnicodeStrings = 0;
   box->edit()->SetText("A\xC3\xA9");
   EXPECT_EQ(ViewText(window), u"A\u00E9");
+  // A glyph made current selects its characters in the box.
+  box->edit()->SetText("A/Zed V");
+  ui::RouteCommand(window, 32948);
+  window->view().SetCurrent(1);
+  const uint32_t selection = box->GetEditSel();
+  EXPECT_EQ(selection & 0xFFFF, 1u);
+  EXPECT_EQ(selection >> 16, 6u);
   box->AddString("VV");
   box->SetCurSel(box->GetCount() - 1);
   window->bar().Send(ui::msg::kCommand,
