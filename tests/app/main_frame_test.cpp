@@ -31,6 +31,7 @@
 #include "model/program_options.h"
 #include "platform/application.h"
 #include "platform/command.h"
+#include "platform/controls_bars.h"
 #include "platform/dialog.h"
 #include "platform/docking.h"
 #include "platform/host_testing.h"
@@ -722,6 +723,16 @@ TEST_F(FrameCase, NewMetricsWindowOpensOnTheCurrentFontWithTheActiveWindowsText)
   ASSERT_NE(second, first);
   EXPECT_EQ(std::u16string(second->view().text()), u"AV/slash");
   EXPECT_EQ(second->bar().GetDlgItemText(DPREVIEW::kTextBox), "AV/slash");
+
+  // Its toolbar follows its state: in Preview mode Prev and Next are off,
+  // and so are the commands of later work; Right to left is on.
+  frame.OnIdleUpdateCmdUI();
+  ASSERT_NE(second->toolBar(), nullptr);
+  ui::ToolBarCtrl* buttons = second->toolBar()->GetToolBarCtrl();
+  EXPECT_FALSE(buttons->IsButtonEnabled(32863));
+  EXPECT_FALSE(buttons->IsButtonEnabled(32864));
+  EXPECT_FALSE(buttons->IsButtonEnabled(33100));
+  EXPECT_TRUE(buttons->IsButtonEnabled(33363));
 
   // The frame's commands go to the active metrics window.
   ui::CommandUI ui;

@@ -16,11 +16,14 @@
 
 #include "editors/editors_test_support.h"
 #include "editors/metrics_frame.h"
+#include "editors/preview_options.h"
+#include "model/program_options.h"
 #include "model/textfiles.h"
 #include "platform/application.h"
 #include "platform/controls_lists.h"
 #include "platform/message_box.h"
 #include "platform/window_testing.h"
+#include "support/dialog_host.h"
 #include "support/scratch_folder.h"
 #include "views/draw_resources.h"
 
@@ -40,6 +43,7 @@ class MetricsBar : public fixtures::ScratchFolderTest {
     fs::create_directories(program_ / "data");
     setenv("SERIVOX_DATA_DIR", user_.c_str(), 1);
     SetProgramFolder(program_.c_str());
+    savedOptions_ = *g_Options;
     resources_ = DRAWRESOURCES::Build();
     g_DrawResources = resources_.get();
     ASSERT_TRUE(host_.CreateFrame("Main", ui::ws::kOverlappedWindow | ui::ws::kVisible,
@@ -56,6 +60,7 @@ class MetricsBar : public fixtures::ScratchFolderTest {
     else
       setenv("SERIVOX_DATA_DIR", savedData_.c_str(), 1);
     g_ProgramFolder = savedProgram_;
+    *g_Options = savedOptions_;
     ScratchFolderTest::TearDown();
   }
 
@@ -84,6 +89,7 @@ class MetricsBar : public fixtures::ScratchFolderTest {
     return items;
   }
 
+  PROGRAM_OPTIONS savedOptions_;
   std::string savedData_;
   std::string savedProgram_;
   fs::path user_;
@@ -159,6 +165,37 @@ TEST_F(MetricsBar, AFailedWriteIsToldAndTheListStaysAsItWas) {
   EXPECT_EQ(Items(window), (std::vector<std::string>{"one", "two"}));
   EXPECT_TRUE(fs::is_directory(user_ / "data" / "preview.txt"));
   ui::testing::SetMessageBoxAnswerer(nullptr);
+}
+
+TEST_F(MetricsBar, AfterTheOptionsTheListStartsWithTheTextShownAndTheSecondLineIsTheViews) {
+  Write(program_ / "data" / "preview.txt", "one\ntwo\n");
+  FPREVIEW* window = Open();
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    const char* shown;
+    const char* written;
+  };
+  // The text shown goes first; one the list has already is not doubled.
+  const Case cases[] = {{"cur", "cur\r\none\r\ntwo"}, {"two", "two\r\ncur\r\none"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    window->bar().SetTextBoxText(c.shown);
+    std::string given;
+    dialog_host::Script script({[&] {
+      auto* dialog = dynamic_cast<CPreviewOptions*>(ui::Window::GetActive());
+      ASSERT_NE(dialog, nullptr);
+      given = dialog->sampleTexts;
+      dialog->SetDlgItemText(CPreviewOptions::kSecondLine, "Zz");
+      dialog->OnOK();
+    }});
+    window->bar().OnOptions();
+    EXPECT_EQ(given, c.written);
+    EXPECT_EQ(Read(user_ / "data" / "preview.txt"), c.written);
+    EXPECT_EQ(Read(program_ / "data" / "preview.txt"), "one\ntwo\n");
+    EXPECT_EQ(std::u16string(window->view().secondLine()), u"Zz");
+    EXPECT_EQ(std::string(g_Options->PreviewSecondLine), "Zz");
+  }
+  EXPECT_EQ(Items(window), (std::vector<std::string>{"two", "cur", "one"}));
 }
 
 }  // namespace metrics_bar_test

@@ -712,12 +712,48 @@ TEST_F(MetricsFrame, TheTextBoxSetsTheLineAndAChosenSampleReplacesIt) {
   g_Options->UnicodeStrings = 0;
   box->edit()->SetText("A\xC3\xA9");
   EXPECT_EQ(ViewText(window), u"A\u00E9");
+  // A glyph made current selects its characters in the box.
+  box->edit()->SetText("A/Zed V");
+  ui::RouteCommand(window, 32948);
+  window->view().SetCurrent(1);
+  const uint32_t selection = box->GetEditSel();
+  EXPECT_EQ(selection & 0xFFFF, 1u);
+  EXPECT_EQ(selection >> 16, 6u);
   box->AddString("VV");
   box->SetCurSel(box->GetCount() - 1);
   window->bar().Send(ui::msg::kCommand,
                      ui::MakeWParam(uint16_t(DPREVIEW::kTextBox), ui::cbn::kSelChange),
                      reinterpret_cast<ui::LPARAM>(box));
   EXPECT_EQ(ViewText(window), u"VV");
+}
+
+TEST_F(MetricsFrame, AGlyphChangedElsewhereIsLaidOutAgainAndItsValuesShown) {
+  const int32_t index = AddFont(SpacingFont("Spacing Sans", 1));
+  FPREVIEW* window = Open(index, "VA");
+  ASSERT_NE(window, nullptr);
+  ui::RouteCommand(window, 32948);
+  window->view().SetCurrent(1);
+  FONT* font = g_FontRegistry.GetFont(index);
+  // Another window widens "A".
+  Glyph(index, kA)->SetWidth(0, 700);
+  window->Send(WMX_FONTGLYPHCHANGED, kA, reinterpret_cast<ui::LPARAM>(font));
+  EXPECT_EQ(window->view().positions()[1].advance, 700);
+  EXPECT_EQ(BoxText(window, DPREVIEW::kWidthBox), "700");
+  EXPECT_EQ(BoxText(window, DPREVIEW::kRightBox), "250");
+  // A glyph of another font changes nothing here.
+  auto other = SpacingFont("Other", 1);
+  Glyph(index, kA)->SetWidth(0, 800);
+  window->Send(WMX_FONTGLYPHCHANGED, kA, reinterpret_cast<ui::LPARAM>(other.get()));
+  EXPECT_EQ(window->view().positions()[1].advance, 700);
+  // The whole font: the line again, and a current glyph that is gone is no
+  // longer current.
+  window->Send(WMX_FONTGLYPHCHANGED, ui::WPARAM(-1), reinterpret_cast<ui::LPARAM>(font));
+  EXPECT_EQ(window->view().positions()[1].advance, 800);
+  EXPECT_EQ(window->view().current(), 1);
+  delete font->glyphs.data()[kA];
+  font->glyphs.data()[kA] = nullptr;
+  window->Send(WMX_FONTGLYPHCHANGED, ui::WPARAM(-1), reinterpret_cast<ui::LPARAM>(font));
+  EXPECT_EQ(window->view().current(), -1);
 }
 
 // ---------------------------------------------------------------------------
