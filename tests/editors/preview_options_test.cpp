@@ -176,6 +176,23 @@ TEST_F(PreviewOptionsTest, FilesThatAreNoTextLeaveTheSamplesEmptyQuickly) {
   }
 }
 
+TEST_F(PreviewOptionsTest, TheShippedStarterListReadsAsSamples) {
+  // Where the program reads it from: "data/preview.txt" in its folder.
+  CPreviewOptions dialog(&main_);
+  ASSERT_TRUE(dialog.ReadTextFile(std::string(SERIVOX_DATA_DIR) + "data/preview.txt"));
+  std::vector<std::string> samples;
+  for (size_t at = 0, end; (end = dialog.sampleTexts.find("\r\n", at)) != std::string::npos;
+       at = end + 2)
+    samples.push_back(dialog.sampleTexts.substr(at, end - at));
+  ASSERT_EQ(samples.size(), 3u + 26 + 26 + 10);
+  EXPECT_EQ(samples[0], "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(samples[1], "abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(samples[2], "0123456789");
+  EXPECT_EQ(samples[3], "HHAHOHOAOO");
+  EXPECT_EQ(samples[29], "nnanonoaoo");
+  EXPECT_EQ(samples.back(), "11910100900");
+}
+
 // ---------------------------------------------------------------------------
 // The buttons
 

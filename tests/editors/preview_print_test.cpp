@@ -479,6 +479,34 @@ TEST_F(PreviewPrintPdfTest, GlyphsWiderThanTheBodyTakeAPageEachOnItsFirstRow) {
   }
 }
 
+TEST_F(PreviewPrintPdfTest, PreviewModeUnderlinesTheGlyphsOnlyWhenTheViewDoes) {
+  if (!HavePoppler()) GTEST_SKIP() << "needs poppler-utils (pdfinfo, pdftoppm, pdftotext)";
+  // The font's underline: centred 100 units below the baseline, 50 thick.
+  font_->info.underline_position = -100;
+  font_->info.underline_thickness = 50;
+  for (int shown : {0, 1}) {
+    SCOPED_TRACE(shown);
+    Show(u"HH", metrics_mode::kPreview, 96);
+    view_.setShowUnderline(shown);
+    const std::string name = "underline" + std::to_string(shown);
+    const std::string pdf = PrintTo(name + ".pdf");
+    CPreviewPrint print(&view_);
+    print.SetItemCount(1);
+    ASSERT_TRUE(print.PrintPages(&host_));
+    ASSERT_EQ(print.lastPage().size(), 2u);
+    const PREVIEWPRINTSPOT& first = print.lastPage()[0];
+    const GrayPage page = RenderPage(pdf, 1, (folder_ / name).string());
+    ASSERT_GT(page.width, 0);
+    // 100 units below the baseline, between the two glyphs' stems.
+    const int64_t below = int64_t(-100 * print.yScale());
+    EXPECT_EQ(page.Dark(first.x + first.width - 10, first.baseline + below), shown == 1);
+    EXPECT_EQ(page.Dark(first.x + first.width + 10, first.baseline + below), shown == 1);
+    // The glyph itself in either case.
+    EXPECT_TRUE(page.Dark(first.x + int64_t(300 * print.xScale()),
+                          first.baseline - int64_t(-350 * print.yScale())));
+  }
+}
+
 TEST_F(PreviewPrintPdfTest, PrintCommandPrintsTheViewAndNothingWithoutAFont) {
   if (!HavePoppler()) GTEST_SKIP() << "needs poppler-utils (pdfinfo, pdftoppm, pdftotext)";
   Show(u"AVH", metrics_mode::kKerning, 96);
