@@ -286,6 +286,15 @@ TEST_F(PreviewOptionsTest, OkStoresTheSecondLineEscapedOrAsEightBitTextAndHandsI
        std::u16string(1024, u'a')},
       {"8-bit: at most 1024 characters", false, std::string(1100, 'b'), std::string(1024, 'b'),
        std::u16string(1024, u'b')},
+      {"unicode: past 0xFFFF as two escaped halves", true, "\xF0\x9F\x98\x80", "\\d83d\\de00",
+       u"\U0001F600"},
+      {"unicode: a pair that does not fit is left out whole", true,
+       std::string(1023, 'c') + "\xF0\x9F\x98\x80", std::string(1023, 'c'),
+       std::u16string(1023, u'c')},
+      {"8-bit: one question mark for a character past 0xFFFF", false, "\xF0\x9F\x98\x80x", "?x",
+       u"?x"},
+      {"bytes that are no UTF-8 read as their own characters", true, "\xE9t\xE9", "\xE9t\xE9",
+       u"\u00E9t\u00E9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
