@@ -326,6 +326,34 @@ TEST_F(PreviewOptionsTest, TheBoxShowsTheStoredLineAsCharactersAndAnUntouchedOkK
   }
 }
 
+TEST_F(PreviewOptionsTest, SampleTextsShowAsCharactersAndComeBackAsEightBitText) {
+  struct Case {
+    const char* what;
+    std::string given;  // 8-bit
+    std::string shown;  // UTF-8
+    std::string typed;  // UTF-8; empty: the box left as shown
+    std::string after;
+  } cases[] = {
+      {"untouched", "caf\xE9\r\nAV", "caf\xC3\xA9\r\nAV", "", "caf\xE9\r\nAV"},
+      {"typed above 255: its escape", "", "", "A\xD0\x96\r\n\xC3\xA9", "A\\0416\r\n\xE9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPreviewOptions dialog(&main_);
+    dialog.sampleTexts = c.given;
+    std::string shown;
+    Script script({[&] {
+                     shown = dialog.GetDlgItemText(CPreviewOptions::kSampleTexts);
+                     if (!c.typed.empty())
+                       dialog.SetDlgItemText(CPreviewOptions::kSampleTexts, c.typed);
+                   },
+                   Click(dialog, ui::dlgid::kOk)});
+    EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(dialog.sampleTexts, c.after);
+  }
+}
+
 TEST_F(PreviewOptionsTest, CancelChangesNothing) {
   const fs::path file = Write("samples.txt", "opened\n");
   answer_ = {ui::dlgid::kOk, {file.string()}, 0};
