@@ -2,6 +2,7 @@
 #include "editors/metrics_view.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "appkit/python_binding.h"
 #include "appkit/wmx_messages.h"
@@ -158,7 +159,12 @@ void WPREVIEW::ScrollToX(int32_t oldPosition, int32_t newPosition) {
                                                          rightToLeft_ != 0);
   // The band of advances scrolls with the line; the sunken edge stays.
   const ui::Rect contents{rc.left + 2, rc.top, rc.right - 2, rc.bottom - 2};
-  ScrollWindow(oldPosition - newPosition, 0, &contents, &contents);
+  // A jump past the whole width leaves no pixel to keep: all is painted anew.
+  const int64_t shift = int64_t(oldPosition) - newPosition;
+  if (shift <= -int64_t(contents.Width()) || shift >= contents.Width())
+    Invalidate(&contents, false);
+  else
+    ScrollWindow(int32_t(shift), 0, &contents, &contents);
   SetScrollPos(ui::sb::kHorz, newPosition);
 }
 
@@ -236,7 +242,10 @@ void WPREVIEW::Relayout() {
   positionCount_ = count;
   const LINEPOS& first = positions_[0];
   const LINEPOS& last = positions_[size_t(count - 1)];
-  lineWidth_ = rightToLeft_ != 0 ? first.xEnd - last.x : last.xEnd - first.x;
+  // Positions are held to 32 bits; their difference may not be.
+  const int64_t width =
+      rightToLeft_ != 0 ? int64_t(first.xEnd) - last.x : int64_t(last.xEnd) - first.x;
+  lineWidth_ = int32_t(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
 int32_t WPREVIEW::LayoutSecondLine(const char16_t* text, LINEGLYPH* records, int32_t capacity) {

@@ -4,16 +4,19 @@
 // frame, and a current glyph that leaves the font.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editors/metrics_view_host.h"
 #include "model/font.h"
+#include "model/program_options.h"
 #include "model/strings.h"
 #include "platform/controls.h"
 #include "platform/controls_lists.h"
 #include "resources/resources.h"
+#include "views/canvas.h"
 
 namespace {
 
@@ -129,6 +132,23 @@ TEST_F(MetricsViewTest, TheSecondLineKeepsTheKerningOfTheMode) {
   EXPECT_EQ(records[0].xAdvance, 0);
 }
 
+TEST_F(MetricsViewTest, ANewViewTakesItsSecondLineFromThePreferences) {
+  const PROGRAM_OPTIONS saved = *g_Options;
+  // Kept as 8-bit text: a character above 255 in its escaped form, which
+  // the layout reads as that character.
+  std::snprintf(g_Options->PreviewSecondLine, sizeof g_Options->PreviewSecondLine, "%s",
+                "AV\\0416 \xC4");
+  WPREVIEW view;
+  *g_Options = saved;
+  EXPECT_EQ(std::u16string(view.secondLine()), u"AV\\0416 \u00C4");
+  const auto font = MetricsFont(1);
+  view.setFont(font.get());
+  view.setMode(2);
+  LINEGLYPH records[WPREVIEW::kRecordSlots];
+  ASSERT_EQ(view.LayoutSecondLine(view.secondLine(), records, WPREVIEW::kRecordSlots), 2);
+  EXPECT_EQ(records[0].xAdvance, -80);
+}
+
 TEST_F(MetricsViewTest, TheScrollBarsFollowTheLineAndTheWindow) {
   const auto font = MetricsFont(1);
   g_PreviewPointSize = kOnePixelPerUnit;
@@ -180,6 +200,68 @@ TEST_F(MetricsViewTest, TheScrollBarsFollowTheLineAndTheWindow) {
   EXPECT_LT(view_->GetClientRect().right, 600);
   Show(nullptr, 1, u"AVB");
   EXPECT_EQ(view_->GetClientRect().right, 600);
+}
+
+TEST_F(MetricsViewTest, ScrollingMovesTheLineAndThePixelsInsideTheEdge) {
+  const auto font = MetricsFont(1);
+  g_PreviewPointSize = kOnePixelPerUnit;
+  Show(font.get(), 1, u"AVB");
+  ui::testing::RunUntilIdle();
+  const ui::Rect rc = view_->GetClientRect();
+  // Marks drawn on the window: one inside, one on the edge's left columns.
+  {
+    CANVAS canvas;
+    ASSERT_NE(canvas.AttachWindowDC(view_.get()), nullptr);
+    canvas.FillWhite(IRectOf(rc));
+    canvas.FillBlack(IRECT{200, 5, 210, 60});
+    canvas.FillBlack(IRECT{0, 100, 2, 110});
+    canvas.ReleaseWindowDC();
+  }
+  const auto pixel = [this](int32_t x, int32_t y) { return view_->image()->GetPixel(x, y); };
+  const gfx::Color black = gfx::Rgb(0, 0, 0);
+  const gfx::Color white = gfx::Rgb(255, 255, 255);
+  ASSERT_EQ(pixel(205, 5), black);
+
+  view_->ScrollToX(-20, 30);
+  EXPECT_EQ(view_->mapping().xOffset, -30);
+  EXPECT_EQ(view_->GetScrollPos(ui::sb::kHorz), 30);
+  // The band (row 5) moves with the line; the edge stays.
+  EXPECT_EQ(pixel(155, 5), black);
+  EXPECT_EQ(pixel(205, 5), white);
+  EXPECT_EQ(pixel(1, 105), black);
+  view_->Relayout();
+  EXPECT_EQ(view_->positions()[0].x, -30);
+
+  // The same position again moves nothing.
+  view_->ScrollToX(30, 30);
+  EXPECT_EQ(pixel(155, 5), black);
+  EXPECT_EQ(view_->mapping().xOffset, -30);
+}
+
+TEST_F(MetricsViewTest, AFontOfOneUnitPerEmAtTheLargestSizeStaysWithinItsNumbers) {
+  // A font file may give 1 unit per em: at 256 pt a unit is 341 pixels,
+  // and a line of the widest glyphs runs far past 32 bits of pixels.
+  auto font = MetricsFont(1);
+  font->info.upm = 1;
+  for (int32_t g = 0; g < 4; ++g)
+    font->GetGlyph(g)->SetWidth(0, 32767);
+  font->GetGlyph(kA)->SetKerningPair(kV, -32768, 0, 1, 0);
+  g_PreviewPointSize = 256;
+  for (const int rightToLeft : {0, 1}) {
+    SCOPED_TRACE(rightToLeft);
+    view_->setRightToLeft(rightToLeft);
+    const std::u16string text(300, u'A');
+    Show(font.get(), 2, (text + u"VB").c_str());
+    EXPECT_EQ(view_->positionCount(), 255);
+    EXPECT_GT(view_->lineWidth(), 0);
+    view_->EnsureVisible(254);
+    view_->Relayout();
+    view_->EnsureVisible(0);
+    view_->UpdateScrollBars(true, false);
+    view_->SetCurrent(100);
+    view_->CheckCurrent();
+    EXPECT_EQ(view_->current(), 100);
+  }
 }
 
 TEST_F(MetricsViewTest, SettingTheCurrentPositionTellsTheFrameWhatTheModeShows) {
