@@ -153,6 +153,10 @@ std::u16string BoxToWide(const std::string& text, size_t limit) {
   return out;
 }
 
+std::string BoxToEscaped(const std::string& text) {
+  return WideToEscaped(BoxToWide(text, text.size()));
+}
+
 std::string WideToEscaped(const std::u16string& text) {
   std::string out;
   for (char16_t c : text) {
@@ -194,7 +198,10 @@ bool CPreviewOptions::OnInitDialog() {
 
 void CPreviewOptions::DoDataExchange(ui::DataExchange* dx) {
   ui::ExchangeText(dx, kFontName, fontName);
-  ui::ExchangeText(dx, kSampleTexts, sampleTexts);
+  // The list is 8-bit text, as the file keeps it; the box shows characters.
+  std::string samples = dx->saving() ? std::string() : preview_text::EightBitToBox(sampleTexts);
+  ui::ExchangeText(dx, kSampleTexts, samples);
+  if (dx->saving() && GetDlgItem(kSampleTexts)) sampleTexts = preview_text::BoxToEscaped(samples);
   ui::ExchangeText(dx, kSecondLine, secondLineBox_);
 }
 

@@ -42,7 +42,9 @@ class CPreviewOptions : public ui::Dialog {
 
   // In and out.
   std::string fontName;
-  // One sample per line, lines separated by "\r\n".
+  // One sample per line, lines separated by "\r\n"; 8-bit text, as the
+  // sample file keeps it (a character above 255 typed into the box comes
+  // back as its escape, "\hhhh").
   std::string sampleTexts;
   // Out after OK: the second line as typed (at most 1024 characters and
   // its terminating zero).
@@ -87,4 +89,7 @@ std::u16string BoxToWide(const std::string& text, size_t limit);
 // The preferences' form of a 16-bit text: a character above 255 as "\hhhh"
 // (lower-case hexadecimal), every other one as its byte.
 std::string WideToEscaped(const std::u16string& text);
+// The box's text in the 8-bit form of the sample texts: as WideToEscaped,
+// so a character the 8-bit text has no byte for is kept as its escape.
+std::string BoxToEscaped(const std::string& text);
 }  // namespace preview_text

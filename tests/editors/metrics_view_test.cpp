@@ -16,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/controls_lists.h"
 #include "resources/resources.h"
+#include "views/canvas.h"
 
 namespace {
 
@@ -199,6 +200,42 @@ TEST_F(MetricsViewTest, TheScrollBarsFollowTheLineAndTheWindow) {
   EXPECT_LT(view_->GetClientRect().right, 600);
   Show(nullptr, 1, u"AVB");
   EXPECT_EQ(view_->GetClientRect().right, 600);
+}
+
+TEST_F(MetricsViewTest, ScrollingMovesTheLineAndThePixelsInsideTheEdge) {
+  const auto font = MetricsFont(1);
+  g_PreviewPointSize = kOnePixelPerUnit;
+  Show(font.get(), 1, u"AVB");
+  ui::testing::RunUntilIdle();
+  const ui::Rect rc = view_->GetClientRect();
+  // Marks drawn on the window: one inside, one on the edge's left columns.
+  {
+    CANVAS canvas;
+    ASSERT_NE(canvas.AttachWindowDC(view_.get()), nullptr);
+    canvas.FillWhite(IRectOf(rc));
+    canvas.FillBlack(IRECT{200, 5, 210, 60});
+    canvas.FillBlack(IRECT{0, 100, 2, 110});
+    canvas.ReleaseWindowDC();
+  }
+  const auto pixel = [this](int32_t x, int32_t y) { return view_->image()->GetPixel(x, y); };
+  const gfx::Color black = gfx::Rgb(0, 0, 0);
+  const gfx::Color white = gfx::Rgb(255, 255, 255);
+  ASSERT_EQ(pixel(205, 5), black);
+
+  view_->ScrollToX(-20, 30);
+  EXPECT_EQ(view_->mapping().xOffset, -30);
+  EXPECT_EQ(view_->GetScrollPos(ui::sb::kHorz), 30);
+  // The band (row 5) moves with the line; the edge stays.
+  EXPECT_EQ(pixel(155, 5), black);
+  EXPECT_EQ(pixel(205, 5), white);
+  EXPECT_EQ(pixel(1, 105), black);
+  view_->Relayout();
+  EXPECT_EQ(view_->positions()[0].x, -30);
+
+  // The same position again moves nothing.
+  view_->ScrollToX(30, 30);
+  EXPECT_EQ(pixel(155, 5), black);
+  EXPECT_EQ(view_->mapping().xOffset, -30);
 }
 
 TEST_F(MetricsViewTest, AFontOfOneUnitPerEmAtTheLargestSizeStaysWithinItsNumbers) {

@@ -176,6 +176,23 @@ TEST_F(PreviewOptionsTest, FilesThatAreNoTextLeaveTheSamplesEmptyQuickly) {
   }
 }
 
+TEST_F(PreviewOptionsTest, TheShippedStarterListReadsAsSamples) {
+  // Where the program reads it from: "data/preview.txt" in its folder.
+  CPreviewOptions dialog(&main_);
+  ASSERT_TRUE(dialog.ReadTextFile(std::string(SERIVOX_DATA_DIR) + "data/preview.txt"));
+  std::vector<std::string> samples;
+  for (size_t at = 0, end; (end = dialog.sampleTexts.find("\r\n", at)) != std::string::npos;
+       at = end + 2)
+    samples.push_back(dialog.sampleTexts.substr(at, end - at));
+  ASSERT_EQ(samples.size(), 3u + 26 + 26 + 10);
+  EXPECT_EQ(samples[0], "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(samples[1], "abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(samples[2], "0123456789");
+  EXPECT_EQ(samples[3], "HHAHOHOAOO");
+  EXPECT_EQ(samples[29], "nnanonoaoo");
+  EXPECT_EQ(samples.back(), "11910100900");
+}
+
 // ---------------------------------------------------------------------------
 // The buttons
 
@@ -269,6 +286,15 @@ TEST_F(PreviewOptionsTest, OkStoresTheSecondLineEscapedOrAsEightBitTextAndHandsI
        std::u16string(1024, u'a')},
       {"8-bit: at most 1024 characters", false, std::string(1100, 'b'), std::string(1024, 'b'),
        std::u16string(1024, u'b')},
+      {"unicode: past 0xFFFF as two escaped halves", true, "\xF0\x9F\x98\x80", "\\d83d\\de00",
+       u"\U0001F600"},
+      {"unicode: a pair that does not fit is left out whole", true,
+       std::string(1023, 'c') + "\xF0\x9F\x98\x80", std::string(1023, 'c'),
+       std::u16string(1023, u'c')},
+      {"8-bit: one question mark for a character past 0xFFFF", false, "\xF0\x9F\x98\x80x", "?x",
+       u"?x"},
+      {"bytes that are no UTF-8 read as their own characters", true, "\xE9t\xE9", "\xE9t\xE9",
+       u"\u00E9t\u00E9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -297,6 +323,34 @@ TEST_F(PreviewOptionsTest, TheBoxShowsTheStoredLineAsCharactersAndAnUntouchedOkK
     EXPECT_EQ(shown, "caf\xC3\xA9 \\0416");
     EXPECT_EQ(g_PreviewSecondLineText, "caf\xE9 \\0416");
     EXPECT_EQ(std::u16string(dialog.secondLineWide.data()), u"caf\u00E9 \\0416");
+  }
+}
+
+TEST_F(PreviewOptionsTest, SampleTextsShowAsCharactersAndComeBackAsEightBitText) {
+  struct Case {
+    const char* what;
+    std::string given;  // 8-bit
+    std::string shown;  // UTF-8
+    std::string typed;  // UTF-8; empty: the box left as shown
+    std::string after;
+  } cases[] = {
+      {"untouched", "caf\xE9\r\nAV", "caf\xC3\xA9\r\nAV", "", "caf\xE9\r\nAV"},
+      {"typed above 255: its escape", "", "", "A\xD0\x96\r\n\xC3\xA9", "A\\0416\r\n\xE9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPreviewOptions dialog(&main_);
+    dialog.sampleTexts = c.given;
+    std::string shown;
+    Script script({[&] {
+                     shown = dialog.GetDlgItemText(CPreviewOptions::kSampleTexts);
+                     if (!c.typed.empty())
+                       dialog.SetDlgItemText(CPreviewOptions::kSampleTexts, c.typed);
+                   },
+                   Click(dialog, ui::dlgid::kOk)});
+    EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(dialog.sampleTexts, c.after);
   }
 }
 
