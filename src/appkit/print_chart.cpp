@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "appkit/progress.h"
+#include "model/string_table.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -59,6 +60,40 @@ int CeilDiv(int a, int b) {
 }
 
 }  // namespace
+
+std::string PrintoutText(int32_t id) {
+  const char* text = StringFromTable(id);
+  return text ? std::string(text) : std::string();
+}
+
+std::string ExpandPrintoutText(const std::string& format, std::initializer_list<std::string> values) {
+  std::string out;
+  auto next = values.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    if (c != '%' || i + 1 >= format.size()) {
+      out += c;
+      continue;
+    }
+    const char conversion = format[++i];
+    if (conversion == '%') {
+      out += '%';
+    } else if (conversion == 's' || conversion == 'd' || conversion == 'i' || conversion == 'u') {
+      if (next != values.end()) out += *next++;
+    } else {
+      out += '%';
+      out += conversion;
+    }
+  }
+  return out;
+}
+
+void CPrintChart::PutText(int32_t x, int32_t y, const std::string& text) {
+  gfx::DrawContext* context = dc();
+  if (context == nullptr) return;
+  context->TextOut(x, y, text);
+  printer->AddPageText(x, y, context->GetTextExtent(text).cy, text);
+}
 
 namespace print_chart_testing {
 void InjectResult(PRINT_STEP step, int result) {

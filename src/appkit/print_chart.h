@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,13 @@ namespace ui {
 class Window;
 }
 class CStatusDlg;
+
+// A string-table text for a printout, empty when the table has none.
+std::string PrintoutText(int32_t id);
+// Fills a printf-style table text: each %s, %d, %i or %u takes the next of
+// the ready-made values in order, %% is a percent sign. The values go in as
+// they are, so a font name or text with a percent sign prints as it is.
+std::string ExpandPrintoutText(const std::string& format, std::initializer_list<std::string> values);
 
 // A step of a print run, for the messages and for tests.
 enum class PRINT_STEP { kStartDoc, kStartPage, kEndPage, kEndDoc };
@@ -68,6 +76,9 @@ class CPrintChart {
 
   // The page rectangle from the context's printing offset and resolution.
   void GetPageArea();
+  // Text at (x, y) on the page, also kept as the page's text so that the
+  // printed file can be searched.
+  void PutText(int32_t x, int32_t y, const std::string& text);
 
   // ---- state, in printer pixels ----
   std::unique_ptr<ui::PrinterContext> printer;

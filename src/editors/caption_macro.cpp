@@ -4,42 +4,17 @@
 
 #include "appkit/python_binding.h"
 #include "appkit/scripting_calls.h"
-#include "model/frame_link.h"
-#include "platform/application.h"
-#include "platform/window.h"
+#include "editors/macro_run_site.h"
 
 static_assert(kCaptionMacroMostBytes == kScriptingCaptionMostBytes,
               "the caption buffer holds what the scripting module gives");
 
 namespace caption_macro_detail {
 
-bool g_running = false;
-// When the running call began, in ms of ui::GetTickCount.
-uint32_t g_startTick = 0;
-void (*g_traceObserver)() = nullptr;
-
-// Standard output and errors alike: shown in the main window's output panel.
-void SendOutputToMainWindow(const char* text) {
-  if (text != nullptr) ui::SendToMainWindow(WMX_OUTPUTTEXT, 0, reinterpret_cast<ui::LPARAM>(text));
-}
-
-// Keeps the call going until its time is up; then every further event
-// answers stop, so that a script catching the first stop is stopped again.
-int StopWhenTimeIsUp(int /*event*/) {
-  if (g_traceObserver != nullptr) g_traceObserver();
-  return ui::GetTickCount() - g_startTick < kCaptionMacroLimitMs ? 1 : 0;
-}
-
-class RunningScope {
- public:
-  RunningScope() {
-    g_running = true;
-    g_startTick = ui::GetTickCount();
-  }
-  ~RunningScope() { g_running = false; }
-  RunningScope(const RunningScope&) = delete;
-  RunningScope& operator=(const RunningScope&) = delete;
+struct Site {
+  static constexpr uint32_t kLimitMs = kCaptionMacroLimitMs;
 };
+using RunSite = MACRO_RUN_SITE<Site>;
 
 }  // namespace caption_macro_detail
 
@@ -50,13 +25,9 @@ CaptionMacroResult RunCaptionMacro(FONT* font, int32_t glyph, std::string* text)
     return CaptionMacroResult::kUnavailable;
   // A paint that the macro itself caused (its output reached a window that
   // repainted at once) comes back here: the running call is not entered again.
-  if (detail::g_running) return CaptionMacroResult::kBusy;
-  const detail::RunningScope running;
-
-  SCRIPTING_RUN_HOOKS hooks;
-  hooks.stdOut = &detail::SendOutputToMainWindow;
-  hooks.stdErr = &detail::SendOutputToMainWindow;
-  hooks.trace = &detail::StopWhenTimeIsUp;
+  if (detail::RunSite::Running()) return CaptionMacroResult::kBusy;
+  const detail::RunSite::Scope running;
+  const SCRIPTING_RUN_HOOKS hooks = detail::RunSite::Hooks();
   char caption[kCaptionMacroMostBytes + 1] = {};
   switch (calls->RunCaption(font, glyph, caption, sizeof caption, &hooks)) {
     case kScriptingCaptionText:
@@ -76,13 +47,13 @@ CaptionMacroResult RunCaptionMacro(FONT* font, int32_t glyph, std::string* text)
 }
 
 bool CaptionMacroRunning() {
-  return caption_macro_detail::g_running;
+  return caption_macro_detail::RunSite::Running();
 }
 
 namespace caption_macro_testing {
 
 void SetTraceObserver(void (*observer)()) {
-  caption_macro_detail::g_traceObserver = observer;
+  caption_macro_detail::RunSite::SetTraceObserver(observer);
 }
 
 }  // namespace caption_macro_testing

@@ -36,36 +36,6 @@ int32_t MulDiv(int32_t a, int32_t m, int32_t d) {
   return int32_t(std::clamp<int64_t>(rounded, INT32_MIN, INT32_MAX));
 }
 
-// A table text, empty when the table has none.
-std::string Text(int32_t id) {
-  const char* text = StringFromTable(id);
-  return text ? std::string(text) : std::string();
-}
-
-// Fills a printf-style table text: each %u, %d or %s takes the next of the
-// ready-made values in order, %% is a percent sign. The values go in as they
-// are, so a font name with a percent sign in it prints as it is.
-std::string Expand(const std::string& format, std::initializer_list<std::string> values) {
-  std::string out;
-  auto next = values.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    const char c = format[i];
-    if (c != '%' || i + 1 >= format.size()) {
-      out += c;
-      continue;
-    }
-    const char conversion = format[++i];
-    if (conversion == '%') {
-      out += '%';
-    } else if (conversion == 'u' || conversion == 'd' || conversion == 's') {
-      if (next != values.end()) out += *next++;
-    } else {
-      out += '%';
-      out += conversion;
-    }
-  }
-  return out;
-}
 
 }  // namespace glyph_print_detail
 
@@ -78,7 +48,7 @@ CGlyphPrint::CGlyphPrint(GLYPH* g, FONT* f, int32_t index, const IRECT* rect)
 }
 
 std::string CGlyphPrint::GetTitle() {
-  return glyph_print_detail::Text(glyph_print_detail::kTitleText);
+  return PrintoutText(glyph_print_detail::kTitleText);
 }
 
 int32_t CGlyphPrint::GetGlyphNumber(int32_t index) {
@@ -91,13 +61,13 @@ std::string CGlyphPrint::GlyphLine() {
   const int32_t number = GetGlyphNumber(glyphIndex);
   const std::string numberText = number < 0 ? std::string("-") : std::to_string(number);
   const char* name = font ? font->info.font_name.Get() : nullptr;
-  return glyph_print_detail::Expand(glyph_print_detail::Text(glyph_print_detail::kGlyphLineText),
+  return ExpandPrintoutText(PrintoutText(glyph_print_detail::kGlyphLineText),
                                     {numberText, name ? name : ""});
 }
 
 std::string CGlyphPrint::NameLine() const {
   const char* name = glyph ? glyph->Name() : nullptr;
-  return glyph_print_detail::Expand(glyph_print_detail::Text(glyph_print_detail::kNameLineText),
+  return ExpandPrintoutText(PrintoutText(glyph_print_detail::kNameLineText),
                                     {name ? name : ""});
 }
 
@@ -107,12 +77,6 @@ void CGlyphPrint::SetupLayout() {
   page.right -= 2 * height16;
   page.bottom -= 2 * height16;
   SetHeaderHeight(height16 + 2 * (height7 + height9));
-}
-
-void CGlyphPrint::PutText(int32_t x, int32_t y, const std::string& text) {
-  gfx::DrawContext* dc = this->dc();
-  dc->TextOut(x, y, text);
-  if (printer) printer->AddPageText(x, y, dc->GetTextExtent(text).cy, text);
 }
 
 void CGlyphPrint::DrawPageHeader(const gfx::Rect& r, int /*page*/) {
@@ -128,7 +92,7 @@ void CGlyphPrint::DrawPageHeader(const gfx::Rect& r, int /*page*/) {
   dc->SelectFont(font9Bold.get());
   dc->FillRect(gfx::Rect{r.left, r.top, r.right, r.top + height9 + 3 * g},
                gfx::DrawContext::StockBlackBrush());
-  PutText(r.left + g, r.top + 2 * g, d::Text(d::kBandText));
+  PutText(r.left + g, r.top + 2 * g, PrintoutText(d::kBandText));
 
   dc->SetTextColor(d::kBlack);
   dc->SetBkColor(d::kWhite);
@@ -151,7 +115,7 @@ void CGlyphPrint::DrawPageHeader(const gfx::Rect& r, int /*page*/) {
   }
 
   // In whichever font came last: the 9-point one under a glyph's name line.
-  const std::string pageText = d::Text(d::kPageText);
+  const std::string pageText = PrintoutText(d::kPageText);
   const gfx::Size extent = dc->GetTextExtent(pageText);
   PutText(r.right - extent.cx, r.bottom - d::MulDiv(height7, 3, 2) - extent.cy, pageText);
 
@@ -169,7 +133,7 @@ void CGlyphPrint::DrawPageBody(const gfx::Rect& b) {
 
   if (!glyph) {
     dc->SelectFont(font16.get());
-    const std::string empty = d::Text(d::kEmptyText);
+    const std::string empty = PrintoutText(d::kEmptyText);
     const int32_t x = (b.left + b.right) / 2 - dc->GetTextExtent(empty).cx / 2;
     PutText(x, (b.top + b.bottom) / 2 - height16 / 2, empty);
     return;

@@ -53,6 +53,5 @@ class CGlyphPrint : public CPrintChart {
 
  private:
   // Text at a cell's top-left, also put into the page's text layer.
-  void PutText(int32_t x, int32_t y, const std::string& text);
   gfx::Rect printedArea_{};
 };

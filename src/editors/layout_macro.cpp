@@ -6,47 +6,14 @@
 
 #include "appkit/python_binding.h"
 #include "appkit/scripting_calls.h"
-#include "model/frame_link.h"
-#include "platform/application.h"
-#include "platform/window.h"
+#include "editors/macro_run_site.h"
 
 namespace layout_macro_detail {
 
-bool g_running = false;
-// When the running call began, in ms of ui::GetTickCount.
-uint32_t g_startTick = 0;
-void (*g_traceObserver)() = nullptr;
-
-// Standard output and errors alike: shown in the main window's output panel.
-void SendOutputToMainWindow(const char* text) {
-  if (text != nullptr) ui::SendToMainWindow(WMX_OUTPUTTEXT, 0, reinterpret_cast<ui::LPARAM>(text));
-}
-
-// Keeps the call going until its time is up; then every further event
-// answers stop, so that a macro catching the first stop is stopped again.
-int StopWhenTimeIsUp(int /*event*/) {
-  if (g_traceObserver != nullptr) g_traceObserver();
-  return ui::GetTickCount() - g_startTick < kLayoutMacroLimitMs ? 1 : 0;
-}
-
-class RunningScope {
- public:
-  RunningScope() {
-    g_running = true;
-    g_startTick = ui::GetTickCount();
-  }
-  ~RunningScope() { g_running = false; }
-  RunningScope(const RunningScope&) = delete;
-  RunningScope& operator=(const RunningScope&) = delete;
+struct Site {
+  static constexpr uint32_t kLimitMs = kLayoutMacroLimitMs;
 };
-
-SCRIPTING_RUN_HOOKS Hooks() {
-  SCRIPTING_RUN_HOOKS hooks;
-  hooks.stdOut = &SendOutputToMainWindow;
-  hooks.stdErr = &SendOutputToMainWindow;
-  hooks.trace = &StopWhenTimeIsUp;
-  return hooks;
-}
+using RunSite = MACRO_RUN_SITE<Site>;
 
 // The calls of the bound module, or null when there is no interpreter to
 // ask or a call is running already (its output reached a window that laid
@@ -71,9 +38,9 @@ std::vector<LAYOUT_PROGRAM> ListLayoutPrograms() {
   namespace detail = layout_macro_detail;
   std::vector<LAYOUT_PROGRAM> programs;
   const SCRIPTING_CALLS* calls = detail::UsableCalls();
-  if (calls == nullptr || detail::g_running) return programs;
-  const detail::RunningScope running;
-  const SCRIPTING_RUN_HOOKS hooks = detail::Hooks();
+  if (calls == nullptr || detail::RunSite::Running()) return programs;
+  const detail::RunSite::Scope running;
+  const SCRIPTING_RUN_HOOKS hooks = detail::RunSite::Hooks();
   // Whatever the answer, the pairs read before a failure stand: "Programs"
   // is data, and a stop part way leaves those already listed valid.
   calls->ListLayoutPrograms(&detail::AddProgram, &programs, &hooks);
@@ -87,9 +54,9 @@ LayoutMacroResult RunLayoutMacro(FONT* font, const std::string& function,
   if (items != nullptr) items->clear();
   const SCRIPTING_CALLS* calls = detail::UsableCalls();
   if (calls == nullptr) return LayoutMacroResult::kUnavailable;
-  if (detail::g_running) return LayoutMacroResult::kBusy;
-  const detail::RunningScope running;
-  const SCRIPTING_RUN_HOOKS hooks = detail::Hooks();
+  if (detail::RunSite::Running()) return LayoutMacroResult::kBusy;
+  const detail::RunSite::Scope running;
+  const SCRIPTING_RUN_HOOKS hooks = detail::RunSite::Hooks();
 
   std::vector<SCRIPTING_LAYOUT_ITEM> answer(glyphs.size());
   size_t count = 0;
@@ -127,13 +94,13 @@ LayoutMacroResult RunLayoutMacro(FONT* font, const std::string& function,
 }
 
 bool LayoutMacroRunning() {
-  return layout_macro_detail::g_running;
+  return layout_macro_detail::RunSite::Running();
 }
 
 namespace layout_macro_testing {
 
 void SetTraceObserver(void (*observer)()) {
-  layout_macro_detail::g_traceObserver = observer;
+  layout_macro_detail::RunSite::SetTraceObserver(observer);
 }
 
 }  // namespace layout_macro_testing

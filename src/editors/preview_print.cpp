@@ -35,36 +35,6 @@ int64_t Trunc(double v) {
   return int64_t(v);
 }
 
-// A table text, empty when the table has none.
-std::string Text(int32_t id) {
-  const char* text = StringFromTable(id);
-  return text ? std::string(text) : std::string();
-}
-
-// Fills a printf-style table text: each %s, %d or %i takes the next of the
-// ready-made values in order, %% is a percent sign. The values go in as they
-// are, so a font name or text with a percent sign prints as it is.
-std::string Expand(const std::string& format, std::initializer_list<std::string> values) {
-  std::string out;
-  auto next = values.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    const char c = format[i];
-    if (c != '%' || i + 1 >= format.size()) {
-      out += c;
-      continue;
-    }
-    const char conversion = format[++i];
-    if (conversion == '%') {
-      out += '%';
-    } else if (conversion == 's' || conversion == 'd' || conversion == 'i') {
-      if (next != values.end()) out += *next++;
-    } else {
-      out += '%';
-      out += conversion;
-    }
-  }
-  return out;
-}
 
 // A 16-bit text, at most `limit` units, as the UTF-8 the printer's text
 // takes. A lone surrogate half has no character and is left out.
@@ -175,7 +145,7 @@ CPreviewPrint::CPreviewPrint(WPREVIEW* view) : view_(view) {
 CPreviewPrint::~CPreviewPrint() = default;
 
 std::string CPreviewPrint::GetTitle() {
-  return ppd::Text(ppd::kTitleText);
+  return PrintoutText(ppd::kTitleText);
 }
 
 void CPreviewPrint::SetupLayout() {
@@ -223,7 +193,7 @@ void CPreviewPrint::CalcLayout() {
 std::string CPreviewPrint::FontLine() const {
   const FONT* font = view_ ? view_->font() : nullptr;
   const char* name = font ? font->info.font_name.Get() : nullptr;
-  return ppd::Expand(ppd::Text(ppd::kFontLineText), {name ? name : ""});
+  return ExpandPrintoutText(PrintoutText(ppd::kFontLineText), {name ? name : ""});
 }
 
 std::string CPreviewPrint::ModeLine() const {
@@ -233,18 +203,12 @@ std::string CPreviewPrint::ModeLine() const {
                                                       : " ";
   const std::string text =
       view_ ? ppd::WideToUtf8(view_->text(), size_t(WPREVIEW::kMaxTextChars)) : std::string();
-  return ppd::Expand(ppd::Text(ppd::kModeLineText), {word, text});
+  return ExpandPrintoutText(PrintoutText(ppd::kModeLineText), {word, text});
 }
 
 std::string CPreviewPrint::PageLine(int page) const {
-  return ppd::Expand(ppd::Text(ppd::kPageText),
+  return ExpandPrintoutText(PrintoutText(ppd::kPageText),
                      {std::to_string(page + 1), std::to_string(std::max(pages, 1))});
-}
-
-void CPreviewPrint::PutText(int32_t x, int32_t y, const std::string& text) {
-  gfx::DrawContext* dc = this->dc();
-  dc->TextOut(x, y, text);
-  if (printer) printer->AddPageText(x, y, dc->GetTextExtent(text).cy, text);
 }
 
 void CPreviewPrint::DrawPageHeader(const gfx::Rect& r, int page) {
@@ -259,7 +223,7 @@ void CPreviewPrint::DrawPageHeader(const gfx::Rect& r, int page) {
   dc->SelectFont(font9Bold.get());
   dc->FillRect(gfx::Rect{r.left, r.top, r.right, r.top + 3 * g + height9},
                gfx::DrawContext::StockBlackBrush());
-  PutText(r.left + g, r.top + 2 * g, ppd::Text(ppd::kBandText));
+  PutText(r.left + g, r.top + 2 * g, PrintoutText(ppd::kBandText));
 
   dc->SetTextColor(ppd::kBlack);
   dc->SetBkColor(ppd::kWhite);

@@ -87,7 +87,6 @@ class CPreviewPrint : public CPrintChart {
 
  private:
   // Text at a top-left point, also put into the page's text layer.
-  void PutText(int32_t x, int32_t y, const std::string& text);
 
   VIEWTRANSFORM mapping_{};
   GEOMCONTEXT context_{};
