@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editors/metrics_frame.h"
+#include "editors/metrics_text.h"
 #include "editors/preview_options.h"
 #include "model/font_classes.h"
 #include "model/program_options.h"
@@ -154,79 +155,6 @@ bool UnicodeStrings() {
 namespace mbd = metrics_bar_detail;
 
 // ---------------------------------------------------------------------------
-// Text forms
-
-std::u16string Utf8ToUtf16(const std::string& text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const uint8_t b = uint8_t(text[i]);
-    uint32_t c = 0xFFFD;
-    size_t n = 1;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      n = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      n = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      n = 4;
-    }
-    if (n > 1) {
-      if (i + n > text.size()) {
-        n = 1;
-      } else {
-        c = b & (0x7F >> n);
-        bool ok = true;
-        for (size_t k = 1; k < n; ++k) {
-          const uint8_t t = uint8_t(text[i + k]);
-          if ((t & 0xC0) != 0x80) ok = false;
-          c = (c << 6) | (t & 0x3F);
-        }
-        if (!ok) {
-          c = 0xFFFD;
-          n = 1;
-        }
-      }
-    }
-    out += c > 0xFFFF ? char16_t(0xFFFD) : char16_t(c);
-    i += n;
-  }
-  return out;
-}
-
-std::string Utf16ToUtf8(const std::u16string& text) {
-  std::string out;
-  for (const char16_t c : text) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::string BytesToUtf8(const std::string& bytes) {
-  std::u16string wide;
-  for (const char b : bytes)
-    wide += char16_t(uint8_t(b));
-  return Utf16ToUtf8(wide);
-}
-
-std::string Utf8ToBytes(const std::string& text) {
-  std::string out;
-  for (const char16_t c : Utf8ToUtf16(text))
-    out += char(uint8_t(c & 0xFF));
-  return out;
-}
-
-// ---------------------------------------------------------------------------
 // The dialog bar
 
 DPREVIEW::DPREVIEW() {
@@ -348,41 +276,21 @@ bool DPREVIEW::ReadUnderlineControls() {
 
 std::u16string DPREVIEW::ReadTextBox() const {
   const std::string text = GetDlgItemText(kTextBox);
+  if (mbd::UnicodeStrings()) return metrics_text::Utf8ToUtf16(text, size_t(kMaxTextChars));
   std::u16string wide;
-  if (mbd::UnicodeStrings()) {
-    wide = Utf8ToUtf16(text);
-  } else {
-    for (const char b : Utf8ToBytes(text))
-      wide += char16_t(uint8_t(b));
-  }
-  if (wide.size() > size_t(kMaxTextChars)) wide.resize(size_t(kMaxTextChars));
+  for (const char b : metrics_text::Utf8ToLatin(text, size_t(kMaxTextChars)))
+    wide += char16_t(uint8_t(b));
   return wide;
 }
 
 std::string DPREVIEW::EscapedTextBoxText() const {
   const std::string text = GetDlgItemText(kTextBox);
-  if (!mbd::UnicodeStrings()) {
-    std::string bytes = Utf8ToBytes(text);
-    if (bytes.size() > size_t(kMaxTextChars)) bytes.resize(size_t(kMaxTextChars));
-    return bytes;
-  }
-  std::u16string wide = Utf8ToUtf16(text);
-  if (wide.size() > size_t(kMaxTextChars)) wide.resize(size_t(kMaxTextChars));
-  std::string out;
-  for (const char16_t c : wide) {
-    if (c > 255) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\%.4x", unsigned(c));
-      out += escape;
-    } else {
-      out += char(uint8_t(c));
-    }
-  }
-  return out;
+  if (!mbd::UnicodeStrings()) return metrics_text::Utf8ToLatin(text, size_t(kMaxTextChars));
+  return metrics_text::EscapeWide(metrics_text::Utf8ToUtf16(text, size_t(kMaxTextChars)));
 }
 
 void DPREVIEW::SetTextBoxText(const std::string& text) {
-  if (ui::IsWindow(this)) SetDlgItemText(kTextBox, BytesToUtf8(text));
+  if (ui::IsWindow(this)) SetDlgItemText(kTextBox, metrics_text::LatinToUtf8(text));
 }
 
 void DPREVIEW::LoadTextList(const std::string& path) {
@@ -395,7 +303,7 @@ void DPREVIEW::LoadTextList(const std::string& path) {
   int added = 0;
   while (added < mbd::kMaxSamples && ReadTextLine(f, line, size_t(kMaxTextChars))) {
     if (line.empty()) continue;
-    if (box->AddString(BytesToUtf8(line)) < 0) break;
+    if (box->AddString(metrics_text::LatinToUtf8(line)) < 0) break;
     ++added;
   }
   std::fclose(f);
@@ -455,7 +363,7 @@ void DPREVIEW::OnOptions() {
   dialog.sampleTexts = current;
   if (ui::ComboBox* box = textBox())
     for (int i = 0; i < box->GetCount(); ++i) {
-      const std::string item = Utf8ToBytes(box->GetLBText(i));
+      const std::string item = metrics_text::Utf8ToLatin(box->GetLBText(i));
       if (item != current) dialog.sampleTexts += "\r\n" + item;
     }
   dialog.unicodeStrings = mbd::UnicodeStrings();
@@ -558,7 +466,7 @@ bool DPREVIEW::OnCommand(int commandId, int code, ui::Window* control) {
       if (code == ui::cbn::kSelChange) {
         ui::ComboBox* box = textBox();
         const int chosen = box ? box->GetCurSel() : -1;
-        if (chosen >= 0) owner_->SetText(Utf8ToBytes(box->GetLBText(chosen)).c_str());
+        if (chosen >= 0) owner_->SetText(metrics_text::Utf8ToLatin(box->GetLBText(chosen)).c_str());
         return true;
       }
       break;

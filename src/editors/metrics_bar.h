@@ -166,11 +166,3 @@ class DPREVIEWMACRO : public ui::Dialog {
   void OnCancel() override {}
 };
 
-// The UTF-8 text of the controls and the 16-bit text of the view: 16-bit
-// units (code points above the first plane become U+FFFD) and back.
-std::u16string Utf8ToUtf16(const std::string& text);
-std::string Utf16ToUtf8(const std::u16string& text);
-// Bytes as characters of the same value (the 8-bit text of the program),
-// and back keeping each character's low byte.
-std::string BytesToUtf8(const std::string& bytes);
-std::string Utf8ToBytes(const std::string& text);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "appkit/last_folder.h"
+#include "editors/metrics_text.h"
 #include "model/textfiles.h"
 #include "platform/controls.h"
 #include "platform/controls_basic.h"
@@ -67,111 +68,10 @@ void RegisterOptionsTemplate() {
   (void)done;
 }
 
-// The characters of a UTF-8 text, in order. A byte that starts no
-// well-formed sequence reads as the character of its own value, so that
-// text typed or pasted in another encoding still gives one character a byte.
-std::vector<char32_t> Characters(const std::string& text) {
-  std::vector<char32_t> out;
-  const size_t n = text.size();
-  size_t i = 0;
-  auto continuation = [&](size_t at) { return at < n && (uint8_t(text[at]) & 0xC0) == 0x80; };
-  while (i < n) {
-    const uint8_t b = uint8_t(text[i]);
-    char32_t c = b;
-    size_t length = 1;
-    if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
-      c = char32_t(b & 0x1F) << 6 | (uint8_t(text[i + 1]) & 0x3F);
-      length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
-      c = char32_t(b & 0x0F) << 12 | char32_t(uint8_t(text[i + 1]) & 0x3F) << 6 |
-          (uint8_t(text[i + 2]) & 0x3F);
-      length = 3;
-      // Overlong forms and surrogate halves are no characters.
-      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) c = b, length = 1;
-    } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) &&
-               continuation(i + 3)) {
-      c = char32_t(b & 0x07) << 18 | char32_t(uint8_t(text[i + 1]) & 0x3F) << 12 |
-          char32_t(uint8_t(text[i + 2]) & 0x3F) << 6 | (uint8_t(text[i + 3]) & 0x3F);
-      length = 4;
-      if (c < 0x10000 || c > 0x10FFFF) c = b, length = 1;
-    }
-    out.push_back(c);
-    i += length;
-  }
-  return out;
-}
-
-// The box's text as 8-bit characters: a character past 255 has no byte and
-// reads as a question mark, as 8-bit text of such a character reads.
-std::string BoxToEightBit(const std::string& text, size_t limit) {
-  std::string out;
-  for (char32_t c : Characters(text)) {
-    if (out.size() >= limit) break;
-    out += c > 0xFF ? '?' : char(uint8_t(c));
-  }
-  return out;
-}
-
 }  // namespace preview_options_detail
 
 namespace pod = preview_options_detail;
 
-// ---------------------------------------------------------------------------
-// The text forms
-
-namespace preview_text {
-
-std::string EightBitToBox(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char ch : bytes) {
-    const uint8_t b = uint8_t(ch);
-    if (b < 0x80) {
-      out += ch;
-    } else {
-      out += char(0xC0 | (b >> 6));
-      out += char(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::u16string BoxToWide(const std::string& text, size_t limit) {
-  std::u16string out;
-  for (char32_t c : pod::Characters(text)) {
-    if (c >= 0x10000) {
-      // Both halves or neither: a character is never cut in two.
-      if (out.size() + 2 > limit) break;
-      c -= 0x10000;
-      out += char16_t(0xD800 | (c >> 10));
-      out += char16_t(0xDC00 | (c & 0x3FF));
-    } else {
-      if (out.size() + 1 > limit) break;
-      out += char16_t(c);
-    }
-  }
-  return out;
-}
-
-std::string BoxToEscaped(const std::string& text) {
-  return WideToEscaped(BoxToWide(text, text.size()));
-}
-
-std::string WideToEscaped(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) {
-    if (c > 0xFF) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\%.4x", unsigned(c));
-      out += escape;
-    } else {
-      out += char(uint8_t(c));
-    }
-  }
-  return out;
-}
-
-}  // namespace preview_text
 
 // ---------------------------------------------------------------------------
 // Messages
@@ -192,16 +92,16 @@ CPreviewOptions::~CPreviewOptions() {
 bool CPreviewOptions::OnInitDialog() {
   fontNameGiven_ = fontName;
   sampleTextsGiven_ = sampleTexts;
-  secondLineBox_ = preview_text::EightBitToBox(g_PreviewSecondLineText);
+  secondLineBox_ = metrics_text::LatinToUtf8(g_PreviewSecondLineText);
   return ui::Dialog::OnInitDialog();
 }
 
 void CPreviewOptions::DoDataExchange(ui::DataExchange* dx) {
   ui::ExchangeText(dx, kFontName, fontName);
   // The list is 8-bit text, as the file keeps it; the box shows characters.
-  std::string samples = dx->saving() ? std::string() : preview_text::EightBitToBox(sampleTexts);
+  std::string samples = dx->saving() ? std::string() : metrics_text::LatinToUtf8(sampleTexts);
   ui::ExchangeText(dx, kSampleTexts, samples);
-  if (dx->saving() && GetDlgItem(kSampleTexts)) sampleTexts = preview_text::BoxToEscaped(samples);
+  if (dx->saving() && GetDlgItem(kSampleTexts)) sampleTexts = metrics_text::EscapeWide(metrics_text::Utf8ToUtf16(samples));
   ui::ExchangeText(dx, kSecondLine, secondLineBox_);
 }
 
@@ -301,10 +201,10 @@ void CPreviewOptions::OnOK() {
   const std::string box = GetDlgItemText(kSecondLine);
   std::u16string wide;
   if (unicodeStrings) {
-    wide = preview_text::BoxToWide(box, size_t(kMaxSecondLineChars));
-    g_PreviewSecondLineText = preview_text::WideToEscaped(wide);
+    wide = metrics_text::Utf8ToUtf16(box, size_t(kMaxSecondLineChars));
+    g_PreviewSecondLineText = metrics_text::EscapeWide(wide);
   } else {
-    const std::string eightBit = pod::BoxToEightBit(box, size_t(kMaxSecondLineChars));
+    const std::string eightBit = metrics_text::Utf8ToLatin(box, size_t(kMaxSecondLineChars));
     for (char c : eightBit)
       wide += char16_t(uint8_t(c));
     g_PreviewSecondLineText = eightBit;

@@ -77,19 +77,3 @@ class CPreviewOptions : public ui::Dialog {
   std::string fontNameGiven_;
   std::string sampleTextsGiven_;
 };
-
-// The conversions between the 8-bit forms the preferences keep and the
-// boxes' text (UTF-8).
-namespace preview_text {
-// Each byte as the character of the same value.
-std::string EightBitToBox(const std::string& bytes);
-// The box's characters as 16-bit units (characters past 0xFFFF as two),
-// at most `limit` units; a malformed byte reads as its own value.
-std::u16string BoxToWide(const std::string& text, size_t limit);
-// The preferences' form of a 16-bit text: a character above 255 as "\hhhh"
-// (lower-case hexadecimal), every other one as its byte.
-std::string WideToEscaped(const std::u16string& text);
-// The box's text in the 8-bit form of the sample texts: as WideToEscaped,
-// so a character the 8-bit text has no byte for is kept as its escape.
-std::string BoxToEscaped(const std::string& text);
-}  // namespace preview_text

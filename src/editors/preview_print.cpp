@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "editors/metrics_text.h"
 #include "editors/metrics_view.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -36,40 +37,6 @@ int64_t Trunc(double v) {
 }
 
 
-// A 16-bit text, at most `limit` units, as the UTF-8 the printer's text
-// takes. A lone surrogate half has no character and is left out.
-std::string WideToUtf8(const char16_t* text, size_t limit) {
-  std::string out;
-  for (size_t i = 0; i < limit && text[i] != 0; ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 < limit && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-        ++i;
-      } else {
-        continue;
-      }
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      continue;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // A coordinate of the walk, which runs in 64 bits, on the page.
 int32_t Pixel(int64_t v) {
@@ -202,7 +169,7 @@ std::string CPreviewPrint::ModeLine() const {
                      : mode == metrics_mode::kKerning ? " kerning "
                                                       : " ";
   const std::string text =
-      view_ ? ppd::WideToUtf8(view_->text(), size_t(WPREVIEW::kMaxTextChars)) : std::string();
+      view_ ? metrics_text::Utf16ToUtf8(view_->text(), size_t(WPREVIEW::kMaxTextChars)) : std::string();
   return ExpandPrintoutText(PrintoutText(ppd::kModeLineText), {word, text});
 }
 

@@ -16,6 +16,7 @@
 
 #include "editors/editors_test_support.h"
 #include "editors/metrics_frame.h"
+#include "editors/metrics_text.h"
 #include "editors/preview_options.h"
 #include "model/program_options.h"
 #include "model/textfiles.h"
@@ -85,7 +86,7 @@ class MetricsBar : public fixtures::ScratchFolderTest {
     std::vector<std::string> items;
     ui::ComboBox* box = window->bar().textBox();
     for (int i = 0; i < box->GetCount(); ++i)
-      items.push_back(Utf8ToBytes(box->GetLBText(i)));
+      items.push_back(metrics_text::Utf8ToLatin(box->GetLBText(i)));
     return items;
   }
 

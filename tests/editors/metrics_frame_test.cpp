@@ -6,6 +6,7 @@
 // font, the bar's edits of widths, sidebearings, kerning and the underline,
 // Undo and Redo, the size box and the text a drop of glyphs writes.
 #include "editors/metrics_frame.h"
+#include "editors/metrics_text.h"
 
 #include <gtest/gtest.h>
 
@@ -801,7 +802,7 @@ TEST_F(MetricsFrame, DroppedGlyphsAreWrittenAsCharactersOrNames) {
     }
     ui::testing::RunUntilIdle();
     EXPECT_EQ(ViewText(window), c.after);
-    EXPECT_EQ(Utf8ToUtf16(BoxText(window, DPREVIEW::kTextBox)), c.after);
+    EXPECT_EQ(metrics_text::Utf8ToUtf16(BoxText(window, DPREVIEW::kTextBox)), c.after);
   }
   EXPECT_TRUE(ui::testing::EventSoundRequests().empty());
   // The drop source is used once.
