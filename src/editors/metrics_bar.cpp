@@ -225,13 +225,20 @@ bool DPREVIEW::OnInitDialog() {
 }
 
 void DPREVIEW::DoDataExchange(ui::DataExchange* dx) {
-  ui::ExchangeInt(dx, kLeftBox, leftSidebearing);
-  ui::ExchangeInt(dx, kRightBox, rightSidebearing);
-  ui::ExchangeInt(dx, kWidthBox, advanceWidth);
+  // Every keystroke in a value box is applied at once, and the bar is then
+  // loaded again: the box being typed into keeps its text and caret, or
+  // "-1" typed towards "-100" would become "0" and then "10".
+  ui::Window* typing = dx->saving() ? nullptr : ui::Window::GetFocus();
+  auto exchange = [&](int id, int32_t& value) {
+    if (typing == nullptr || typing != GetDlgItem(id)) ui::ExchangeInt(dx, id, value);
+  };
+  exchange(kLeftBox, leftSidebearing);
+  exchange(kRightBox, rightSidebearing);
+  exchange(kWidthBox, advanceWidth);
   ui::ExchangeCheck(dx, kUnderlineCheck, showUnderline);
-  ui::ExchangeInt(dx, kPositionBox, underlinePosition);
-  ui::ExchangeInt(dx, kThicknessBox, underlineThickness);
-  ui::ExchangeInt(dx, kKerningBox, kerning);
+  exchange(kPositionBox, underlinePosition);
+  exchange(kThicknessBox, underlineThickness);
+  exchange(kKerningBox, kerning);
   ui::ExchangeUnsigned(dx, kPairsBox, pairCount);
   ui::ExchangeComboIndex(dx, kModeList, mode);
 }
@@ -477,6 +484,22 @@ bool DPREVIEW::OnCommand(int commandId, int code, ui::Window* control) {
         return true;
       }
       break;
+    case kLeftBox:
+    case kRightBox:
+    case kWidthBox:
+    case kKerningBox:
+    case kPositionBox:
+    case kThicknessBox:
+      // Leaving a box shows what was applied ("0" for "-").
+      if (code == ui::en::kKillFocus && initialised()) {
+        LoadControls();
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  switch (commandId) {
     case kLeftBox:
     case kRightBox:
     case kWidthBox:

@@ -839,4 +839,32 @@ TEST_F(MetricsFrame, ADropFromAnotherFontsWindowBeepsAndChangesNothing) {
   source.Destroy();
 }
 
+// Each keystroke in a value box is applied at once; the box being typed into
+// keeps its text and caret while the bar is loaded again.
+TEST_F(MetricsFrame, ABoxTypedIntoKeyByKeyEndsWithTheNumberTyped) {
+  const int32_t index = AddFont(SpacingFont("Two Masters", 2));
+  FPREVIEW* window = Open(index, "AV");
+  ASSERT_NE(window, nullptr);
+  ui::RouteCommand(window, 32949);
+  window->view().SetCurrent(0);
+  ui::Window* box = window->bar().GetDlgItem(DPREVIEW::kKerningBox);
+  ASSERT_NE(box, nullptr);
+  box->SetFocus();
+  box->SetText("");
+  ui::testing::RunUntilIdle();
+  for (uint32_t key : {uint32_t(0xBD), uint32_t('1'), uint32_t('0'), uint32_t('0')}) {
+    ui::testing::KeyPress(key);
+    ui::testing::RunUntilIdle();
+  }
+  EXPECT_EQ(BoxText(window, DPREVIEW::kKerningBox), "-100");
+  EXPECT_EQ(KerningOf(Glyph(index, kA), kV, 0), -100);
+  // Leaving the box shows what was applied.
+  box->SetText("-");
+  EXPECT_EQ(KerningOf(Glyph(index, kA), kV, 0), 0);
+  EXPECT_EQ(BoxText(window, DPREVIEW::kKerningBox), "-");
+  window->view().SetFocus();
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(BoxText(window, DPREVIEW::kKerningBox), "0");
+}
+
 }  // namespace metrics_frame_test
