@@ -66,7 +66,8 @@ std::string PrintoutText(int32_t id) {
   return text ? std::string(text) : std::string();
 }
 
-std::string ExpandPrintoutText(const std::string& format, std::initializer_list<std::string> values) {
+std::string ExpandPrintoutText(const std::string& format,
+                               std::initializer_list<std::string> values) {
   std::string out;
   auto next = values.begin();
   for (size_t i = 0; i < format.size(); ++i) {

@@ -30,7 +30,8 @@ std::string PrintoutText(int32_t id);
 // Fills a printf-style table text: each %s, %d, %i or %u takes the next of
 // the ready-made values in order, %% is a percent sign. The values go in as
 // they are, so a font name or text with a percent sign prints as it is.
-std::string ExpandPrintoutText(const std::string& format, std::initializer_list<std::string> values);
+std::string ExpandPrintoutText(const std::string& format,
+                               std::initializer_list<std::string> values);
 
 // A step of a print run, for the messages and for tests.
 enum class PRINT_STEP { kStartDoc, kStartPage, kEndPage, kEndDoc };

@@ -36,7 +36,6 @@ int32_t MulDiv(int32_t a, int32_t m, int32_t d) {
   return int32_t(std::clamp<int64_t>(rounded, INT32_MIN, INT32_MAX));
 }
 
-
 }  // namespace glyph_print_detail
 
 CGlyphPrint::CGlyphPrint(GLYPH* g, FONT* f, int32_t index, const IRECT* rect)
@@ -62,13 +61,12 @@ std::string CGlyphPrint::GlyphLine() {
   const std::string numberText = number < 0 ? std::string("-") : std::to_string(number);
   const char* name = font ? font->info.font_name.Get() : nullptr;
   return ExpandPrintoutText(PrintoutText(glyph_print_detail::kGlyphLineText),
-                                    {numberText, name ? name : ""});
+                            {numberText, name ? name : ""});
 }
 
 std::string CGlyphPrint::NameLine() const {
   const char* name = glyph ? glyph->Name() : nullptr;
-  return ExpandPrintoutText(PrintoutText(glyph_print_detail::kNameLineText),
-                                    {name ? name : ""});
+  return ExpandPrintoutText(PrintoutText(glyph_print_detail::kNameLineText), {name ? name : ""});
 }
 
 void CGlyphPrint::SetupLayout() {
@@ -180,8 +178,7 @@ void CGlyphPrint::DrawPageBody(const gfx::Rect& b) {
   } else {
     // Only the outline: a line a tenth of the size unit wide, white inside.
     const gfx::Pen outline(gfx::Pen::Style::kSolid, size / 10, d::kBlack);
-    painter.FillOutline(context, canvas, &outline, gfx::DrawContext::StockNullBrush(), glyphs,
-                        0.0);
+    painter.FillOutline(context, canvas, &outline, gfx::DrawContext::StockNullBrush(), glyphs, 0.0);
   }
   painter.DrawPrintNodes(context, canvas, size, glyphs);
 

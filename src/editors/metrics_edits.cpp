@@ -43,12 +43,20 @@ void SetAdvanceWidth(GLYPH* glyph, int32_t master, int32_t width) {
   ForMasters(glyph, master, [&](int32_t m) { glyph->SetWidth(m, Saturate16(width)); });
 }
 
-void MoveAcross(GLYPH* glyph, int32_t master, int32_t shift, int32_t width) {
+void GrowAdvanceWidth(GLYPH* glyph, int32_t master, int32_t delta) {
+  if (glyph == nullptr) return;
+  glyph->FreeTTGlyphData();
+  ForMasters(glyph, master,
+             [&](int32_t m) { glyph->SetWidth(m, Saturate16(int64_t(glyph->Width(m)) + delta)); });
+}
+
+void MoveAcross(GLYPH* glyph, int32_t master, int32_t shift, int32_t delta) {
   if (glyph == nullptr) return;
   glyph->FreeTTGlyphData();
   const SPOINT offset(Saturate16(shift), 0);
   glyph->Shift(master, &offset, 0);
-  ForMasters(glyph, master, [&](int32_t m) { glyph->SetWidth(m, Saturate16(width)); });
+  ForMasters(glyph, master,
+             [&](int32_t m) { glyph->SetWidth(m, Saturate16(int64_t(glyph->Width(m)) + delta)); });
 }
 
 void MoveUpDown(GLYPH* glyph, int32_t master, int32_t dy) {
@@ -61,7 +69,6 @@ void MoveUpDown(GLYPH* glyph, int32_t master, int32_t dy) {
 
 void SetPairKerning(FONT* font, GLYPH* left, int32_t right, int32_t value, int32_t master) {
   if (left == nullptr) return;
-  left->FreeTTGlyphData();
   ForMasters(left, master,
              [&](int32_t m) { left->SetKerningPair(right, Saturate16(value), m, 0, 1); });
   if (font != nullptr) font->modified = 1;

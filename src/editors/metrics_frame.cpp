@@ -580,11 +580,12 @@ void FPREVIEW::RegisterCommands() {
     ui.SetCheck(0);
   });
 
+  // Nothing moves the current glyph under a drag, whose release writes it.
   auto prev = [this] {
-    if (view_.current() > 0) view_.SetCurrent(view_.current() - 1);
+    if (!view_.tracking() && view_.current() > 0) view_.SetCurrent(view_.current() - 1);
   };
   auto next = [this] {
-    if (view_.current() >= 0 && view_.current() + 1 < view_.positionCount())
+    if (!view_.tracking() && view_.current() >= 0 && view_.current() + 1 < view_.positionCount())
       view_.SetCurrent(view_.current() + 1);
   };
   OnCommand(mfd::kPrevCommand, prev);

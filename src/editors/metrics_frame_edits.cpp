@@ -276,6 +276,9 @@ void FPREVIEW::SetPairKerning(int32_t i, int32_t value, bool refreshValue) {
 }
 
 bool FPREVIEW::UndoCurrent(bool redo) {
+  // A drag under way writes its glyph at the release, from what it read at
+  // the press.
+  if (view_.tracking()) return false;
   const LINEPOS* cur = CurrentPosition();
   FONT* f = font();
   if (!cur || !f || !f->undo) return false;

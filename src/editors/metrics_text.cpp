@@ -62,7 +62,8 @@ void AppendUtf8(char32_t c, std::string* out) {
 std::string LatinToUtf8(const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char b : bytes) AppendUtf8(uint8_t(b), &out);
+  for (const char b : bytes)
+    AppendUtf8(uint8_t(b), &out);
   return out;
 }
 

@@ -454,15 +454,17 @@ void WPREVIEW::OnLButtonUp(uint32_t flags, int32_t, int32_t) {
           metrics_input_detail::Clamp32(int64_t(view.ToFontX(saved_.x)) - view.ToFontX(p.x)));
       break;
     case metrics_drag::kRightSidebearing:
-      metrics_edits::SetAdvanceWidth(glyph, masters, p.advance);
+      metrics_edits::GrowAdvanceWidth(
+          glyph, masters, metrics_input_detail::Clamp32(int64_t(p.advance) - saved_.advance));
       break;
     case metrics_drag::kKerning:
       metrics_edits::SetPairKerning(font_, glyph, positions_[size_t(c) + 1].glyph, p.xAdjustment,
                                     masters);
       break;
     case metrics_drag::kGlyphAcross:
-      metrics_edits::MoveAcross(
-          glyph, masters, metrics_input_detail::Clamp32(int64_t(p.xMin) - saved_.xMin), p.advance);
+      metrics_edits::MoveAcross(glyph, masters,
+                                metrics_input_detail::Clamp32(int64_t(p.xMin) - saved_.xMin),
+                                metrics_input_detail::Clamp32(int64_t(p.advance) - saved_.advance));
       break;
     case metrics_drag::kGlyphUpDown:
       metrics_edits::MoveUpDown(glyph, masters,
@@ -512,8 +514,10 @@ void WPREVIEW::OnRButtonDown(uint32_t, int32_t x, int32_t y) {
     return;
   }
   if (dragState_ != metrics_drag::kKerning) return;
-  // The kerning drag is abandoned: the frame sets the pair's kerning to 0.
+  // The kerning drag is abandoned: the frame sets the pair's kerning to 0,
+  // comparing with the pair as it was, not as the drag left it.
   menuAnswered_ = 1;
+  if (current_ >= 0 && current_ < positionCount_) positions_[size_t(current_)] = saved_;
   EndDrag();
   Invalidate();
   if (ui::Window* parent = GetParent()) parent->Send(WMX_CLEARPAIRKERNING, 0, 0);
@@ -582,6 +586,8 @@ bool WPREVIEW::OnSetCursor(uint32_t hitTest) {
 }
 
 void WPREVIEW::OnVScroll(uint32_t code, int32_t position) {
+  // A drag keeps the coordinates it started in until its release.
+  if (dragState_ != metrics_drag::kNone) return;
   ui::ScrollInfo info;
   GetScrollInfo(ui::sb::kVert, &info);
   const int32_t now = metrics_layout::ScrollPosition(code, info.pos, position, info.min, info.max);
@@ -597,6 +603,7 @@ void WPREVIEW::OnVScroll(uint32_t code, int32_t position) {
 }
 
 void WPREVIEW::OnHScroll(uint32_t code, int32_t position) {
+  if (dragState_ != metrics_drag::kNone) return;
   ui::ScrollInfo info;
   GetScrollInfo(ui::sb::kHorz, &info);
   const int32_t now = metrics_layout::ScrollPosition(code, info.pos, position, info.min, info.max);
@@ -605,6 +612,8 @@ void WPREVIEW::OnHScroll(uint32_t code, int32_t position) {
 }
 
 void WPREVIEW::OnMouseWheel(uint32_t flags, int32_t delta) {
+  // Neither the line nor the current glyph moves under a drag.
+  if (tracking_) return;
   if (flags & ui::mk::kControl) {
     if (delta == 0) return;
     if (ui::Window* parent = GetParent())

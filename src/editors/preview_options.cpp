@@ -72,7 +72,6 @@ void RegisterOptionsTemplate() {
 
 namespace pod = preview_options_detail;
 
-
 // ---------------------------------------------------------------------------
 // Messages
 //
@@ -101,7 +100,8 @@ void CPreviewOptions::DoDataExchange(ui::DataExchange* dx) {
   // The list is 8-bit text, as the file keeps it; the box shows characters.
   std::string samples = dx->saving() ? std::string() : metrics_text::LatinToUtf8(sampleTexts);
   ui::ExchangeText(dx, kSampleTexts, samples);
-  if (dx->saving() && GetDlgItem(kSampleTexts)) sampleTexts = metrics_text::EscapeWide(metrics_text::Utf8ToUtf16(samples));
+  if (dx->saving() && GetDlgItem(kSampleTexts))
+    sampleTexts = metrics_text::EscapeWide(metrics_text::Utf8ToUtf16(samples));
   ui::ExchangeText(dx, kSecondLine, secondLineBox_);
 }
 

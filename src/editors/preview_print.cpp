@@ -36,8 +36,6 @@ int64_t Trunc(double v) {
   return int64_t(v);
 }
 
-
-
 // A coordinate of the walk, which runs in 64 bits, on the page.
 int32_t Pixel(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
@@ -169,13 +167,14 @@ std::string CPreviewPrint::ModeLine() const {
                      : mode == metrics_mode::kKerning ? " kerning "
                                                       : " ";
   const std::string text =
-      view_ ? metrics_text::Utf16ToUtf8(view_->text(), size_t(WPREVIEW::kMaxTextChars)) : std::string();
+      view_ ? metrics_text::Utf16ToUtf8(view_->text(), size_t(WPREVIEW::kMaxTextChars))
+            : std::string();
   return ExpandPrintoutText(PrintoutText(ppd::kModeLineText), {word, text});
 }
 
 std::string CPreviewPrint::PageLine(int page) const {
   return ExpandPrintoutText(PrintoutText(ppd::kPageText),
-                     {std::to_string(page + 1), std::to_string(std::max(pages, 1))});
+                            {std::to_string(page + 1), std::to_string(std::max(pages, 1))});
 }
 
 void CPreviewPrint::DrawPageHeader(const gfx::Rect& r, int page) {

@@ -56,8 +56,10 @@ TEST(MetricsEditsTest, EachEditDropsTheTrueTypeDataOnOneMasterOrAll) {
        false},
       {"advance width", [](GLYPH* g, int32_t m) { metrics_edits::SetAdvanceWidth(g, m, 450); }, 100,
        0, 450, true},
-      {"across", [](GLYPH* g, int32_t m) { metrics_edits::MoveAcross(g, m, -20, 480); }, 80, 0, 480,
-       true},
+      {"grown width", [](GLYPH* g, int32_t m) { metrics_edits::GrowAdvanceWidth(g, m, -50); }, 100,
+       0, 450, false},
+      {"across", [](GLYPH* g, int32_t m) { metrics_edits::MoveAcross(g, m, -20, -20); }, 80, 0, 480,
+       false},
       {"up or down", [](GLYPH* g, int32_t m) { metrics_edits::MoveUpDown(g, m, -40); }, 100, -40,
        500, false},
   };
@@ -101,6 +103,8 @@ TEST(MetricsEditsTest, PairKerningOnOneMasterOrAllMarksTheFontModified) {
   m0.master = 0;
   m1.master = 1;
   metrics_edits::SetPairKerning(&font, g.get(), 7, -50, 1);
+  // Kerning leaves the outline, and so the stored TrueType data, alone.
+  EXPECT_NE(g->ttData, nullptr);
   EXPECT_EQ(g->GetKerningValue(m0, 7), 0);
   EXPECT_EQ(g->GetKerningValue(m1, 7), -50);
   EXPECT_EQ(font.modified, 1);

@@ -152,4 +152,65 @@ TEST_F(MetricsViewInWindow, CtrlWithTheWheelStepsTheCurrentGlyph) {
   EXPECT_EQ(View().current(), 0);
 }
 
+// A kerning drag abandoned where the drag shows 0: the pair as it was (not as
+// the drag left it) is what the window compares with, so it is cleared.
+TEST_F(MetricsViewInWindow, AKerningDragAbandonedAtZeroStillClearsThePair) {
+  GLYPH* a = Font()->GetGlyph(kLineA);
+  a->SetKerningPair(kLineV, -60, 0, 0, 0);
+  window_->SetMode(metrics_mode::kKerning, true, true);
+  ui::testing::RunUntilIdle();
+  View().SetCurrent(0);
+  ui::testing::RunUntilIdle();
+  const int32_t grab = (P(1).x + P(1).xEnd) / 2;
+  Press(Button::kLeft, grab, GlyphY());
+  ASSERT_EQ(View().dragState(), metrics_drag::kKerning);
+  int32_t x = grab;
+  for (int32_t step = 1; step < 60 && P(0).xAdjustment != 0; ++step) {
+    x = grab + step;
+    ui::testing::MouseMove(&View(), ui::Point{x, GlyphY()});
+    ui::testing::RunUntilIdle();
+  }
+  ASSERT_EQ(P(0).xAdjustment, 0);
+  Press(Button::kRight, x, GlyphY());
+  Release(Button::kRight, x, GlyphY());
+  Release(Button::kLeft, x, GlyphY());
+  EXPECT_EQ(KerningOf(*a, kLineV, 0), 0);
+  EXPECT_EQ(host_.undoPoints, (std::vector<int32_t>{kLineA}));
+}
+
+// While a handle is dragged, neither the wheel nor Prev, Next and Undo move
+// the current glyph or the line: the release writes the glyph the press took,
+// by the amount the drag shows.
+TEST_F(MetricsViewInWindow, ADragKeepsItsGlyphWhateverTheWheelAndCommandsAsk) {
+  window_->SetMode(metrics_mode::kMetrics, true, true);
+  ui::testing::RunUntilIdle();
+  View().SetCurrent(1);
+  ui::testing::RunUntilIdle();
+  GLYPH* v = Font()->GetGlyph(kLineV);
+  GLYPH* o = Font()->GetGlyph(kLineO);
+  const int16_t vWidth = v->Width(0);
+  const int16_t oWidth = o->Width(0);
+  const int32_t x = P(1).xEnd;
+  Press(Button::kLeft, x, GlyphY());
+  ASSERT_EQ(View().dragState(), metrics_drag::kRightSidebearing);
+  ui::testing::MouseMove(&View(), ui::Point{x + 20, GlyphY()});
+  ui::testing::RunUntilIdle();
+  const int32_t shown = P(1).advance;
+  const ui::Point screen = View().ClientToScreen(ui::Point{x + 20, GlyphY()});
+  {
+    const editorstest::HeldKeys ctrl({ui::vk::kControl});
+    ui::testing::MouseWheel(-120, screen);
+    ui::testing::RunUntilIdle();
+  }
+  ui::testing::MouseWheel(-120, screen);
+  ui::RouteCommand(window_, 32864);
+  ui::RouteCommand(window_, 32853);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(View().current(), 1);
+  Release(Button::kLeft, x + 20, GlyphY());
+  EXPECT_EQ(v->Width(0), shown);
+  EXPECT_GT(v->Width(0), vWidth);
+  EXPECT_EQ(o->Width(0), oWidth);
+}
+
 }  // namespace metrics_view_frame_test

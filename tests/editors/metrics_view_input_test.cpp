@@ -86,6 +86,36 @@ TEST_F(MetricsViewInputTest, LeftSidebearingDragWritesTheFontOnceAtTheRelease) {
   }
 }
 
+// With Ctrl at the release a right sidebearing or a glyph moved across
+// changes every master by the amount shown: each master keeps its own width.
+TEST_F(MetricsViewInputTest, CtrlAtTheReleaseMovesEachMastersOwnWidth) {
+  for (const int state : {metrics_drag::kRightSidebearing, metrics_drag::kGlyphAcross}) {
+    SCOPED_TRACE(state == metrics_drag::kRightSidebearing ? "right sidebearing" : "across");
+    font_ = LineFont();
+    view_->setFont(font_.get());
+    Show(metrics_mode::kMetrics);
+    MakeCurrent(1);
+    const int32_t x =
+        state == metrics_drag::kRightSidebearing ? P(1).xEnd : (P(1).x + P(1).xEnd) / 2;
+    Down(x, GlyphY());
+    ASSERT_EQ(view_->dragState(), state);
+    MoveTo(x + 30, GlyphY());
+    const int32_t grown = P(1).advance - 600;
+    const int32_t shift = P(1).xMin - 40;
+    ui::testing::KeyDown(ui::vk::kControl);
+    Up(x + 30, GlyphY());
+    ui::testing::KeyUp(ui::vk::kControl);
+    EXPECT_EQ(Glyph(kLineV).Width(0), 600 + grown);
+    EXPECT_EQ(Glyph(kLineV).Width(1), 700 + grown);
+    EXPECT_EQ(LeftEdge(Glyph(kLineV), 0), 40 + shift);
+    EXPECT_EQ(LeftEdge(Glyph(kLineV), 1), 60 + shift);
+    if (state == metrics_drag::kRightSidebearing)
+      EXPECT_GT(grown, 0);
+    else
+      EXPECT_GT(shift, 0);
+  }
+}
+
 // The leading edge of a line's first glyph is where the line starts: no
 // handle there, left to right or right to left; its other edge has one.
 TEST_F(MetricsViewInputTest, TheFirstGlyphHasNoHandleOnTheLeadingEdge) {
@@ -180,8 +210,8 @@ TEST_F(MetricsViewInputTest, AnEmptyGlyphCannotBeMovedWhole) {
 }
 
 // Each kind of drag: the prompt while it runs, and what the release writes.
-// Every one drops the glyph's stored TrueType data, the vertical move
-// included, since its points would no longer match the outline.
+// Every one but kerning drops the glyph's stored TrueType data, the vertical
+// move included, since its points would no longer match the outline.
 TEST_F(MetricsViewInputTest, EachDragHasItsPromptAndDropsTheTrueTypeData) {
   struct Case {
     const char* name;
@@ -257,7 +287,11 @@ TEST_F(MetricsViewInputTest, EachDragHasItsPromptAndDropsTheTrueTypeData) {
     EXPECT_NE(Glyph(c.edited).ttData, nullptr);
     Up(x - 10, y + 10);
     EXPECT_EQ(main_.Of(WMX_BEFOREGLYPHCHANGE).size(), 1u);
-    EXPECT_EQ(Glyph(c.edited).ttData, nullptr);
+    // A kerning pair leaves the outline, and its TrueType data, alone.
+    if (c.state == metrics_drag::kKerning)
+      EXPECT_NE(Glyph(c.edited).ttData, nullptr);
+    else
+      EXPECT_EQ(Glyph(c.edited).ttData, nullptr);
     for (int32_t g = 0; g < font_->GlyphCount(); ++g)
       if (g != c.edited) EXPECT_NE(font_->GetGlyph(g)->ttData, nullptr) << g;
     c.check(*this);
