@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics.h"
+
 class GLYPH;
 namespace ui {
 class MDIChildWindow;
@@ -32,6 +34,14 @@ bool FollowClosedFont(int32_t closed, int32_t* index);
 // At a window's destroy: its MDI frame is told (WMX_CHILDACTIVATED 1) when
 // no other document window is left.
 void TellFrameIfLastDocument(ui::MDIChildWindow* window);
+// At a window's (de)activation: the main frame follows the active window's
+// font (WMX_CHILDACTIVATED 0 with the window), and hears when no other
+// document window takes the activation (WMX_CHILDACTIVATED 1).
+void TellFrameOfActivation(ui::MDIChildWindow* window, bool active, ui::MDIChildWindow* activated);
+// A maximised window's edge: two lines along the bottom and the right of
+// `area` (what its bars leave), the shared drawing set's highlight pen
+// outside and its shadow pen inside. Nothing without the drawing set.
+void PaintMaximizedEdges(gfx::DrawContext* dc, const gfx::Rect& area);
 
 class GLYPH_WINDOW_HOOKS {
  public:

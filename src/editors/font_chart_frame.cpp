@@ -44,8 +44,6 @@ constexpr const char* kToolBarCaption = "Font Window";
 // The strip kept free along the right and bottom of a maximised window.
 constexpr int32_t kMaximizedInset = 2;
 // The shared pens the strip is drawn with.
-constexpr int kHighlightPen = 25;
-constexpr int kShadowPen = 24;
 
 // The caption each mode shows unless told otherwise (Names, Unicode ranges,
 // Codepages, Index).
@@ -323,20 +321,10 @@ void FCHART::LayoutView() {
 void FCHART::OnPaint() {
   ui::PaintInfo info;
   gfx::DrawContext* dc = BeginPaint(&info);
-  const gfx::Pen* highlight = g_DrawResources ? g_DrawResources->Pen(fcf::kHighlightPen) : nullptr;
-  const gfx::Pen* shadow = g_DrawResources ? g_DrawResources->Pen(fcf::kShadowPen) : nullptr;
-  if (dc && isMaximizedInClient() && highlight && shadow) {
+  if (isMaximizedInClient()) {
     ui::Rect r;
     ui::RepositionBars(this, 0, 0xFFFF, kViewId, ui::repos::kQuery, &r);
-    const gfx::Pen* before = dc->SelectPen(highlight);
-    dc->MoveTo(r.left, r.bottom - 1);
-    dc->LineTo(r.right - 1, r.bottom - 1);
-    dc->LineTo(r.right - 1, r.top - 1);
-    dc->SelectPen(shadow);
-    dc->MoveTo(r.left, r.bottom - 2);
-    dc->LineTo(r.right - 2, r.bottom - 2);
-    dc->LineTo(r.right - 2, r.top - 2);
-    dc->SelectPen(before);
+    PaintMaximizedEdges(dc, r);
   }
   EndPaint(&info);
 }
@@ -365,12 +353,7 @@ void FCHART::FitInitialWidth() {
 void FCHART::OnMDIActivate(bool active, ui::MDIChildWindow* activated,
                            ui::MDIChildWindow* deactivated) {
   CKIVMDIChildWnd::OnMDIActivate(active, activated, deactivated);
-  // The main frame follows the active window's font, and hears when the
-  // last window went.
-  if (active)
-    ui::SendToMainWindow(WMX_CHILDACTIVATED, 0, reinterpret_cast<ui::LPARAM>(this));
-  else if (activated == nullptr)
-    ui::SendToMainWindow(WMX_CHILDACTIVATED, 1, 0);
+  TellFrameOfActivation(this, active, activated);
 }
 
 ui::LRESULT FCHART::OnSetMessageString(ui::WPARAM id, ui::LPARAM text) {

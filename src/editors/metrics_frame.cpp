@@ -80,8 +80,6 @@ constexpr int32_t kToolBarBorder = 2;
 constexpr const char* kToolBarCaption = "Preview Window";
 // The strip kept free along the right and bottom of a maximised window.
 constexpr int32_t kMaximizedInset = 2;
-constexpr int kHighlightPen = 25;
-constexpr int kShadowPen = 24;
 
 const gfx::Icon* MetricsWindowIcon() {
   static const std::unique_ptr<gfx::Icon> icon = gfx::LoadResourceIcon(FPREVIEW::kIcon);
@@ -383,20 +381,10 @@ void FPREVIEW::LayoutChildren() {
 void FPREVIEW::OnPaint() {
   ui::PaintInfo info;
   gfx::DrawContext* dc = BeginPaint(&info);
-  const gfx::Pen* highlight = g_DrawResources ? g_DrawResources->Pen(mfd::kHighlightPen) : nullptr;
-  const gfx::Pen* shadow = g_DrawResources ? g_DrawResources->Pen(mfd::kShadowPen) : nullptr;
-  if (dc && isMaximizedInClient() && highlight && shadow) {
+  if (isMaximizedInClient()) {
     ui::Rect r;
     ui::RepositionBars(this, 0, 0xFFFF, 0, ui::repos::kQuery, &r);
-    const gfx::Pen* before = dc->SelectPen(highlight);
-    dc->MoveTo(r.left, r.bottom - 1);
-    dc->LineTo(r.right - 1, r.bottom - 1);
-    dc->LineTo(r.right - 1, r.top - 1);
-    dc->SelectPen(shadow);
-    dc->MoveTo(r.left, r.bottom - 2);
-    dc->LineTo(r.right - 2, r.bottom - 2);
-    dc->LineTo(r.right - 2, r.top - 2);
-    dc->SelectPen(before);
+    PaintMaximizedEdges(dc, r);
   }
   EndPaint(&info);
 }
@@ -408,10 +396,7 @@ void FPREVIEW::Repaint() {
 void FPREVIEW::OnMDIActivate(bool active, ui::MDIChildWindow* activated,
                              ui::MDIChildWindow* deactivated) {
   CKIVMDIChildWnd::OnMDIActivate(active, activated, deactivated);
-  if (active)
-    ui::SendToMainWindow(WMX_CHILDACTIVATED, 0, reinterpret_cast<ui::LPARAM>(this));
-  else if (activated == nullptr)
-    ui::SendToMainWindow(WMX_CHILDACTIVATED, 1, 0);
+  TellFrameOfActivation(this, active, activated);
 }
 
 void FPREVIEW::UpdateCaption() {
