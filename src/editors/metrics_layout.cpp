@@ -12,17 +12,11 @@
 #include "model/glyph.h"
 #include "model/weightvector.h"
 #include "platform/window.h"
+#include "views/shared_drawing.h"
 
 namespace metrics_layout {
 
-namespace {
-
-int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int32_t Round(double v) {
   const double r = std::ceil(v - 0.5);

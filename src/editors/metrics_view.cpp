@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "views/canvas.h"
+#include "views/shared_drawing.h"
 
 int32_t g_PreviewPointSize = 96;
 
@@ -239,13 +240,18 @@ void WPREVIEW::Relayout() {
   if (rightToLeft_ != 0) flags |= stringflags::kRightToLeft;
   DrawGlyphString(ContextForMode(), canvas, IRectOf(rc), glyphs_.data(), count, font_, flags,
                   dragImageIndex_, positions_.data());
-  positionCount_ = count;
+  MeasureLine();
+}
+
+void WPREVIEW::MeasureLine() {
+  positionCount_ = std::clamp(glyphCount_, 0, kPositionSlots);
+  lineWidth_ = 0;
+  if (positionCount_ <= 0) return;
   const LINEPOS& first = positions_[0];
-  const LINEPOS& last = positions_[size_t(count - 1)];
+  const LINEPOS& last = positions_[size_t(positionCount_ - 1)];
   // Positions are held to 32 bits; their difference may not be.
-  const int64_t width =
-      rightToLeft_ != 0 ? int64_t(first.xEnd) - last.x : int64_t(last.xEnd) - first.x;
-  lineWidth_ = int32_t(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
+  lineWidth_ =
+      rightToLeft_ ? Clamp32(int64_t(first.xEnd) - last.x) : Clamp32(int64_t(last.xEnd) - first.x);
 }
 
 int32_t WPREVIEW::LayoutSecondLine(const char16_t* text, LINEGLYPH* records, int32_t capacity) {

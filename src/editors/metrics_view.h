@@ -186,13 +186,14 @@ class WPREVIEW : public ui::Window {
   // The geometry context for the mode: the view's master and no blend in
   // Metrics and Kerning, master -1 and the blend in Preview.
   GEOMCONTEXT& ContextForMode();
+  // The position count and line width from the positions just measured
+  // (by Relayout, or by a paint).
+  void MeasureLine();
   // metrics_view_paint.cpp
   void OnPaint();
   // Where the lines are drawn: the client area less the band and a
   // two-pixel margin.
   IRECT LineArea() const;
-  // The position count and line width from the positions just measured.
-  void MeasureLine();
   // The kerning handle's x for the current pair, and the edge it is
   // measured from.
   int32_t KerningHandleX(int32_t* edge) const;

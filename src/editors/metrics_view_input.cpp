@@ -22,6 +22,7 @@
 #include "platform/application.h"
 #include "platform/menu.h"
 #include "views/canvas.h"
+#include "views/shared_drawing.h"
 
 namespace metrics_input_detail {
 
@@ -63,10 +64,6 @@ constexpr int32_t kBaselineReach = 3;
 
 bool KeyDown(uint32_t key) {
   return ui::GetKeyState(key) < 0;
-}
-
-int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // A canvas over the view's client area outside the paint message.
@@ -318,16 +315,14 @@ void WPREVIEW::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
     GetScrollInfo(ui::sb::kVert, &v);
     int32_t newH = h.pos;
     if (client.right < lineWidth_)
-      newH = metrics_input_detail::Clamp32(
-          std::clamp<int64_t>(int64_t(h.pos) + lastX_ - x, h.min, h.max));
-    const int32_t newV = metrics_input_detail::Clamp32(
-        std::clamp<int64_t>(int64_t(v.pos) + lastY_ - y, v.min, v.max));
-    const int32_t moveX = metrics_input_detail::Clamp32(int64_t(h.pos) - newH);
-    const int32_t moveY = metrics_input_detail::Clamp32(int64_t(v.pos) - newV);
+      newH = Clamp32(std::clamp<int64_t>(int64_t(h.pos) + lastX_ - x, h.min, h.max));
+    const int32_t newV = Clamp32(std::clamp<int64_t>(int64_t(v.pos) + lastY_ - y, v.min, v.max));
+    const int32_t moveX = Clamp32(int64_t(h.pos) - newH);
+    const int32_t moveY = Clamp32(int64_t(v.pos) - newV);
     if (moveX != 0)
       mapping_->xOffset = metrics_layout::XOffsetForPosition(client.left, client.right, h.max, newH,
                                                              rightToLeft_ != 0);
-    mapping_->yOffset = metrics_input_detail::Clamp32(int64_t(mapping_->yOffset) + moveY);
+    mapping_->yOffset = Clamp32(int64_t(mapping_->yOffset) + moveY);
     if (moveX != 0 || moveY != 0) {
       const ui::Rect below{client.left + 2, client.top + kBandHeight + 1, client.right - 2,
                            client.bottom - 2};
@@ -362,8 +357,8 @@ void WPREVIEW::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
     case metrics_drag::kLeftSidebearing: {
       p.x = x;
       const int64_t moved = int64_t(view.ToFontX(saved_.x)) - view.ToFontX(x);
-      if (saved_.xMin != kMissingBound) p.xMin = metrics_input_detail::Clamp32(saved_.xMin + moved);
-      p.advance = metrics_input_detail::Clamp32(saved_.advance + moved);
+      if (saved_.xMin != kMissingBound) p.xMin = Clamp32(saved_.xMin + moved);
+      p.advance = Clamp32(saved_.advance + moved);
       DrawDragFeedback();
       tell(metrics_input_detail::kUpdateLeftSidebearing);
       break;
@@ -372,8 +367,8 @@ void WPREVIEW::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
       p.xEnd = x;
       const int64_t width = int64_t(view.ToFontX(x)) - view.ToFontX(p.x);
       if (p.rightBearing != kMissingBound)
-        p.rightBearing = metrics_input_detail::Clamp32(p.rightBearing + width - p.advance);
-      p.advance = metrics_input_detail::Clamp32(width);
+        p.rightBearing = Clamp32(p.rightBearing + width - p.advance);
+      p.advance = Clamp32(width);
       DrawDragFeedback();
       tell(metrics_input_detail::kUpdateRightSidebearing);
       break;
@@ -381,40 +376,38 @@ void WPREVIEW::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
     case metrics_drag::kKerning: {
       if (c + 1 >= positionCount_) break;
       LINEPOS& next = positions_[size_t(c) + 1];
-      const int32_t edge = metrics_input_detail::Clamp32(int64_t(x) - dragOffsetX_);
+      const int32_t edge = Clamp32(int64_t(x) - dragOffsetX_);
       if (rightToLeft_) {
         next.xEnd = edge;
-        p.xAdjustment =
-            metrics_input_detail::Clamp32(int64_t(view.ToFontX(p.x)) - view.ToFontX(edge));
+        p.xAdjustment = Clamp32(int64_t(view.ToFontX(p.x)) - view.ToFontX(edge));
       } else {
         next.x = edge;
-        p.xAdjustment =
-            metrics_input_detail::Clamp32(int64_t(view.ToFontX(edge)) - view.ToFontX(p.xEnd));
+        p.xAdjustment = Clamp32(int64_t(view.ToFontX(edge)) - view.ToFontX(p.xEnd));
       }
       DrawDragFeedback();
       tell(metrics_input_detail::kUpdateKerning);
       break;
     }
     case metrics_drag::kGlyphAcross: {
-      const int32_t moved = metrics_input_detail::Clamp32(int64_t(x) - dragOffsetX_ - saved_.x);
-      const int32_t step = metrics_input_detail::Clamp32(int64_t(moved) - dx_);
+      const int32_t moved = Clamp32(int64_t(x) - dragOffsetX_ - saved_.x);
+      const int32_t step = Clamp32(int64_t(moved) - dx_);
       dx_ = moved;
       const int32_t units = view.xScale != 0 ? metrics_layout::Round(step / view.xScale) : 0;
       if (flags & ui::mk::kRButton) {
         // The right button held as well: the advance grows with the move.
-        p.xMin = metrics_input_detail::Clamp32(int64_t(p.xMin) + units);
-        p.advance = metrics_input_detail::Clamp32(int64_t(p.advance) + units);
-        p.xEnd = metrics_input_detail::Clamp32(int64_t(p.xEnd) + step);
+        p.xMin = Clamp32(int64_t(p.xMin) + units);
+        p.advance = Clamp32(int64_t(p.advance) + units);
+        p.xEnd = Clamp32(int64_t(p.xEnd) + step);
       } else {
-        p.xMin = metrics_input_detail::Clamp32(int64_t(p.xMin) + units);
+        p.xMin = Clamp32(int64_t(p.xMin) + units);
         if (p.rightBearing != kMissingBound)
-          p.rightBearing = metrics_input_detail::Clamp32(int64_t(p.rightBearing) - units);
+          p.rightBearing = Clamp32(int64_t(p.rightBearing) - units);
       }
       DrawDragFeedback();
       break;
     }
     case metrics_drag::kGlyphUpDown:
-      dy_ = metrics_input_detail::Clamp32(int64_t(y) - startY_);
+      dy_ = Clamp32(int64_t(y) - startY_);
       DrawDragFeedback();
       break;
     default:
@@ -449,22 +442,19 @@ void WPREVIEW::OnLButtonUp(uint32_t flags, int32_t, int32_t) {
   ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(p.glyph), 0);
   switch (state) {
     case metrics_drag::kLeftSidebearing:
-      metrics_edits::MoveLeftEdge(
-          glyph, masters,
-          metrics_input_detail::Clamp32(int64_t(view.ToFontX(saved_.x)) - view.ToFontX(p.x)));
+      metrics_edits::MoveLeftEdge(glyph, masters,
+                                  Clamp32(int64_t(view.ToFontX(saved_.x)) - view.ToFontX(p.x)));
       break;
     case metrics_drag::kRightSidebearing:
-      metrics_edits::GrowAdvanceWidth(
-          glyph, masters, metrics_input_detail::Clamp32(int64_t(p.advance) - saved_.advance));
+      metrics_edits::GrowAdvanceWidth(glyph, masters, Clamp32(int64_t(p.advance) - saved_.advance));
       break;
     case metrics_drag::kKerning:
       metrics_edits::SetPairKerning(font_, glyph, positions_[size_t(c) + 1].glyph, p.xAdjustment,
                                     masters);
       break;
     case metrics_drag::kGlyphAcross:
-      metrics_edits::MoveAcross(glyph, masters,
-                                metrics_input_detail::Clamp32(int64_t(p.xMin) - saved_.xMin),
-                                metrics_input_detail::Clamp32(int64_t(p.advance) - saved_.advance));
+      metrics_edits::MoveAcross(glyph, masters, Clamp32(int64_t(p.xMin) - saved_.xMin),
+                                Clamp32(int64_t(p.advance) - saved_.advance));
       break;
     case metrics_drag::kGlyphUpDown:
       metrics_edits::MoveUpDown(glyph, masters,
@@ -592,8 +582,8 @@ void WPREVIEW::OnVScroll(uint32_t code, int32_t position) {
   GetScrollInfo(ui::sb::kVert, &info);
   const int32_t now = metrics_layout::ScrollPosition(code, info.pos, position, info.min, info.max);
   if (now == info.pos) return;
-  const int32_t moved = metrics_input_detail::Clamp32(int64_t(info.pos) - now);
-  mapping_->yOffset = metrics_input_detail::Clamp32(int64_t(mapping_->yOffset) + moved);
+  const int32_t moved = Clamp32(int64_t(info.pos) - now);
+  mapping_->yOffset = Clamp32(int64_t(mapping_->yOffset) + moved);
   const ui::Rect client = GetClientRect();
   const ui::Rect below{client.left + 2, client.top + kBandHeight + 1, client.right - 2,
                        client.bottom - 2};

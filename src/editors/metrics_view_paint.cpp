@@ -21,6 +21,7 @@
 #include "views/canvas.h"
 #include "views/draw_resources.h"
 #include "views/glyph_painter.h"
+#include "views/shared_drawing.h"
 
 namespace metrics_paint_detail {
 
@@ -66,10 +67,6 @@ const gfx::Brush* Brush(int n) {
 }
 gfx::Bitmap* Strip() {
   return g_DrawResources ? g_DrawResources->Bitmap(kHandleStrip) : nullptr;
-}
-
-int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 IRECT Ordered(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
@@ -131,16 +128,6 @@ IRECT WPREVIEW::LineArea() const {
   return r;
 }
 
-void WPREVIEW::MeasureLine() {
-  positionCount_ = std::clamp(glyphCount_, 0, kPositionSlots);
-  lineWidth_ = 0;
-  if (positionCount_ <= 0) return;
-  const LINEPOS& first = positions_[0];
-  const LINEPOS& last = positions_[size_t(positionCount_ - 1)];
-  lineWidth_ = rightToLeft_ ? metrics_paint_detail::Clamp32(int64_t(first.xEnd) - last.x)
-                            : metrics_paint_detail::Clamp32(int64_t(last.xEnd) - first.x);
-}
-
 void WPREVIEW::OnPaint() {
   WINDOW_PAINT paint(this, WINDOW_PAINT::kBuffered);
   if (!paint) return;
@@ -178,7 +165,7 @@ void WPREVIEW::OnPaint() {
       const int32_t shift =
           int32_t(double(metrics_paint_detail::UnitsPerEm(*font_)) * -mapping_->yScale);
       const int32_t savedY = mapping_->yOffset;
-      mapping_->yOffset = metrics_paint_detail::Clamp32(int64_t(savedY) + shift);
+      mapping_->yOffset = Clamp32(int64_t(savedY) + shift);
       if (showBaseline) {
         canvas.SelectPen(metrics_paint_detail::Pen(metrics_paint_detail::kLightGreyPen));
         canvas.HLine(0, r, mapping_->yOffset);
@@ -324,8 +311,7 @@ void WPREVIEW::DrawSidebearingHandles(CANVAS& canvas, int flags) {
   // The leading edge of a line's first glyph has no handle: that edge is
   // where the line starts, not a sidebearing the designer can move.
   if ((flags & 1) && (rightToLeft_ || c > 0)) {
-    if (!(flags & 4))
-      canvas.VLine(metrics_paint_detail::Clamp32(y), metrics_paint_detail::Clamp32(tip), p.x);
+    if (!(flags & 4)) canvas.VLine(Clamp32(y), Clamp32(tip), p.x);
     metrics_paint_detail::BlitStripCell(
         canvas, int64_t(p.x) - metrics_paint_detail::kHandleWidth / 2,
         tip - metrics_paint_detail::kHandleHeight / 2, metrics_paint_detail::kHandleWidth,
@@ -335,8 +321,7 @@ void WPREVIEW::DrawSidebearingHandles(CANVAS& canvas, int flags) {
       metrics_paint_detail::XorNumber(canvas, int64_t(p.x) - 2, tip - 16, p.xMin, 1);
   }
   if ((flags & 2) && (!rightToLeft_ || c > 0)) {
-    if (!(flags & 8))
-      canvas.VLine(metrics_paint_detail::Clamp32(y), metrics_paint_detail::Clamp32(tip), p.xEnd);
+    if (!(flags & 8)) canvas.VLine(Clamp32(y), Clamp32(tip), p.xEnd);
     metrics_paint_detail::BlitStripCell(
         canvas, int64_t(p.xEnd) - metrics_paint_detail::kHandleWidth / 2,
         tip - metrics_paint_detail::kHandleHeight / 2, metrics_paint_detail::kHandleWidth,
@@ -354,7 +339,7 @@ int32_t WPREVIEW::KerningHandleX(int32_t* edge) const {
   const int64_t k = metrics_layout::Round(double(p.xAdjustment) * mapping_->xScale);
   const int32_t o = rightToLeft_ ? p.x : p.xEnd;
   if (edge != nullptr) *edge = o;
-  return metrics_paint_detail::Clamp32(rightToLeft_ ? int64_t(o) - k : int64_t(o) + k);
+  return Clamp32(rightToLeft_ ? int64_t(o) - k : int64_t(o) + k);
 }
 
 void WPREVIEW::DrawKerningHandle(CANVAS& canvas, int flags) {
@@ -377,13 +362,10 @@ void WPREVIEW::DrawKerningHandle(CANVAS& canvas, int flags) {
 
   if (!(flags & 4)) {
     if (flags & 16) {
-      canvas.DottedVLine(client.top + kBandHeight, metrics_paint_detail::Clamp32(y), o,
-                         gfx::rop::kPatInvert);
-      if (m != o)
-        canvas.DottedVLine(client.top + kBandHeight, metrics_paint_detail::Clamp32(y), m,
-                           gfx::rop::kPatInvert);
+      canvas.DottedVLine(client.top + kBandHeight, Clamp32(y), o, gfx::rop::kPatInvert);
+      if (m != o) canvas.DottedVLine(client.top + kBandHeight, Clamp32(y), m, gfx::rop::kPatInvert);
     }
-    canvas.VLine(metrics_paint_detail::Clamp32(y), metrics_paint_detail::Clamp32(tip), m);
+    canvas.VLine(Clamp32(y), Clamp32(tip), m);
     metrics_paint_detail::BlitStripCell(canvas, int64_t(m) - metrics_paint_detail::kHandleWidth / 2,
                                         tip - metrics_paint_detail::kHandleHeight / 2,
                                         metrics_paint_detail::kHandleWidth,
@@ -482,8 +464,7 @@ void WPREVIEW::DrawDragImage(CANVAS& canvas, int32_t position) {
   // The glyph's black pixels invert the screen, its white ones leave it.
   dc->SetTextColor(gfx::Rgb(0, 0, 0));
   dc->SetBkColor(gfx::Rgb(255, 255, 255));
-  canvas.BlitBitmap(dragImage_.get(), metrics_paint_detail::Clamp32(x),
-                    metrics_paint_detail::Clamp32(y), dragImage_->width(), dragImage_->height(), 0,
-                    0, gfx::rop::kDSxn);
+  canvas.BlitBitmap(dragImage_.get(), Clamp32(x), Clamp32(y), dragImage_->width(),
+                    dragImage_->height(), 0, 0, gfx::rop::kDSxn);
   canvas.RestoreDC();
 }
