@@ -51,9 +51,6 @@ constexpr uint32_t kKerningDialogCommand = 33125;
 constexpr uint32_t kPrintCommand = 57607;
 constexpr uint32_t kPrintToolCommand = 33102;
 constexpr uint32_t kCancelCommand = 40500;
-// Metrics files, automatic metrics and kerning, Reset Kerning and the
-// expansion of class kerning: not offered by this window yet.
-constexpr uint32_t kLaterCommands[] = {33100, 33101, 33103, 33104, 33105, 33106, 33553};
 // The kerning classes of the view's context menu, and the system macros of
 // its Macro submenu.
 constexpr uint32_t kFirstClassCommand = 6000;
@@ -643,8 +640,8 @@ void FPREVIEW::RegisterCommands() {
   });
   OnCommand(mfd::kCancelCommand, [] {});
 
-  for (uint32_t id : mfd::kLaterCommands)
-    OnUpdateUI(id, [](ui::CommandUI& ui) { ui.Enable(false); });
+  RegisterFileCommands();
+  RegisterAutoCommands();
 
   OnCommandRange(mfd::kFirstClassCommand, mfd::kLastClassCommand, [](uint32_t id) {
     ui::SendToMainWindow(WMX_UICOMMAND, mfd::kCommandShowClass,

@@ -10,11 +10,11 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "appkit/document_windows.h"
+#include "editors/auto_metrics.h"
 #include "editors/metrics_bar.h"
 #include "editors/metrics_view.h"
 #include "framework/kiv_mdi_child.h"
@@ -63,10 +63,9 @@ class FPREVIEW : public CKIVMDIChildWnd, public ui::RuntimeObject, public METRIC
   DPREVIEWMACRO& macroBar() { return macroBar_; }
   ui::ToolBar* toolBar() const { return toolBar_.get(); }
   int quickSaved() const { return quickSaved_; }
-  void setQuickSaved(int on) {
-    quickSaved_ = on;
-    if (on != 0) quickSaveTime_ = std::time(nullptr);
-  }
+  // On: the quick-save time becomes the platform's wall clock now.
+  void setQuickSaved(int on);
+  int64_t quickSaveTime() const { return quickSaveTime_; }
 
   // 8-bit text, each byte a character.
   void SetText(const char* text);
@@ -100,6 +99,28 @@ class FPREVIEW : public CKIVMDIChildWnd, public ui::RuntimeObject, public METRIC
   // was nothing to do.
   bool UndoCurrent(bool redo);
 
+  // ---- metrics files and the quick-save snapshot (metrics_frame_files.cpp) ----
+  void OnMetricsOpen();
+  void OnMetricsSave();
+  void OnQuickSave();
+  void OnQuickOpen();
+  // The warning before an operation that may lose metrics or kerning:
+  // true to go on ("Continue", or "Quick Save && Continue" after the quick
+  // save), false to leave the font as it is.
+  bool ConfirmDangerousOperation();
+  // ---- end metrics files ----
+
+  // ---- automatic metrics and kerning, Reset Kerning (metrics_frame_auto.cpp) ----
+  void OnAutoMetrics();
+  void OnResetKerning();
+  void OnExpandClassKerning();
+  // Sidebearings of the glyph at position i, behind its undo point.
+  void AutoSpacePosition(int32_t i, const AUTOSPACEPARAMS& params);
+  // Kerning of the pair at positions i and i + 1, behind the left glyph's
+  // undo point.
+  void AutoKernPosition(int32_t i, const AUTOKERNPARAMS& params);
+  // ---- end automatic metrics ----
+
   // METRICS_WINDOW_HOOKS: the text in the escaped form (characters above
   // 255 as "\hhhh"), and a new 8-bit text for the window and its text box.
   std::string Text() override;
@@ -125,6 +146,8 @@ class FPREVIEW : public CKIVMDIChildWnd, public ui::RuntimeObject, public METRIC
   ui::LRESULT OnDrop(intptr_t kind);
   ui::LRESULT OnCommandHelp(ui::WPARAM wParam, ui::LPARAM lParam);
   void RegisterCommands();
+  void RegisterFileCommands();  // metrics_frame_files.cpp
+  void RegisterAutoCommands();  // metrics_frame_auto.cpp
   void ShowBarItem(int id, bool show);
   // The position and its glyph when a position is current and its glyph
   // exists; null otherwise.
@@ -136,7 +159,12 @@ class FPREVIEW : public CKIVMDIChildWnd, public ui::RuntimeObject, public METRIC
   DPREVIEW bar_;
   DPREVIEWMACRO macroBar_;
   int quickSaved_ = 0;
-  std::time_t quickSaveTime_ = 0;
+  int64_t quickSaveTime_ = 0;
+  // ---- quick-save state (metrics_frame_files.cpp) ----
+  // A digest of the bytes this window's last Quick Save wrote, so that a
+  // Quick Open never applies a snapshot another window or font wrote since.
+  std::string quickSaveDigest_;
+  // ---- end quick-save state ----
   ui::Window* dropSource_ = nullptr;
   int32_t fontIndex_ = -1;
   int helpForwarding_ = 0;
