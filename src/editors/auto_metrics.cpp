@@ -1,5 +1,8 @@
 #include "editors/auto_metrics.h"
 
+#include "model/font.h"
+#include "model/glyph.h"
+
 SPACINGPARAMS AUTOSPACEPARAMS::Spacing() const {
   SPACINGPARAMS p;
   p.leftSpace = left;
@@ -16,4 +19,23 @@ KERNPARAMS AUTOKERNPARAMS::Kerning() const {
   p.allowPositive = allowPositive;
   p.minValue = minimumValue;
   return p;
+}
+
+int AutoSpaceGlyph(FONT* font, int32_t glyph, const AUTOSPACEPARAMS& params, int32_t master) {
+  GLYPH* g = font ? font->GetGlyph(glyph) : nullptr;
+  if (!g) return 0;
+  GLYPHRENDERER renderer;
+  renderer.glyph = g;
+  renderer.masters = g->Masters();
+  return renderer.AutoSpace(params.Spacing(), master, &font->glyphs);
+}
+
+int AutoKernPair(FONT* font, int32_t left, int32_t right, const AUTOKERNPARAMS& params,
+                 int32_t master) {
+  GLYPH* g = font ? font->GetGlyph(left) : nullptr;
+  if (!g) return 0;
+  GLYPHRENDERER renderer;
+  renderer.glyph = g;
+  renderer.masters = g->Masters();
+  return AutoMetricsGlyph(renderer, right, params.Kerning(), master, &font->glyphs);
 }

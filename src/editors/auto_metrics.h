@@ -37,3 +37,15 @@ struct AUTOKERNPARAMS {
 
   KERNPARAMS Kerning() const;
 };
+
+class FONT;
+
+// New sidebearings for master `master` of the font's glyph (the renderer's
+// AutoSpace); 1 when it changed the glyph or the glyph has no outline, 0
+// otherwise and for a glyph the font lacks. Takes no undo point.
+int AutoSpaceGlyph(FONT* font, int32_t glyph, const AUTOSPACEPARAMS& params, int32_t master);
+// The kerning of the pair (left, right) in master `master` (AutoMetricsGlyph);
+// 1 when the pair got its value, 0 otherwise and when the font lacks the left
+// glyph. Takes no undo point.
+int AutoKernPair(FONT* font, int32_t left, int32_t right, const AUTOKERNPARAMS& params,
+                 int32_t master);
