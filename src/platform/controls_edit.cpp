@@ -269,7 +269,11 @@ size_t Edit::VisibleFrom(const Line& line, int32_t x, bool after) const {
     return p;
   };
   size_t low = line.start, high = end;
-  if (PointOf(end).x <= x) return end;
+  // The end of a wrapped line is where the next one starts: its x is
+  // measured along this line.
+  const int32_t endX =
+      end > line.start ? PointOf(line.start).x + Extent(line.start, end) : PointOf(end).x;
+  if (endX <= x) return end;
   if (PointOf(line.start).x > x) return line.start;
   // Invariant: x at low <= x < x at high.
   while (high - low > 1) {
@@ -725,7 +729,9 @@ void Edit::Paint() {
     const size_t a = std::max(selStart, from);
     const size_t b = std::min(selEnd, to);
     if (showSelection && a < b) {
-      const int32_t x0 = PointOf(a).x, x1 = PointOf(b).x;
+      const int32_t x0 = PointOf(a).x;
+      // b may be the start of the next wrapped line: measured along this one.
+      const int32_t x1 = b > a ? x0 + Extent(a, b) : x0;
       dc->FillRect(Rect{x0, at.y, x1, at.y + lh}, highlight.get());
       dc->SetTextColor(GetSysColor(color::kHighlightText));
       DrawRun(dc, a, b, at.y);

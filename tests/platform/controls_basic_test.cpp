@@ -1848,6 +1848,40 @@ TEST_F(UpDownTest, ForgetsADestroyedBuddy) {
   EXPECT_EQ(spin->GetPos(), 6);
 }
 
+// Every displayed line of a wrapped edit is painted, not only the last:
+// a wrapped line ends where the next one starts, and its end is measured
+// along its own line.
+TEST_F(BasicControlsTest, WrappedEditPaintsEveryLine) {
+  std::string words;
+  for (int i = 0; i < 12; ++i)
+    words += "word" + std::to_string(i) + " ";
+  for (uint32_t readOnly : {0u, es::kReadOnly}) {
+    SCOPED_TRACE(readOnly);
+    ui::Edit* e = MakeEdit(words, es::kMultiLine | readOnly, Rect{10, 10, 160, 110}, 7);
+    ASSERT_NE(e, nullptr);
+    ASSERT_GE(e->LineCount(), 3);
+    testing_::RunUntilIdle();
+    const std::unique_ptr<gfx::Bitmap> image = testing_::PresentedImage(&host);
+    ASSERT_NE(image, nullptr);
+    const Rect frame = host.GetWindowRect();
+    const int32_t lineHeight = e->PosFromChar(e->LineIndex(1)).y - e->PosFromChar(0).y;
+    ASSERT_GT(lineHeight, 0);
+    for (int line = 0; line < e->LineCount(); ++line) {
+      SCOPED_TRACE(line);
+      const gfx::Point at = e->ClientToScreen(e->PosFromChar(e->LineIndex(line)));
+      if (at.y + lineHeight > e->ClientToScreen(e->GetClientRect()).bottom) break;
+      int dark = 0;
+      for (int32_t y = at.y; y < at.y + lineHeight; ++y)
+        for (int32_t x = at.x; x < at.x + 140; ++x) {
+          const gfx::Color c = image->GetPixel(x - frame.left, y - frame.top);
+          if ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 200) ++dark;
+        }
+      EXPECT_GT(dark, 10);
+    }
+    e->Destroy();
+  }
+}
+
 TEST_F(BasicControlsTest, MultiLineEditWithoutSidewaysScrollingWrapsItsLines) {
   std::string words;
   for (int i = 0; i < 40; ++i)
