@@ -35,20 +35,17 @@ const std::initializer_list<const char*> kMmmMetricsItems = {"Do nothing",
 const std::initializer_list<const char*> kMmmKerningItems = {
     "Do nothing", "Completely replace kerning data in current font", ""};
 
-//   1228  read-only multi-line edit  the file's statistics
 //   1235  drop-down list             metrics
 //   1301  edit                       allowed difference, percent
 //   1236  drop-down list             kerning
 //   1237  drop-down list             other font data
+//   1228  read-only multi-line edit  the file's statistics
 ui::DialogTemplate ImportTemplate() {
   ui::DialogTemplate t;
   t.caption = "Import Metrics File";
   t.style = kDialogStyle;
   t.units = {0, 0, 300, 160};
   t.items = {
-      dlgitem::EditBox(
-          DAFM::kResults, {7, 7, 286, 52},
-          ui::es::kMultiLine | ui::es::kReadOnly | ui::es::kAutoVScroll | ws::kVScroll),
       dlgitem::Label("Metrics:", -1, {7, 68, 60, 8}),
       dlgitem::ComboBox(DAFM::kMetricsList, {72, 66, 221, 100}, kList | ws::kGroup),
       dlgitem::Label("Allowed difference (%):", -1, {72, 85, 90, 8}),
@@ -58,6 +55,11 @@ ui::DialogTemplate ImportTemplate() {
       dlgitem::ComboBox(DAFM::kKerningList, {72, 101, 221, 100}, kList),
       dlgitem::Label("Other data:", -1, {7, 121, 60, 8}),
       dlgitem::ComboBox(DAFM::kOtherList, {72, 119, 221, 100}, kList),
+      // Shown at the top but last in the tab order: the focus starts on the
+      // first choice. No sideways scrolling: the text wraps.
+      dlgitem::Control(ui::control_class::kEdit, "", DAFM::kResults, {7, 7, 286, 52},
+                       ui::es::kMultiLine | ui::es::kReadOnly | ui::es::kAutoVScroll |
+                           ws::kVScroll | ws::kBorder | ws::kTabStop | ws::kVisible),
       dlgitem::DefPushButton("OK", ui::dlgid::kOk, {187, 140, 50, 14}, ws::kGroup),
       dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {243, 140, 50, 14}),
   };
@@ -157,7 +159,11 @@ bool DAFM::OnInitDialog() {
   mfdd::Fill(this, kMetricsList, mfdd::kAfmMetricsItems);
   mfdd::Fill(this, kKerningList, mfdd::kAfmKerningItems);
   mfdd::Fill(this, kOtherList, mfdd::kOtherItems);
-  return CenteredDialogInit(this);
+  CenteredDialogInit(this);
+  // The statistics are read from their first line.
+  SendDlgItemMessage(kResults, ui::em::kSetSel, 0, 0);
+  SendDlgItemMessage(kResults, ui::em::kScrollCaret);
+  return true;
 }
 
 void DAFM::DoDataExchange(ui::DataExchange* dx) {
