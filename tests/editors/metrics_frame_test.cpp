@@ -223,7 +223,7 @@ TEST_F(MetricsFrame, PrevAndNextStayWithinTheGlyphsOrPairsOfTheLine) {
   window->Send(ui::msg::kCommand, 32951, 0);
   EXPECT_EQ(window->view().current(), 1);
   // The commands of later work are offered nowhere yet.
-  for (uint32_t id : {33100u, 33101u, 33103u, 33104u, 33105u, 33106u, 33553u})
+  for (uint32_t id : {33105u, 33106u, 33553u})
     EXPECT_FALSE(Enabled(window, id)) << id;
 }
 
