@@ -725,13 +725,16 @@ TEST_F(FrameCase, NewMetricsWindowOpensOnTheCurrentFontWithTheActiveWindowsText)
   EXPECT_EQ(second->bar().GetDlgItemText(DPREVIEW::kTextBox), "AV/slash");
 
   // Its toolbar follows its state: in Preview mode Prev and Next are off,
-  // and so are the commands of later work; Right to left is on.
+  // and so are Quick Save and Quick Open; Open Metrics and Right to left
+  // are on.
   frame.OnIdleUpdateCmdUI();
   ASSERT_NE(second->toolBar(), nullptr);
   ui::ToolBarCtrl* buttons = second->toolBar()->GetToolBarCtrl();
   EXPECT_FALSE(buttons->IsButtonEnabled(32863));
   EXPECT_FALSE(buttons->IsButtonEnabled(32864));
-  EXPECT_FALSE(buttons->IsButtonEnabled(33100));
+  EXPECT_TRUE(buttons->IsButtonEnabled(33100));
+  EXPECT_FALSE(buttons->IsButtonEnabled(33103));
+  EXPECT_FALSE(buttons->IsButtonEnabled(33104));
   EXPECT_TRUE(buttons->IsButtonEnabled(33363));
 
   // The frame's commands go to the active metrics window.
