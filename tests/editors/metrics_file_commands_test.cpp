@@ -540,6 +540,55 @@ TEST_F(MetricsFileCommandsTest, MultipleMasterFileOfAnotherMasterCountChangesNot
   EXPECT_EQ(requests_.back().filters[1].text, "MM Font Metrics (*.mmm)");
 }
 
+TEST_F(MetricsFileCommandsTest, MultipleMasterSnapshotAndImport) {
+  FPREVIEW* window = OpenIn(metricsframetest::SpacingFont("Masters", 2));
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  GLYPH* a = font->GetGlyph(kA);
+  Run(window, kQuickSave);
+  ASSERT_TRUE(fs::exists(Snapshot(true)));
+  EXPECT_FALSE(fs::exists(Snapshot(false)));
+  a->SetWidth(0, 610);
+  a->SetWidth(1, 630);
+  {
+    Script script({AnswerQuickOpen(true)});
+    Run(window, kQuickOpen);
+  }
+  EXPECT_EQ(a->Width(0), 500);
+  EXPECT_EQ(a->Width(1), 500);
+  EXPECT_EQ(font->modified, 1);
+  EXPECT_FALSE(fs::exists(Previous(true)));
+  {
+    Script script({AnswerQuickOpen(true)});
+    Run(window, kQuickOpen);
+  }
+  EXPECT_EQ(a->Width(0), 610);
+  EXPECT_EQ(a->Width(1), 630);
+
+  // Open Metrics of a .mmm file of the same master count: what the dialog
+  // chose, without a warning.
+  const std::string mmm = (dir_ / "same.mmm").string();
+  auto same = metricsframetest::SpacingFont("Same", 2);
+  same->GetGlyph(kA)->SetWidth(1, 555);
+  ASSERT_EQ(same->WriteMMM(mmm.c_str(), 0), 0);
+  font->modified = 0;
+  answerPath_ = mmm;
+  {
+    Script script({[] {
+                     DMMM* d = Active<DMMM>();
+                     ASSERT_NE(d, nullptr);
+                     dynamic_cast<ui::ComboBox*>(d->GetDlgItem(DMMM::kMetricsList))->SetCurSel(1);
+                     d->OnOK();
+                   },
+                   AnswerWarning(ui::dlgid::kCancel)});
+    Run(window, kOpenMetrics);
+  }
+  EXPECT_EQ(warnings_, 0);
+  EXPECT_EQ(a->Width(1), 555);
+  EXPECT_EQ(font->modified, 1);
+  EXPECT_TRUE(messages_.empty());
+}
+
 TEST_F(MetricsFileCommandsTest, SaveMetricsWritesEachForm) {
   // A PFM file names its characters through the encoding list.
   fixtures::T1ProgramFolderScope data;
