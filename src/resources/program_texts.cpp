@@ -249,9 +249,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {20001, "It happened %s ago."},
     // The metrics window's import: what the metrics file holds.
     {20003,
-     "Import of metrics file %s was successful. It contains metrics for %i glyphs %i of which exist "
-     "in the current font. Overall metrics compatibility is %.2f%%. Average width difference is %i. "
-     "Metrics file includes %i kerning pairs, %i of which are new."},
+     "Import of metrics file %s was successful. It contains metrics for %i glyphs %i of which "
+     "exist in the current font. Overall metrics compatibility is %.2f%%. Average width "
+     "difference is %i. Metrics file includes %i kerning pairs, %i of which are new."},
     // A font without font, full and family names, where a list names the
     // open fonts.
     {20006, "<problem with this font>"},
@@ -641,7 +641,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59581, "%i seconds"},
     // The metrics window's metrics files: the filters of one master, of
     // several masters when saving.
-    {59582, "All Metrics Files|*.afm;*.pfm|Adobe Font Metrics (*.afm)|*.afm|Printer Font Metrics (*.pfm)|*.pfm||"},
+    {59582,
+     "All Metrics Files|*.afm;*.pfm|Adobe Font Metrics (*.afm)|*.afm|Printer Font Metrics "
+     "(*.pfm)|*.pfm||"},
     {59583,
      "All Metrics Files|*.mmm;*.amm;*.afm;*.pfm|Adobe Multiple Master Metrics (*.mmm)|*.mmm|Adobe "
      "Multiple Font Metrics (*.amm)|*.amm|Adobe Font Metrics (*.afm)|*.afm|Printer Font Metrics "
