@@ -541,6 +541,12 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
      "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
      "(*.otf)|*.otf||"},
+    // The progress of the metrics window's whole-font automatic metrics and
+    // of its kerning list runs: text, then title.
+    {59500, "Generating metrics..."},
+    {59501, "Autometrics"},
+    {59502, "Generating kerning..."},
+    {59503, "Autokerning"},
     // The glyph window's prompt when its tool names none.
     {59504,
      "Use mouse to manipulate objects, press right mouse button to open popup menu or press F1 "
