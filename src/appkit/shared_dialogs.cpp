@@ -1,9 +1,13 @@
 #include "appkit/shared_dialogs.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "appkit/app_dialogs.h"
 #include "platform/controls_basic.h"
 #include "platform/data_exchange.h"
 #include "registry/font_registry.h"
+#include "resources/resources.h"
 
 namespace {
 
@@ -17,6 +21,9 @@ constexpr int kCloseFontNameText = 1481;
 constexpr int kCloseQuestion = 1526;
 constexpr int kUpmDropInstructionsBox = 1759;
 constexpr int kUpmDoNotShowBox = 1760;
+constexpr int kMetricsWarningSaveLine = 1903;
+// "Howewer, you can save ... in the metrics file %s."
+constexpr int32_t kMetricsWarningSaveText = 59596;
 
 constexpr uint32_t kPromptStyle =
     ws::kPopup | ws::kCaption | ws::kSysMenu | ui::ds::kModalFrame | ui::ds::kSetFont;
@@ -60,7 +67,7 @@ DialogTemplate MetricsWarningTemplate() {
                      -1, {36, 8, 275, 26}),
       dlgitem::Label("Howewer, you can save the current metrics and kerning information in the "
                      "metrics file ~SAVE.AFM in the program directory.",
-                     -1, {36, 39, 275, 18}),
+                     kMetricsWarningSaveLine, {36, 39, 275, 18}),
       dlgitem::Label("To undo the current operation later you should open this metrics file using "
                      "the Quick Open button on the toolbar of the \nMetrics window.",
                      -1, {36, 62, 275, 26}),
@@ -158,7 +165,14 @@ DWARNING::DWARNING(ui::Window* parent) : ui::Dialog(app_dialog::kMetricsWarning,
 }
 
 bool DWARNING::OnInitDialog() {
-  return CenteredDialogInit(this);
+  CenteredDialogInit(this);
+  if (!quickSavePath.empty()) {
+    const std::string format = res::LoadTextOr(kMetricsWarningSaveText, "%s");
+    std::vector<char> text(format.size() + quickSavePath.size() + 1);
+    std::snprintf(text.data(), text.size(), format.c_str(), quickSavePath.c_str());
+    SetDlgItemText(kMetricsWarningSaveLine, text.data());
+  }
+  return true;
 }
 
 bool DWARNING::OnCommand(int commandId, int code, ui::Window*) {

@@ -47,6 +47,10 @@ class DWARNING : public ui::Dialog {
  public:
   explicit DWARNING(ui::Window* parent);
 
+  // The snapshot file the quick save writes, named in the second line;
+  // empty keeps the line's general wording.
+  std::string quickSavePath;
+
   bool OnInitDialog() override;
   bool OnCommand(int commandId, int code, ui::Window* control) override;
 };

@@ -41,7 +41,7 @@ constexpr int32_t kPositionIconId = 264;
 constexpr int32_t kThicknessIconId = 265;
 constexpr int32_t kMacroIconId = 426;
 // "The sample texts could not be written to %s; the list stays as it was."
-constexpr int32_t kCannotWriteText = 59579;
+constexpr int32_t kCannotWriteText = 59576;
 // The most sample texts the list takes from its file.
 constexpr int kMaxSamples = 10000;
 // The "..." button's right edge never lies left of this.

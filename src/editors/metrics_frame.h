@@ -102,7 +102,8 @@ class FPREVIEW : public CKIVMDIChildWnd, public ui::RuntimeObject, public METRIC
   // ---- metrics files and the quick-save snapshot (metrics_frame_files.cpp) ----
   void OnMetricsOpen();
   void OnMetricsSave();
-  void OnQuickSave();
+  // True when the snapshot was written (a failure is reported).
+  bool OnQuickSave();
   void OnQuickOpen();
   // The warning before an operation that may lose metrics or kerning:
   // true to go on ("Continue", or "Quick Save && Continue" after the quick

@@ -137,6 +137,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {1088, "Adjust metrics (%.4x) by %d %s%s"},
     {1089, "Adjust metrics"},
     {1090, "Adjust metrics and kerning"},
+    // The metrics window: a Multiple Master metrics file it cannot read.
+    {1508,
+     "Multiple Master Metrics file cannot be opened.\nPossible reason: number of masters in the "
+     "font and in MMM file is not equal."},
     // Saving fonts: a read-only target.
     {1511,
      "You are trying to write over the read-only file. Please, change file attributes or change "
@@ -241,6 +245,13 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {16907, "Copy Tool\nCopy"},
     {16908, "Paste Tool\nPaste"},
     {16909, "Clear Tool\nClear"},
+    // The metrics window's Quick Open: the snapshot's age.
+    {20001, "It happened %s ago."},
+    // The metrics window's import: what the metrics file holds.
+    {20003,
+     "Import of metrics file %s was successful. It contains metrics for %i glyphs %i of which exist "
+     "in the current font. Overall metrics compatibility is %.2f%%. Average width difference is %i. "
+     "Metrics file includes %i kerning pairs, %i of which are new."},
     // A font without font, full and family names, where a list names the
     // open fonts.
     {20006, "<problem with this font>"},
@@ -542,7 +553,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
      "(*.otf)|*.otf||"},
     // The progress of the metrics window's whole-font automatic metrics and
-    // of its kerning list runs: text, then title.
+    // of its kerning runs (kerning lists, the pairs a metrics import
+    // marked): text, then title.
     {59500, "Generating metrics..."},
     {59501, "Autometrics"},
     {59502, "Generating kerning..."},
@@ -623,10 +635,21 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "outlines and links."},
     // The first row of the reencode dialog's list of encodings: the font's own.
     {59573, "Imported"},
+    // The metrics window's sample texts could not be saved.
+    {59576, "The sample texts could not be written to %s. The list stays as it was."},
     // The Preview Options dialog's Open: its filter.
     {59578, "Sample text files (*.txt)|*.txt||"},
-    // The metrics window's sample texts could not be saved.
-    {59579, "The sample texts could not be written to %s. The list stays as it was."},
+    // The metrics window's Quick Open: how long ago the snapshot was made.
+    {59579, "%i hours and "},
+    {59580, "%i munutes"},
+    {59581, "%i seconds"},
+    // The metrics window's metrics files: the filters of one master, of
+    // several masters when saving.
+    {59582, "All Metrics Files|*.afm;*.pfm|Adobe Font Metrics (*.afm)|*.afm|Printer Font Metrics (*.pfm)|*.pfm||"},
+    {59583,
+     "All Metrics Files|*.mmm;*.amm;*.afm;*.pfm|Adobe Multiple Master Metrics (*.mmm)|*.mmm|Adobe "
+     "Multiple Font Metrics (*.amm)|*.amm|Adobe Font Metrics (*.afm)|*.afm|Printer Font Metrics "
+     "(*.pfm)|*.pfm||"},
     // Applying one transformation to many glyphs: the progress title.
     {59584, "Transformation"},
     // The transformation's glyph lists and program files; its master choice.
@@ -634,8 +657,25 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59587, "Transform program (*.prg)|*.prg||"},
     {59588, "All masters"},
     {59589, "Untitled Transformation"},
+    // The metrics window's metrics files: the filter of several masters
+    // when opening.
+    {59591,
+     "All Metrics Files|*.afm;*.pfm;*.mmm|MM Font Metrics (*.mmm)|*.mmm|Adobe Font Metrics "
+     "(*.afm)|*.afm|Printer Font Metrics (*.pfm)|*.pfm||"},
     // Save As: its filter.
     {59592, "Serivox (*.vfb)|*.vfb||"},
+    // A metrics file or quick-save snapshot that could not be written.
+    {59593, "The metrics could not be written to %s."},
+    // Quick Open of a snapshot file that another window or font has written
+    // since this window's Quick Save.
+    {59594,
+     "The quick-save file %s no longer holds the metrics this window saved: another window or font "
+     "has saved its metrics there since. Nothing was changed."},
+    // Quick Open of a snapshot that cannot be read.
+    {59595, "The quick-save file %s could not be read. Nothing was changed."},
+    // The warning before a dangerous metrics operation, naming the snapshot.
+    {59596,
+     "Howewer, you can save the current metrics and kerning information in the metrics file %s."},
     // Revert's question before a changed font is read again.
     {59701, "Do you want to revert current font to the last saved version?"},
     // The replace warning's messages: glyphs dropped or pasted, and new
