@@ -215,6 +215,43 @@ TEST_F(MetricsAuto, SidebearingsOfTheTextCanBeUndoneGlyphByGlyph) {
   EXPECT_EQ(Glyph(index, kA)->Width(0), 500);
 }
 
+TEST_F(MetricsAuto, ATextOfManyGlyphsKeepsNoUndoForThem) {
+  // 70 boxes g0..g69, each 100..200 in an advance of 300, all in the text.
+  auto boxes = std::make_unique<FONT>(0);
+  std::string text;
+  for (int i = 0; i < 70; ++i) {
+    auto* g = new GLYPH(1);
+    g->SetName(("g" + std::to_string(i)).c_str());
+    metricsframetest::AddBox(*g, 100, 200);
+    g->SetWidth(0, 300);
+    boxes->glyphs.Append(&g, 1);
+    text += "/g" + std::to_string(i) + " ";
+  }
+  const int32_t index = AddFont(std::move(boxes));
+  FONT* font = g_FontRegistry.GetFont(index);
+  FPREVIEW* window = OpenIn(index, text, kMetricsMode, -1);
+  ASSERT_EQ(window->view().positionCount(), 70);
+  // An older change of g5 that the run's new sidebearings would not undo.
+  font->BeforeGlyphChange(5, 0);
+  ASSERT_TRUE(font->undo && font->undo->CanUndo(5));
+  font->modified = 0;
+  Script script({[] {
+    DAMG* d = Active<DAMG>();
+    ASSERT_NE(d, nullptr);
+    Combo(d, DAMG::kSpaceList)->SetCurSel(5);
+    d->SetDlgItemText(DAMG::kLeftBox, "40");
+    d->SetDlgItemText(DAMG::kRightBox, "40");
+    d->OnOK();
+  }});
+  ASSERT_TRUE(ui::RouteCommand(window, kAuto));
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(FirstX(Glyph(index, 69), 0), 40);
+  EXPECT_EQ(font->modified, 1);
+  EXPECT_TRUE(host_.Received(WMX_BEFOREGLYPHCHANGE).empty());
+  EXPECT_FALSE(font->undo->CanUndo(5));
+  EXPECT_EQ(Changed(), std::vector<Sent>{ChangedOf(-1, font)});
+}
+
 TEST_F(MetricsAuto, TheWholeFontAsksFirstAndMarksTheFont) {
   const int32_t index = AddFont(SpacingFont("Whole", 1));
   FONT* font = g_FontRegistry.GetFont(index);
