@@ -259,12 +259,15 @@ void FPREVIEW::OnAutoMetrics() {
     case 3: {
       const std::string path = dialog.ChosenListPath();
       if (path.empty() || !ConfirmDangerousOperation() || font() != f) return;
+      kerning_lists::LIST_RUN run;
       {
         ui::WaitCursorScope wait;
         mfa::PROGRESS_RUN progress(mfa::kKerningProgressTitle, mfa::kKerningProgressText);
-        kerning_lists::RunList(f, path, params, master, progress.AsStep());
+        run = kerning_lists::RunList(f, path, params, master, progress.AsStep());
       }
-      if (font() != f) return;
+      // A list gone or unreadable since the dialog found it: nothing was done.
+      if (!run.opened) ui::MessageBeep(0);
+      if (!run.opened || font() != f) return;
       mfa::SendChanged(-1, f);
       Send(WMX_PREVIEWUPDATE, kRefreshKerning | kRefreshPairCount);
       break;
