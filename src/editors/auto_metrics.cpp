@@ -1,6 +1,7 @@
 #include "editors/auto_metrics.h"
 
 #include "model/font.h"
+#include "model/geomcontext.h"
 #include "model/glyph.h"
 
 SPACINGPARAMS AUTOSPACEPARAMS::Spacing() const {
@@ -37,5 +38,13 @@ int AutoKernPair(FONT* font, int32_t left, int32_t right, const AUTOKERNPARAMS& 
   GLYPHRENDERER renderer;
   renderer.glyph = g;
   renderer.masters = g->Masters();
-  return AutoMetricsGlyph(renderer, right, params.Kerning(), master, &font->glyphs);
+  const int done = AutoMetricsGlyph(renderer, right, params.Kerning(), master, &font->glyphs);
+  // A pair that came out 0 (a positive value not allowed, a value below the
+  // minimum) is no pair once no other master keeps a value for it.
+  if (done && g->FindKerningPair(right) >= 0) {
+    GEOMCONTEXT context;
+    context.master = master;
+    if (g->GetKerningValue(context, right) == 0) g->SetKerningPair(right, 0, master, 0, 1);
+  }
+  return done;
 }

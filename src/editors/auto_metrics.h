@@ -46,6 +46,7 @@ class FONT;
 int AutoSpaceGlyph(FONT* font, int32_t glyph, const AUTOSPACEPARAMS& params, int32_t master);
 // The kerning of the pair (left, right) in master `master` (AutoMetricsGlyph);
 // 1 when the pair got its value, 0 otherwise and when the font lacks the left
-// glyph. Takes no undo point.
+// glyph. A pair whose value came out 0 goes when no other master keeps a
+// value. Takes no undo point.
 int AutoKernPair(FONT* font, int32_t left, int32_t right, const AUTOKERNPARAMS& params,
                  int32_t master);

@@ -552,7 +552,11 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
      "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
      "(*.otf)|*.otf||"},
-    // The automatic kerning of the pairs a metrics import marked.
+    // The progress of the metrics window's whole-font automatic metrics and
+    // of its kerning runs (kerning lists, the pairs a metrics import
+    // marked): text, then title.
+    {59500, "Generating metrics..."},
+    {59501, "Autometrics"},
     {59502, "Generating kerning..."},
     {59503, "Autokerning"},
     // The glyph window's prompt when its tool names none.

@@ -222,8 +222,10 @@ TEST_F(MetricsFrame, PrevAndNextStayWithinTheGlyphsOrPairsOfTheLine) {
   EXPECT_EQ(window->view().current(), 2);
   window->Send(ui::msg::kCommand, 32951, 0);
   EXPECT_EQ(window->view().current(), 1);
-  // The commands of later work are offered nowhere yet.
-  for (uint32_t id : {33105u, 33106u, 33553u})
+  // Metrics mode offers Auto Metrics, not yet a Quick Open, and neither
+  // Reset Kerning nor the expansion of class kerning.
+  EXPECT_TRUE(Enabled(window, 33105));
+  for (uint32_t id : {33104u, 33106u, 33553u})
     EXPECT_FALSE(Enabled(window, id)) << id;
 }
 
