@@ -963,6 +963,13 @@ void CKerningDialog::OnOK() {
   EndDialog(ui::dlgid::kOk);
 }
 
+void CKerningDialog::OnCancel() {
+  // Another glyph has changed: putting the current glyph back would leave
+  // the font half undone.
+  if (ui::Window* cancel = GetDlgItem(ui::dlgid::kCancel); cancel && !cancel->IsEnabled()) return;
+  ui::Dialog::OnCancel();
+}
+
 bool CKerningDialog::OnCommand(int commandId, int code, ui::Window* control) {
   switch (commandId) {
     case kValueBox:

@@ -88,6 +88,8 @@ class CKerningDialog : public ui::Dialog {
   void DoDataExchange(ui::DataExchange* dx) override;
   bool OnCommand(int commandId, int code, ui::Window* control) override;
   void OnOK() override;
+  // Esc and the close box as well: nothing once Cancel is disabled.
+  void OnCancel() override;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
   // Handlers (public for the tests that drive them as the controls do).
