@@ -84,8 +84,8 @@ ui::DialogTemplate KerningTemplate() {
   t.units = {0, 0, 293, 258};
   const uint32_t combo = ui::cbs::kDropDown | ui::cbs::kAutoHScroll | ws::kVScroll | ws::kTabStop;
   t.items = {
-      dlgitem::Label("Select &master:", Dlg::kMasterLabel, {7, 9, 52, 8}),
-      dlgitem::ComboBox(Dlg::kMasterCombo, {62, 7, 120, 100},
+      dlgitem::Label("Select &master:", Dlg::kMasterLabel, {7, 9, 64, 8}),
+      dlgitem::ComboBox(Dlg::kMasterCombo, {74, 7, 120, 100},
                         ui::cbs::kDropDownList | ws::kVScroll | ws::kTabStop),
       dlgitem::Control(ui::control_class::kListView, "", Dlg::kPairList, {7, 25, 279, 100},
                        ws::kVisible | ws::kTabStop | ws::kBorder | ui::lvs::kReport |
@@ -101,12 +101,12 @@ ui::DialogTemplate KerningTemplate() {
           ui::control_class::kUpDown, "", Dlg::kValueSpin, {259, 130, 9, 13},
           ws::kVisible | ui::uds::kSetBuddyInt | ui::uds::kArrowKeys | ui::uds::kNoThousands),
       dlgitem::PushButton("", Dlg::kAddButton, {270, 130, 16, 14}),
-      dlgitem::Label("Left count:", -1, {7, 152, 40, 8}),
-      dlgitem::Label("", Dlg::kLeftCount, {48, 152, 40, 8}),
-      dlgitem::Label("Right count:", -1, {95, 152, 44, 8}),
-      dlgitem::Label("", Dlg::kRightCount, {140, 152, 40, 8}),
-      dlgitem::Label("Total pairs:", -1, {187, 152, 42, 8}),
-      dlgitem::Label("", Dlg::kTotalPairs, {230, 152, 56, 8}),
+      dlgitem::Label("Left count:", -1, {7, 152, 46, 8}),
+      dlgitem::Label("", Dlg::kLeftCount, {54, 152, 34, 8}),
+      dlgitem::Label("Right count:", -1, {92, 152, 52, 8}),
+      dlgitem::Label("", Dlg::kRightCount, {145, 152, 34, 8}),
+      dlgitem::Label("Total pairs:", -1, {183, 152, 52, 8}),
+      dlgitem::Label("", Dlg::kTotalPairs, {236, 152, 50, 8}),
       dlgitem::CheckBox("Show kerning only for the c&urrent glyph", Dlg::kCurrentOnlyCheck,
                         {7, 165, 200, 10}, ws::kTabStop),
       dlgitem::Label("", Dlg::kSampleFrame, {7, 180, 279, 52}),
@@ -616,6 +616,7 @@ void CKerningDialog::ShowPair(int row) {
     const int64_t data = int64_t(list->GetItemData(row));
     const GLYPH* glyph = Glyph(kerning_pairs::RowLeft(data));
     if (glyph) {
+      ShowLeftName(kerning_pairs::RowLeft(data));
       const int32_t pair = kerning_pairs::RowPair(data);
       rightByName_ = kerning_pairs::PairRight(*glyph, pair);
       value_ = kerning_pairs::PairValue(*glyph, pair, master);
@@ -632,6 +633,21 @@ void CKerningDialog::ShowPair(int row) {
     leftName_ = kdd::GlyphName(font, currentGlyph);
   }
   ShowData();
+}
+
+// The left glyph's name in box 1655 and, in whole-font mode, in combo 1617
+// (a name past the offered ones shows as its text).
+void CKerningDialog::ShowLeftName(int32_t left) {
+  leftName_ = kdd::GlyphName(font, left);
+  if (currentOnly_) return;
+  ui::ComboBox* box = combo(kLeftCombo);
+  if (!box) return;
+  const std::string shown = GetDlgItemText(kLeftCombo);
+  if (shown == leftName_) return;
+  kdd::Showing showing(showing_);
+  const int item = FindComboItem(kLeftCombo, leftName_);
+  box->SetCurSel(item);
+  if (item < 0) box->SetText(leftName_);
 }
 
 void CKerningDialog::BuildClassMenus() {
@@ -708,15 +724,7 @@ void CKerningDialog::OnPairChanged(int row) {
   leftGlyph_ = kerning_pairs::RowLeft(data);
   selectedPair_ = kerning_pairs::RowPair(data);
   lastLeftGlyph_ = leftGlyph_;
-  leftName_ = kdd::GlyphName(font, leftGlyph_);
-  if (!currentOnly_) {
-    if (ui::ComboBox* box = combo(kLeftCombo)) {
-      kdd::Showing showing(showing_);
-      const int item = FindComboItem(kLeftCombo, leftName_);
-      box->SetCurSel(item);
-      if (item < 0) box->SetText(leftName_);
-    }
-  }
+  ShowLeftName(leftGlyph_);
   RedrawSample();
   UpdateCounts();
   ShowPair(row);

@@ -131,6 +131,7 @@ class CKerningDialog : public ui::Dialog {
   void SelectFirstRow();
   void UpdateCounts();
   void ShowPair(int row);
+  void ShowLeftName(int32_t left);
   void BuildClassMenus();
   void UpdateButtons();
   void RefreshAll();
