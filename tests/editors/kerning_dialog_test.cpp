@@ -188,6 +188,31 @@ TEST_F(KerningDialogTest, TheFirstRowIsSelectedWithItsPairCountsAndSample) {
       }});
 }
 
+TEST_F(KerningDialogTest, TheSpinStepsFromThePairsValueWithinItsRange) {
+  FONT* font = AddSpacing(1);
+  g_KernCurrentOnly = 1;
+  auto clickSpin = [](Dlg& d, bool up) {
+    ui::Window* spin = d.GetDlgItem(Dlg::kValueSpin);
+    ASSERT_NE(spin, nullptr);
+    const ui::Rect r = spin->GetClientRect();
+    ui::testing::AdvanceClock(1000);
+    ui::testing::Click(spin, {r.Width() / 2, up ? r.Height() / 4 : r.Height() * 3 / 4});
+  };
+  Run(font, kA, 0,
+      {[&](Dlg& d) { clickSpin(d, true); },
+       [&](Dlg& d) {
+         EXPECT_EQ(d.GetDlgItemText(Dlg::kValueBox), "-79");
+         EXPECT_EQ(kerning_pairs::PairValue(*font->GetGlyph(kA), 0, 0), -79);
+         Type(d, Dlg::kValueBox, "-1000");
+         clickSpin(d, false);
+       },
+       [&](Dlg& d) {
+         EXPECT_EQ(d.GetDlgItemText(Dlg::kValueBox), "-1000");
+         EXPECT_EQ(kerning_pairs::PairValue(*font->GetGlyph(kA), 0, 0), -1000);
+         d.EndDialog(ui::dlgid::kOk);
+       }});
+}
+
 TEST_F(KerningDialogTest, OneMasterHidesTheMasterRowAndTheDialogShrinks) {
   FONT* one = AddSpacing(1);
   FONT* two = AddSpacing(2);
