@@ -531,4 +531,26 @@ TEST_F(KerningDialogTest, WithoutAFontTheListIsEmptyAndHandlersDoNothing) {
   EXPECT_EQ(g_KernCurrentOnly, 1);
 }
 
+// The metrics window's "Edit Kerning..." asks the main frame for the dialog
+// with its master, in Kerning mode only.
+TEST_F(KerningDialogTest, TheMetricsWindowAsksForTheDialogInKerningModeWithItsMaster) {
+  const int32_t index = AddFont(metricsframetest::SpacingFont("Spacing", 2));
+  FPREVIEW* window = Open(index, "AV");
+  ASSERT_NE(window, nullptr);
+  constexpr uint32_t kEditKerning = 33125;
+  for (uint32_t mode : {32950u, 32948u}) {
+    ui::RouteCommand(window, mode);
+    EXPECT_FALSE(MetricsFrameFixture::Enabled(window, kEditKerning)) << mode;
+  }
+  ui::RouteCommand(window, 32949u);
+  window->view().setMaster(1);
+  ASSERT_TRUE(MetricsFrameFixture::Enabled(window, kEditKerning));
+  host_.sent.clear();
+  ui::RouteCommand(window, kEditKerning);
+  const auto requests = host_.Received(WMX_REQUEST);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].wParam, 2010u);
+  EXPECT_EQ(requests[0].lParam, 1);
+}
+
 }  // namespace kerning_dialog_test
