@@ -79,8 +79,7 @@ constexpr int32_t kLeftOrigin = 6;
 ui::DialogTemplate KerningTemplate() {
   ui::DialogTemplate t;
   t.caption = "Kerning Information";
-  t.style = ws::kPopup | ws::kCaption | ws::kSysMenu | ui::ds::kModalFrame | ui::ds::kSetFont |
-            ui::ds::kCenter;
+  t.style = ws::kPopup | ws::kCaption | ws::kSysMenu | ui::ds::kModalFrame | ui::ds::kSetFont;
   t.units = {0, 0, 293, 258};
   const uint32_t combo = ui::cbs::kDropDown | ui::cbs::kAutoHScroll | ws::kVScroll | ws::kTabStop;
   t.items = {
@@ -274,7 +273,7 @@ void CKerningPreview::Paint() {
     GLYPH* right = font->GetGlyph(rightIndex);
     if (right) {
       const double shift = (double(value) + left->Width(master)) * view.xScale;
-      view.xOffset = int32_t(std::clamp<double>(view.xOffset + std::lround(shift), -1e9, 1e9));
+      view.xOffset = int32_t(view.xOffset + std::lround(std::clamp(shift, -1e9, 1e9)));
       const bool hasOutline =
           right->NodeCount() > 0 || (right->components && right->components->count > 0);
       if (hasOutline) {
@@ -414,6 +413,11 @@ bool CKerningDialog::OnInitDialog() {
   ShowPair(selectedRow_);
   BuildClassMenus();
   UpdateButtons();
+  // Centred on the desktop once its height is settled.
+  const ui::Size screen = ui::GetScreenSize();
+  const ui::Rect window = GetWindowRect();
+  SetWindowPos(nullptr, (screen.cx - window.Width()) / 2, (screen.cy - window.Height()) / 2, 0, 0,
+               ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
   initialised_ = true;
   return true;
 }

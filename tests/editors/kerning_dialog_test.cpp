@@ -221,6 +221,11 @@ TEST_F(KerningDialogTest, OneMasterHidesTheMasterRowAndTheDialogShrinks) {
   for (int k = 0; k < 2; ++k) {
     Run(k == 0 ? one : two, kA, 5, {[&, k](Dlg& d) {
           heights[k] = d.GetWindowRect().Height();
+          // Centred on the desktop at its final height.
+          const ui::Size screen = ui::GetScreenSize();
+          const ui::Rect w = d.GetWindowRect();
+          EXPECT_NEAR(w.left + w.Width() / 2, screen.cx / 2, 1);
+          EXPECT_NEAR(w.top + w.Height() / 2, screen.cy / 2, 1);
           listTops[k] = d.pairList()->GetRectInParent().top;
           EXPECT_EQ(Visible(d, Dlg::kMasterCombo), k == 1);
           EXPECT_EQ(Visible(d, Dlg::kMasterLabel), k == 1);
