@@ -60,7 +60,6 @@ constexpr intptr_t kYesForAllAnswer = 6;
 constexpr const char* kPreviewClassName = "SxKerningPreview";
 constexpr gfx::Color kBlack = gfx::Rgb(0, 0, 0);
 constexpr gfx::Color kLightGrey = gfx::Rgb(192, 192, 192);
-constexpr gfx::Color kWhite = gfx::Rgb(255, 255, 255);
 constexpr gfx::Color kBracketGrey = gfx::Rgb(128, 128, 128);
 // The pane's pressed frame and where the left glyph's origin goes.
 constexpr int32_t kFrameWidth = 2;
