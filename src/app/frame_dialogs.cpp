@@ -1,5 +1,6 @@
 #include "app/frame_dialogs.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/main_frame.h"
@@ -14,9 +15,11 @@
 #include "appkit/rename_glyph_dialogs.h"
 #include "appkit/transform_dialog.h"
 #include "editors/font_chart_frame.h"
+#include "editors/kerning_dialog.h"
 #include "editors/metrics_frame.h"
 #include "framework/kiv_key_map_dialog.h"
 #include "framework/kiv_toolbar_customize.h"
+#include "model/font.h"
 #include "resources/resources.h"
 
 namespace {
@@ -158,8 +161,15 @@ int MAIN_FRAME_DIALOGS::GenerateTable(ui::Window* parent, const std::string& cap
   if (useAsDefault) *useAsDefault = dialog.useAsDefault;
   return result;
 }
-int MAIN_FRAME_DIALOGS::Kerning(ui::Window*, FONT*, int32_t, intptr_t) {
-  return kCancel;
+int MAIN_FRAME_DIALOGS::Kerning(ui::Window* parent, FONT* font, int32_t glyph, intptr_t argument,
+                                int32_t* lastLeft) {
+  CKerningDialog dialog(parent);
+  dialog.font = font;
+  dialog.currentGlyph = glyph;
+  dialog.master = int32_t(std::clamp<intptr_t>(argument, 0, font ? FontMasters(*font) - 1 : 0));
+  const int result = int(dialog.DoModal());
+  if (lastLeft) *lastLeft = dialog.LastLeftGlyph();
+  return result;
 }
 
 MAIN_FRAME_DIALOGS& MainFrameDialogs() {

@@ -131,8 +131,11 @@ class MAIN_FRAME_DIALOGS {
   virtual int GenerateTable(ui::Window* parent, const std::string& caption,
                             const std::string& explanation, const std::string& current,
                             std::string* chosen, int* useAsDefault);
-  // The kerning dialog on a glyph of the font, with the request's argument.
-  virtual int Kerning(ui::Window* parent, FONT* font, int32_t glyph, intptr_t argument);
+  // The kerning dialog on a glyph of the font (-1: none), with the request's
+  // argument (the master shown). lastLeft (when given) gets the left glyph
+  // the dialog last selected, -1 when none.
+  virtual int Kerning(ui::Window* parent, FONT* font, int32_t glyph, intptr_t argument,
+                      int32_t* lastLeft);
 };
 
 // The dialogs the next main frame uses: the installed ones, else the

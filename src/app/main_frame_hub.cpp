@@ -629,7 +629,10 @@ void FMAIN::Request(int code, ui::LPARAM argument) {
 }
 
 // The kerning dialog on the current glyph; Cancel puts the glyph back as it
-// was before the dialog.
+// was before the dialog (the dialog allows Cancel only while no other glyph
+// changed). The windows then hear of the left glyph the dialog last showed
+// and, when that is another one, of the glyph put back, which they would
+// otherwise keep showing as it was in the dialog.
 void FMAIN::RunKerningDialog(ui::LPARAM argument) {
   FONT* font = CurrentFont();
   if (!font) return;
@@ -637,12 +640,17 @@ void FMAIN::RunKerningDialog(ui::LPARAM argument) {
   const int32_t index = child ? int32_t(child->Send(WMX_GETGLYPH)) : -1;
   const GLYPH* glyph = font->GetGlyph(index);
   std::unique_ptr<GLYPH> kept = glyph ? std::make_unique<GLYPH>(*glyph) : nullptr;
-  const int answer = dialogs_->Kerning(this, font, index, argument);
+  int32_t lastLeft = -1;
+  const int answer = dialogs_->Kerning(this, font, index, argument, &lastLeft);
   if (answer != ui::dlgid::kCancel || !kept || !IsOpenFont(font)) return;
   GLYPH* now = font->GetGlyph(index);
   if (!now) return;
   now->Assign(*kept);
-  if (ui::Window* main = ui::MainWindow())
+  ui::Window* main = ui::MainWindow();
+  if (!main) return;
+  main->Send(WMX_FONTGLYPHCHANGED, ui::WPARAM(intptr_t(lastLeft)),
+             reinterpret_cast<ui::LPARAM>(font));
+  if (lastLeft >= 0 && lastLeft != index && IsOpenFont(font))
     main->Send(WMX_FONTGLYPHCHANGED, ui::WPARAM(index), reinterpret_cast<ui::LPARAM>(font));
 }
 

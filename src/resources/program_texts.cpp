@@ -146,6 +146,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "You are trying to write over the read-only file. Please, change file attributes or change "
      "the file name."},
     {1512, "Save operation aborted."},
+    // The Kerning Information dialog's image buttons: their tooltips.
+    {1612, "Delete pair"},
+    {1613, "Add new pair"},
     {4009, "Contour"},
     {4010, "Hints and Guidelines"},
     {4011, "Metrics"},
@@ -694,6 +697,11 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {61331,
      "The font file %1.vfb already exist. If you don't want to replace it, use Save As command."},
     {61332, "Do you want to replace it?"},
+    // The Kerning Information dialog's question on OK about pairs that
+    // share a right glyph.
+    {61338,
+     "You have two or more pairs with the same right character defined for the character %s."},
+    {61339, "Remove duplicated pairs automatically?"},
     {61344, "&Yes"},
     {61345, "&No"},
     // The style word a renamed italic font takes.
@@ -731,8 +739,14 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // The file type the shell opens native font files with.
     {61382, "SerivoxFont"},
     {61383, "Serivox Font File"},
+    // The Kerning Information dialog's list: the right glyph's and the
+    // value's column headings (the left glyph's is 61388).
+    {61384, "Right character"},
+    {61385, "Kerning"},
     // Choose Glyph: a glyph the entry cannot make.
     {61386, "Glyph with the name, code or Unicode index you entered cannot be created."},
+    // The Kerning Information dialog's list: the left glyph's column heading.
+    {61388, "Left character"},
 };
 
 std::span<const TEXT_ENTRY> ProgramTexts() {

@@ -499,6 +499,9 @@ class ScriptedDialogs : public MAIN_FRAME_DIALOGS {
                     const std::string& current, std::string* chosen, int* useAsDefault)>
       onGenerateTable;
   std::function<int(FONT*, int32_t glyph, intptr_t argument)> onKerning;
+  // The left glyph the kerning dialog reports as its last (-2: the glyph it
+  // was opened on).
+  int32_t kerningLastLeft = -2;
 
   int Count(const std::string& prefix) const { return CountPrefix(calls, prefix); }
   void Forget() { calls.clear(); }
@@ -598,10 +601,15 @@ class ScriptedDialogs : public MAIN_FRAME_DIALOGS {
     return onGenerateTable ? onGenerateTable(caption, explanation, current, chosen, useAsDefault)
                            : Next("GenerateTable");
   }
-  int Kerning(ui::Window*, FONT* font, int32_t glyph, intptr_t argument) override {
+  int Kerning(ui::Window*, FONT* font, int32_t glyph, intptr_t argument,
+              int32_t* lastLeft) override {
     Note("Kerning " + FontTag(font) + " " + std::to_string(glyph) + " " +
          std::to_string(argument));
-    return onKerning ? onKerning(font, glyph, argument) : Next("Kerning");
+    const int answer = onKerning ? onKerning(font, glyph, argument) : Next("Kerning");
+    // The dialog's last left glyph: the one set (onKerning may set it),
+    // else the current glyph.
+    if (lastLeft) *lastLeft = kerningLastLeft >= -1 ? kerningLastLeft : glyph;
+    return answer;
   }
 
  private:
