@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/application.h"
+#include "platform/dialog.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "support/screen_capture.h"

@@ -13,8 +13,9 @@
 
 #include "appkit/screen_main_window.h"
 #include "editors/kerning_dialog.h"
-#include "metrics_frame_host.h"
+#include "editors/metrics_frame_host.h"
 #include "platform/controls_lists.h"
+#include "platform/controls_listview.h"
 #include "support/screen_capture.h"
 #include "views/draw_resources.h"
 

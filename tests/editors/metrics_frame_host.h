@@ -28,6 +28,7 @@
 #include "platform/application.h"
 #include "platform/command.h"
 #include "platform/controls_bars.h"
+#include "platform/sound.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
 #include "support/outline_fixtures.h"
