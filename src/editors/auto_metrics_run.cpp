@@ -1,11 +1,6 @@
 #include "editors/auto_metrics_run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <set>
 
@@ -32,39 +27,16 @@ int32_t Clamp32(uint32_t value) {
 }
 
 // The first `limit` bytes of the regular file at path (all of it when
-// wholeOrNothing and it is no larger; false when it is larger). Opened
-// without blocking, so that a pipe put in a list's place never hangs.
+// wholeOrNothing and it is no larger; false when it is larger).
 bool ReadRegularFile(const std::string& path, size_t limit, bool wholeOrNothing,
                      std::string* bytes) {
-  bytes->clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  bool cut = false;
+  if (!ReadRegularFileStart(path, limit, bytes, &cut)) return false;
+  if (cut && wholeOrNothing) {
+    bytes->clear();
     return false;
   }
-  bool ok = true;
-  char chunk[65536];
-  while (bytes->size() < limit || wholeOrNothing) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ok = false;
-    if (got <= 0) break;
-    const size_t room = limit - bytes->size();
-    if (size_t(got) > room) {
-      if (wholeOrNothing) {
-        ok = false;
-        break;
-      }
-      bytes->append(chunk, room);
-      break;
-    }
-    bytes->append(chunk, size_t(got));
-  }
-  ::close(fd);
-  if (!ok) bytes->clear();
-  return ok;
+  return true;
 }
 
 // The line starting at `from` (without its end), at most `most` characters

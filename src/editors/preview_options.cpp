@@ -2,12 +2,7 @@
 // box's font and the second line.
 #include "editors/preview_options.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -137,33 +132,11 @@ void CPreviewOptions::OnOpenText() {
 
 bool CPreviewOptions::ReadTextFile(const std::string& path) {
   sampleTexts.clear();
-  // Not blocking on a pipe, and only a regular file is read: the path is
-  // whatever the user picked.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  // The first kMaxFileBytes bytes at most, in chunks: no size from the file
-  // system is trusted, and a huge file costs no more than that.
-  std::vector<char> bytes;
+  // Only a regular file, without blocking on a pipe: the path is whatever
+  // the user picked. The first kMaxFileBytes bytes at most.
+  std::string bytes;
   bool cut = false;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    const size_t room = kMaxFileBytes - bytes.size();
-    if (size_t(got) > room) {
-      bytes.insert(bytes.end(), chunk, chunk + room);
-      cut = true;
-      break;
-    }
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  ::close(fd);
+  if (!ReadRegularFileStart(path, kMaxFileBytes, &bytes, &cut)) return false;
   // A file cut short ends in the middle of a line: that line is not read.
   if (cut) {
     while (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r')

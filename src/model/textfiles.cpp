@@ -150,6 +150,38 @@ bool ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* bytes) 
   return ok;
 }
 
+bool ReadRegularFileStart(const std::string& path, size_t limit, std::string* bytes, bool* cut) {
+  bytes->clear();
+  *cut = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  // In chunks: no size from the file system is trusted, and a huge file
+  // costs no more than the limit.
+  bool ok = true;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    const size_t room = limit - bytes->size();
+    if (size_t(got) > room) {
+      bytes->append(chunk, room);
+      *cut = true;
+      break;
+    }
+    bytes->append(chunk, size_t(got));
+  }
+  ::close(fd);
+  if (!ok) bytes->clear();
+  return ok;
+}
+
 namespace {
 
 // The file a path names: a symbolic link is followed (a bounded number of

@@ -58,6 +58,12 @@ constexpr size_t kMaxReadFileBytes = size_t(64) << 20;
 // path is null, the file cannot be opened or read, or it holds more than
 // limit bytes (read in chunks, so no size from the file system is trusted).
 bool ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* bytes);
+// The first `limit` bytes at most of the regular file at path, for files
+// the user names (sample texts, kerning lists): opened without blocking, so
+// that a pipe in a file's place never hangs, and only a regular file is
+// read. *cut tells whether the file held more. False, with bytes empty, when
+// it is not a regular file or cannot be read.
+bool ReadRegularFileStart(const std::string& path, size_t limit, std::string* bytes, bool* cut);
 
 // Writes all `size` bytes to an open file descriptor, going on after short
 // writes and interrupted calls. False when a write failed or wrote nothing.
