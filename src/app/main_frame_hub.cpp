@@ -422,8 +422,7 @@ void FMAIN::RefreshMastersPanel(FONT* font, ui::Window* child) {
   p.MastersSetSpace(SpaceOf(font), false);
   if (!child || !ui::IsWindow(child)) return;
   const bool fontWindow = child->Send(WMX_GETWINDOWKIND) == kFontWindowKind;
-  ShowPanelFrame(masters,
-                 panels_[kPanelMasters].wanted != 0 && !fontWindow && HasMasters(font));
+  ShowPanelFrame(masters, panels_[kPanelMasters].wanted != 0 && !fontWindow && HasMasters(font));
   p.MastersSelect(int(child->Send(WMX_GETVIEWSTATE)));
   p.MastersSetLayerMask(uint32_t(child->Send(WMX_GETLAYERMASK)));
   p.MastersEnableColumn(0, child->Send(WMX_QUERY, 3) != 0);
@@ -583,7 +582,8 @@ void FMAIN::Request(int code, ui::LPARAM argument) {
       RenameGlyphCommand();
       break;
     case kRequestFocusBack:
-      if (ui::MDIChildWindow* child = ActiveDocument()) child->Send(WMX_REQUEST, kRequestFocusBack, 0);
+      if (ui::MDIChildWindow* child = ActiveDocument())
+        child->Send(WMX_REQUEST, kRequestFocusBack, 0);
       break;
     case 2009:
       ShowGlyphInFontWindow();
@@ -640,12 +640,16 @@ void FMAIN::RunKerningDialog(ui::LPARAM argument) {
   const int32_t index = child ? int32_t(child->Send(WMX_GETGLYPH)) : -1;
   const GLYPH* glyph = font->GetGlyph(index);
   std::unique_ptr<GLYPH> kept = glyph ? std::make_unique<GLYPH>(*glyph) : nullptr;
+  const int32_t modifiedBefore = font->modified;
   int32_t lastLeft = -1;
   const int answer = dialogs_->Kerning(this, font, index, argument, &lastLeft);
   if (answer != ui::dlgid::kCancel || !kept || !IsOpenFont(font)) return;
   GLYPH* now = font->GetGlyph(index);
   if (!now) return;
   now->Assign(*kept);
+  // Only the current glyph can have changed while Cancel was offered: with
+  // it put back the font is as it was.
+  font->modified = modifiedBefore;
   ui::Window* main = ui::MainWindow();
   if (!main) return;
   main->Send(WMX_FONTGLYPHCHANGED, ui::WPARAM(intptr_t(lastLeft)),
@@ -664,7 +668,8 @@ void FMAIN::UICommand(int code, ui::LPARAM argument) {
       if (p.PanelFrame(kPanelMasters)) p.MastersEnableColumn(1, argument != 0);
       break;
     case 3:
-      if (p.PanelFrame(kPanelPrimitives)) p.PrimitivesEnable(argument != 0 && !g_Primitives.empty());
+      if (p.PanelFrame(kPanelPrimitives))
+        p.PrimitivesEnable(argument != 0 && !g_Primitives.empty());
       break;
     case 11:
       panels_[kPanelAxis].wanted = int32_t(argument);

@@ -1,5 +1,7 @@
 #include "editors/auto_metrics_run.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <set>
@@ -130,6 +132,9 @@ bool ReadTitle(const std::string& path, std::string* title) {
 std::vector<KERNING_LIST> FindLists() {
   std::vector<KERNING_LIST> lists;
   for (const std::string& path : ListProgramFilesWithSuffix("kerning/", ".txt")) {
+    // A list too large to run is not offered.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || uint64_t(st.st_size) > uint64_t(kMaxFileBytes)) continue;
     KERNING_LIST list;
     if (!ReadTitle(path, &list.title)) continue;
     list.path = path;

@@ -105,7 +105,10 @@ bool FPREVIEW::ConfirmDangerousOperation() {
   DWARNING dialog(this);
   if (FONT* f = font())
     dialog.quickSavePath = metrics_files::QuickSavePath(FontMasters(*f) > 1, false);
+  FONT* const before = font();
   const intptr_t answer = dialog.DoModal();
+  // The font may have been let go of while the warning was up.
+  if (!before || font() != before) return false;
   if (answer == ui::dlgid::kOk) return true;
   // A snapshot that could not be written protects nothing: the operation
   // waits until the user has decided again.
@@ -133,7 +136,7 @@ void FPREVIEW::OnQuickOpen() {
   if (!f || quickSaved_ == 0) return;
   DWARNSAVE dialog(this);
   dialog.ageText = metrics_files::QuickSaveAgeText(ui::GetWallClockSeconds() - quickSaveTime_);
-  if (dialog.DoModal() != ui::dlgid::kOk) return;
+  if (dialog.DoModal() != ui::dlgid::kOk || font() != f) return;
 
   const bool multipleMasters = FontMasters(*f) > 1;
   const int32_t master = view_.master();
@@ -148,6 +151,8 @@ void FPREVIEW::OnQuickOpen() {
     return;
   }
   if (digest != quickSaveDigest_) {
+    // Another window's snapshot: this window has none to go back to.
+    setQuickSaved(0);
     mffd::Report(this, mffd::kSnapshotNotOursText, path);
     return;
   }
@@ -179,8 +184,9 @@ void FPREVIEW::OnQuickOpen() {
   // next Quick Open swaps back.
   if (dialog.quickSave != 0) {
     if (std::rename(previous.c_str(), path.c_str()) != 0) {
-      mffd::Report(this, mffd::kCannotWriteText, path);
       quickSaveDigest_.clear();
+      setQuickSaved(0);
+      mffd::Report(this, mffd::kCannotWriteText, path);
       return;
     }
     quickSaveDigest_ = metrics_files::FileDigest(path);
@@ -198,7 +204,7 @@ void FPREVIEW::OnMetricsOpen() {
       this);
   if (const char* folder = LoadLastFolder(mffd::kOpenFolderKind))
     fileDialog.SetInitialFolder(folder);
-  if (fileDialog.DoModal() != ui::dlgid::kOk) return;
+  if (fileDialog.DoModal() != ui::dlgid::kOk || font() != f) return;
   const std::string path = fileDialog.GetPathName();
   SaveLastFolder(path, mffd::kOpenFolderKind);
   const std::string extension = mffd::LowerExtension(path);
@@ -206,7 +212,7 @@ void FPREVIEW::OnMetricsOpen() {
 
   if (extension == "mmm" && multipleMasters) {
     DMMM dialog(this);
-    if (dialog.DoModal() != ui::dlgid::kOk) return;
+    if (dialog.DoModal() != ui::dlgid::kOk || font() != f) return;
     const int readFlags = metrics_files::MmmReadFlags(dialog.flags);
     if (readFlags == 0) return;
     int result;
@@ -234,9 +240,10 @@ void FPREVIEW::OnMetricsOpen() {
   record.CompareWithFont(f, master, &stats);
   DAFM dialog(this);
   dialog.results = metrics_files::ImportStatisticsText(path, stats);
-  if (dialog.DoModal() != ui::dlgid::kOk) return;
+  if (dialog.DoModal() != ui::dlgid::kOk || font() != f) return;
   // Reading the snapshot back is how the user undoes: it asks nothing.
   if (!metrics_files::IsQuickSaveFile(path) && !ConfirmDangerousOperation()) return;
+  if (font() != f) return;
   {
     ui::WaitCursorScope wait;
     f->ApplyMetrics(&record, dialog.flags,
@@ -252,6 +259,8 @@ void FPREVIEW::OnMetricsOpen() {
     ProgressSetRange(0, f->GlyphCount());
     metrics_files::AutoKernMarkedPairs(f, master, params, [&cancelled](int32_t i) {
       ProgressSetPos(i);
+      // Lets the bar paint and its Cancel button be pressed.
+      ProgressPumpMessages();
       return ProgressIsCancelled() != 0 || cancelled != 0;
     });
     ProgressEnd();
@@ -271,7 +280,7 @@ void FPREVIEW::OnMetricsSave() {
       this);
   if (const char* folder = LoadLastFolder(mffd::kSaveFolderKind))
     fileDialog.SetInitialFolder(folder);
-  if (fileDialog.DoModal() != ui::dlgid::kOk) return;
+  if (fileDialog.DoModal() != ui::dlgid::kOk || font() != f) return;
   const std::string path = fileDialog.GetPathName();
   SaveLastFolder(path, mffd::kSaveFolderKind);
   const std::string extension = mffd::LowerExtension(path);

@@ -746,13 +746,15 @@ int FONT::ReadMMMFromMemory(const uint8_t* data, size_t size, int flags) {
     if (!newSpace) return -1;
   }
 
+  // A file of another master count is refused before anything is taken
+  // from it: the caller reports the refusal as a file that changed nothing.
+  if (f.master_count != FontMasters(*this)) return -1;
   if (flags & kMmmNames) {
     SetString(&info.menu_name, f.menu_name.c_str());
     info.ms_charset = f.ms_charset;
     const int family = f.family_byte >> 4;
     info.ms_id = family >= 1 && family <= 5 ? family : 0;
   }
-  if (f.master_count != FontMasters(*this)) return -1;
 
   // Glyphs of the codes (through the metrics encoding) and of the names.
   ENCODING codes;

@@ -96,6 +96,7 @@ TEST_F(KerningDialogWiring, CancelAfterEditingTheCurrentGlyphPutsItBackAndTellsT
   const int32_t index = g_FontRegistry.current;
   FakeDocument* metrics = OpenDocument(kMetricsWindowKind, index, kA);
   const std::vector<uint8_t> before = GlyphBytes(*font_->GetGlyph(kA));
+  font_->modified = 0;
   bool cancelEnabled = false;
   Script script({[&] {
                    CKerningDialog& d = Active();
@@ -114,6 +115,7 @@ TEST_F(KerningDialogWiring, CancelAfterEditingTheCurrentGlyphPutsItBackAndTellsT
   EXPECT_TRUE(cancelEnabled);
   EXPECT_EQ(GlyphBytes(*font_->GetGlyph(kA)), before);
   EXPECT_EQ(kerning_pairs::PairValue(*font_->GetGlyph(kA), 0, 0), -80);
+  EXPECT_EQ(font_->modified, 0) << "the font is as it was";
   // The edit, then the dialog's last left glyph and the glyph put back.
   EXPECT_EQ(Notices(metrics), (std::vector<ui::WPARAM>{kA, kV, kA}));
 }

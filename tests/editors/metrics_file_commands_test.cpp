@@ -19,10 +19,11 @@
 
 #include "appkit/app_dialogs.h"
 #include "appkit/message_dialog.h"
+#include "appkit/progress.h"
 #include "appkit/shared_dialogs.h"
 #include "editors/metrics_file_dialogs.h"
 #include "editors/metrics_files.h"
-#include "metrics_frame_host.h"
+#include "editors/metrics_frame_host.h"
 #include "model/font_metrics.h"
 #include "model/textfiles.h"
 #include "platform/controls_basic.h"
@@ -53,6 +54,7 @@ D* Active() {
 std::unique_ptr<FONT> FourMasterFont() {
   auto font = std::make_unique<FONT>(0);
   SetString(&font->info.full_name, "Four");
+  SetString(&font->info.menu_name, "FourMenu");
   font->mm_space = std::make_unique<MMSPACE>();
   font->mm_space->AddAxis("Weight");
   font->mm_space->AddAxis("Width");
@@ -503,6 +505,41 @@ TEST_F(MetricsFileCommandsTest, ImportWithAutokernLeavesNoMarker) {
   EXPECT_EQ(int32_t(changed[0].wParam), -1);
 }
 
+// The kerning pass after an import lets its progress dialog take the
+// user's Cancel: a Cancel already waiting when the pass starts stops it
+// at the first glyph, and the pairs it did not reach keep no marker.
+TEST_F(MetricsFileCommandsTest, CancellingTheImportKerningPassLeavesNoMarker) {
+  FPREVIEW* window = OpenIn(metricsframetest::SpacingFont("Kern", 1));
+  ASSERT_NE(window, nullptr);
+  ProgressCreate(&host_);
+  std::ofstream(dir_ / "kern.afm") << "StartFontMetrics 2.0\nStartCharMetrics 2\n"
+                                      "C 65 ; WX 500 ; N A ; B 50 0 450 700 ;\n"
+                                      "C 86 ; WX 500 ; N V ; B 30 0 470 700 ;\n"
+                                      "EndCharMetrics\nStartKernData\nStartKernPairs 1\n"
+                                      "KPX A V -44\nEndKernPairs\nEndKernData\n"
+                                      "EndFontMetrics\n";
+  answerPath_ = (dir_ / "kern.afm").string();
+  Script script({[] {
+                   DAFM* d = Active<DAFM>();
+                   ASSERT_NE(d, nullptr);
+                   dynamic_cast<ui::ComboBox*>(d->GetDlgItem(DAFM::kKerningList))->SetCurSel(3);
+                   d->OnOK();
+                 },
+                 AnswerWarning(ui::dlgid::kOk)});
+  // The click on the progress dialog's Cancel, queued as the pass opens its
+  // progress: the pass's first pump delivers it.
+  host_.onProgressStart = [] {
+    if (g_StatusDlg) ui::PostMessage(g_StatusDlg, ui::msg::kCommand, 1207, 0);
+  };
+  Run(window, kOpenMetrics);
+  host_.onProgressStart = nullptr;
+  ProgressDestroy();
+  FONT* font = window->font();
+  EXPECT_EQ(KerningOf(font->GetGlyph(kA), kV, 0), 0) << "the pass stopped before A";
+  EXPECT_EQ(font->GetGlyph(kA)->FindKerningPair(kV), -1) << "the marked pair went";
+  EXPECT_EQ(font->modified, 1);
+}
+
 TEST_F(MetricsFileCommandsTest, MultipleMasterFileOfAnotherMasterCountChangesNothing) {
   auto four = FourMasterFont();
   ASSERT_EQ(FontMasters(*four), 4);
@@ -519,6 +556,7 @@ TEST_F(MetricsFileCommandsTest, MultipleMasterFileOfAnotherMasterCountChangesNot
                    ASSERT_NE(d, nullptr);
                    dynamic_cast<ui::ComboBox*>(d->GetDlgItem(DMMM::kMetricsList))->SetCurSel(1);
                    dynamic_cast<ui::ComboBox*>(d->GetDlgItem(DMMM::kKerningList))->SetCurSel(1);
+                   dynamic_cast<ui::ComboBox*>(d->GetDlgItem(DMMM::kOtherList))->SetCurSel(1);
                    d->OnOK();
                  },
                  [&message] {
@@ -533,6 +571,7 @@ TEST_F(MetricsFileCommandsTest, MultipleMasterFileOfAnotherMasterCountChangesNot
             "the font and in MMM file is not equal.");
   EXPECT_EQ(font->GetGlyph(kA)->Width(0), 500);
   EXPECT_EQ(KerningOf(font->GetGlyph(kA), kV, 1), -60);
+  EXPECT_EQ(font->info.menu_name.Get(), nullptr) << "no names taken either";
   EXPECT_EQ(font->modified, 0);
   EXPECT_TRUE(host_.Received(WMX_FONTGLYPHCHANGED).empty());
   ASSERT_FALSE(requests_.empty());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -49,6 +50,9 @@ class MetricsHost : public editorstest::RegistryFontsFrame {
         if (FONT* f = g_FontRegistry.GetFont(g_FontRegistry.current))
           f->BeforeGlyphChange(int32_t(wParam), int16_t(lParam));
         return 0;
+      case WMX_PROGRESSSTATE:
+        if (wParam == 1 && onProgressStart) onProgressStart();
+        return 0;
       case WMX_FONTGLYPHCHANGED:
       case WMX_SETCURRENTMASTER:
       case WMX_UICOMMAND:
@@ -67,6 +71,8 @@ class MetricsHost : public editorstest::RegistryFontsFrame {
     return editorstest::MessagesOf(sent, message);
   }
   std::vector<Sent> sent;
+  // Called when a progress run opens (the user's chance to press Cancel).
+  std::function<void()> onProgressStart;
 };
 
 namespace glyphs {

@@ -546,14 +546,19 @@ TEST_F(MmmFileTest, NamePairsStopAtTheFirstIndexOutsideTheNames) {
   EXPECT_EQ(TotalPairs(*target), 0);
 }
 
-TEST_F(MmmFileTest, AnotherMasterCountReadsOnlyTheNames) {
+// A refused file is refused whole: not even the names, the character set
+// or the family are taken from it.
+TEST_F(MmmFileTest, AnotherMasterCountChangesNothing) {
   auto source = RoundTripSource();
   ASSERT_EQ(source->WriteMMM(Path().c_str(), 0), 0);
   FONT single(1);
   AddGlyph(single, "A", {5});
+  const int charset = single.info.ms_charset;
+  const int family = single.info.ms_id;
   EXPECT_EQ(single.ReadMMM(Path().c_str(), 15), -1);
-  EXPECT_STREQ(single.info.menu_name.Get(), "QSTPSMT");
-  EXPECT_EQ(single.info.ms_charset, 238);
+  EXPECT_EQ(single.info.menu_name.Get(), nullptr);
+  EXPECT_EQ(single.info.ms_charset, charset);
+  EXPECT_EQ(single.info.ms_id, family);
   EXPECT_EQ(WidthsOf(single, "A"), std::vector<int>{5});
   EXPECT_EQ(single.mm_space->axis_count, 0);
 }
