@@ -48,6 +48,12 @@ bool InputMethodOnHost(Window* window, const std::string& preedit, const std::st
 // 0xFFE3), as the toolkit delivers real keys. False when the host has no
 // such key.
 bool KeyOnHost(Window* window, uint32_t virtualKey, uint32_t nativeKey, bool down);
+// Hands the host window of a shown top-level window a left-button event at a
+// client point as the toolkit delivers it: a press, a release, or the
+// double-click event the toolkit sends after the second press of a double
+// click. True when the host took it.
+enum class HostButtonEvent { kPress, kRelease, kDoubleClick };
+bool LeftButtonOnHost(Window* window, Point client, HostButtonEvent what);
 // Hands the host window a wheel event at a client point with the toolkit's
 // angle deltas (eighths of a degree per axis), as the display sends it, with
 // or without Alt held. True when the host took it.

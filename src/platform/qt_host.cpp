@@ -286,8 +286,9 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     e->accept();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    // Double clicks are ours to decide: this is just the second press.
-    mousePressEvent(e);
+    // Double clicks are ours to decide. The toolkit has already delivered the
+    // second press on its own; this event is no further press.
+    e->accept();
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     const int b = ButtonOf(e->button());
@@ -579,6 +580,23 @@ bool WheelOnHost(Window* window, Point client, int angleX, int angleY, bool alt)
   QWheelEvent event(local, QPointF(screen.x, screen.y), QPoint(), QPoint(angleX, angleY),
                     Qt::NoButton, alt ? Qt::AltModifier : Qt::NoModifier, Qt::NoScrollPhase,
                     false);
+  event.ignore();
+  QCoreApplication::sendEvent(host, &event);
+  return event.isAccepted();
+}
+
+bool LeftButtonOnHost(Window* window, Point client, HostButtonEvent what) {
+  QtHostWindow* host = HostOf(window);
+  if (!host) return false;
+  const Point screen = window->ClientToScreen(client);
+  const Rect frame = window->GetWindowRect();
+  const QPointF local(screen.x - frame.left, screen.y - frame.top);
+  const QEvent::Type type = what == HostButtonEvent::kPress     ? QEvent::MouseButtonPress
+                            : what == HostButtonEvent::kRelease ? QEvent::MouseButtonRelease
+                                                                : QEvent::MouseButtonDblClick;
+  const Qt::MouseButtons held =
+      what == HostButtonEvent::kRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton);
+  QMouseEvent event(type, local, QPointF(screen.x, screen.y), Qt::LeftButton, held, Qt::NoModifier);
   event.ignore();
   QCoreApplication::sendEvent(host, &event);
   return event.isAccepted();

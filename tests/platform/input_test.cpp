@@ -14,6 +14,7 @@
 
 #include "platform/child_process_testing.h"
 #include "platform/context_help.h"
+#include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/host_testing.h"
 #include "platform/window.h"
@@ -645,6 +646,38 @@ TEST_F(InputTest, TheWheelTurnedWithAltKeepsItsDelta) {
     ASSERT_EQ(deltas.size(), c.heard != 0 ? 1u : 0u);
     if (!deltas.empty()) EXPECT_EQ(deltas[0], c.heard);
   }
+}
+
+// The toolkit follows the second press of a double click with a double-click
+// event of its own; that event is no second press. An edit clicked three times
+// through the host (which selects with a capture of its own) lets the mouse go,
+// and a later click reaches the window under it.
+TEST_F(InputTest, ATripleClickThroughTheHostLeavesNoCaptureBehind) {
+  std::vector<Heard> log;
+  Listener top(&log);
+  MakeTop(&top, {0, 0, 200, 100});
+  Window* edit =
+      ui::CreateWindowOfClass(ui::control_class::kEdit, "word", ws::kChild | ws::kVisible, 0,
+                              Rect{10, 10, 110, 35}, &top, 1);
+  ASSERT_NE(edit, nullptr);
+  Listener other(&log);
+  MakeChild(&other, &top, {120, 10, 190, 90}, 2);
+  top.SetActive();
+  testing_ui::RunUntilIdle();
+  using Event = testing_ui::HostButtonEvent;
+  const Point inEdit{20, 20};
+  for (Event e : {Event::kPress, Event::kRelease, Event::kPress, Event::kDoubleClick,
+                  Event::kRelease, Event::kPress, Event::kRelease}) {
+    ASSERT_TRUE(testing_ui::LeftButtonOnHost(&top, inEdit, e));
+    testing_ui::RunUntilIdle();
+  }
+  EXPECT_EQ(Window::GetCapture(), nullptr);
+  log.clear();
+  ASSERT_TRUE(testing_ui::LeftButtonOnHost(&top, {150, 50}, Event::kPress));
+  ASSERT_TRUE(testing_ui::LeftButtonOnHost(&top, {150, 50}, Event::kRelease));
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(CountOf(log, &other, msg::kLButtonDown), 1u);
+  EXPECT_EQ(CountOf(log, &other, msg::kLButtonUp), 1u);
 }
 
 // ---------------------------------------------------------------------------
