@@ -150,6 +150,26 @@ class MetricsFileCommandsTest : public metricsframetest::MetricsFrameFixture {
       d->EndDialog(answer);
     };
   }
+  // Open Metrics of a small AFM that kerns A V and slash A, with "Add new
+  // kerning pairs but autokern them" and the warning answered Continue.
+  void ImportAutokerning(FPREVIEW* window) {
+    std::ofstream(dir_ / "kern.afm") << "StartFontMetrics 2.0\nStartCharMetrics 3\n"
+                                        "C 65 ; WX 500 ; N A ; B 50 0 450 700 ;\n"
+                                        "C 86 ; WX 500 ; N V ; B 30 0 470 700 ;\n"
+                                        "C 47 ; WX 300 ; N slash ; B 100 0 200 700 ;\n"
+                                        "EndCharMetrics\nStartKernData\nStartKernPairs 2\n"
+                                        "KPX A V -44\nKPX slash A -12\nEndKernPairs\nEndKernData\n"
+                                        "EndFontMetrics\n";
+    answerPath_ = (dir_ / "kern.afm").string();
+    Script script({[] {
+                     DAFM* d = Active<DAFM>();
+                     ASSERT_NE(d, nullptr);
+                     dynamic_cast<ui::ComboBox*>(d->GetDlgItem(DAFM::kKerningList))->SetCurSel(3);
+                     d->OnOK();
+                   },
+                   AnswerWarning(ui::dlgid::kOk)});
+    Run(window, kOpenMetrics);
+  }
 
   fs::path dir_;
   std::string savedProgram_;
@@ -478,22 +498,7 @@ TEST_F(MetricsFileCommandsTest, ImportDialogFocusTakesCloseToCurrentAndRefusesNo
 TEST_F(MetricsFileCommandsTest, ImportWithAutokernLeavesNoMarker) {
   FPREVIEW* window = OpenIn(metricsframetest::SpacingFont("Kern", 1));
   ASSERT_NE(window, nullptr);
-  std::ofstream(dir_ / "kern.afm") << "StartFontMetrics 2.0\nStartCharMetrics 3\n"
-                                      "C 65 ; WX 500 ; N A ; B 50 0 450 700 ;\n"
-                                      "C 86 ; WX 500 ; N V ; B 30 0 470 700 ;\n"
-                                      "C 47 ; WX 300 ; N slash ; B 100 0 200 700 ;\n"
-                                      "EndCharMetrics\nStartKernData\nStartKernPairs 2\n"
-                                      "KPX A V -44\nKPX slash A -12\nEndKernPairs\nEndKernData\n"
-                                      "EndFontMetrics\n";
-  answerPath_ = (dir_ / "kern.afm").string();
-  Script script({[] {
-                   DAFM* d = Active<DAFM>();
-                   ASSERT_NE(d, nullptr);
-                   dynamic_cast<ui::ComboBox*>(d->GetDlgItem(DAFM::kKerningList))->SetCurSel(3);
-                   d->OnOK();
-                 },
-                 AnswerWarning(ui::dlgid::kOk)});
-  Run(window, kOpenMetrics);
+  ImportAutokerning(window);
   FONT* font = window->font();
   EXPECT_EQ(font->modified, 1);
   for (int32_t g = 0; g < font->GlyphCount(); ++g)
@@ -512,31 +517,18 @@ TEST_F(MetricsFileCommandsTest, CancellingTheImportKerningPassLeavesNoMarker) {
   FPREVIEW* window = OpenIn(metricsframetest::SpacingFont("Kern", 1));
   ASSERT_NE(window, nullptr);
   ProgressCreate(&host_);
-  std::ofstream(dir_ / "kern.afm") << "StartFontMetrics 2.0\nStartCharMetrics 2\n"
-                                      "C 65 ; WX 500 ; N A ; B 50 0 450 700 ;\n"
-                                      "C 86 ; WX 500 ; N V ; B 30 0 470 700 ;\n"
-                                      "EndCharMetrics\nStartKernData\nStartKernPairs 1\n"
-                                      "KPX A V -44\nEndKernPairs\nEndKernData\n"
-                                      "EndFontMetrics\n";
-  answerPath_ = (dir_ / "kern.afm").string();
-  Script script({[] {
-                   DAFM* d = Active<DAFM>();
-                   ASSERT_NE(d, nullptr);
-                   dynamic_cast<ui::ComboBox*>(d->GetDlgItem(DAFM::kKerningList))->SetCurSel(3);
-                   d->OnOK();
-                 },
-                 AnswerWarning(ui::dlgid::kOk)});
   // The click on the progress dialog's Cancel, queued as the pass opens its
   // progress: the pass's first pump delivers it.
   host_.onProgressStart = [] {
     if (g_StatusDlg) ui::PostMessage(g_StatusDlg, ui::msg::kCommand, 1207, 0);
   };
-  Run(window, kOpenMetrics);
+  ImportAutokerning(window);
   host_.onProgressStart = nullptr;
   ProgressDestroy();
   FONT* font = window->font();
   EXPECT_EQ(KerningOf(font->GetGlyph(kA), kV, 0), 0) << "the pass stopped before A";
   EXPECT_EQ(font->GetGlyph(kA)->FindKerningPair(kV), -1) << "the marked pair went";
+  EXPECT_EQ(font->GetGlyph(kSlash)->FindKerningPair(kA), -1) << "and the one never reached";
   EXPECT_EQ(font->modified, 1);
 }
 
