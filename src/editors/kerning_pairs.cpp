@@ -14,32 +14,9 @@ namespace kerning_pairs {
 
 namespace {
 
-// A keys array may run ahead of its values or behind them: the values get
-// exactly one slot per key, missing slots as zeros.
-void MatchValuesToKeys(GLYPH& glyph) {
-  if (!glyph.kerningValues) return;
-  EXARRAY<int16_t>& values = *glyph.kerningValues;
-  const int32_t keys = glyph.kerningKeys.count;
-  if (values.count < keys)
-    values.ElementAtGrow(keys - 1);
-  else if (values.count > keys)
-    values.RemoveAt(keys, values.count - keys, true);
-}
-
-const int16_t* Slot(const EXARRAY<int16_t>& values, int32_t i) {
-  return values.data() + int64_t(i) * values.width;
-}
-
-bool IsZeroSlot(const EXARRAY<int16_t>& values, int32_t i) {
-  if (i >= values.count) return true;
-  const int16_t* slot = Slot(values, i);
-  return std::all_of(slot, slot + values.width, [](int16_t v) { return v == 0; });
-}
-
-void RemoveAt(GLYPH& glyph, int32_t i) {
-  glyph.kerningKeys.RemoveAt(i, 1, true);
-  if (glyph.kerningValues && i < glyph.kerningValues->count)
-    glyph.kerningValues->RemoveAt(i, 1, true);
+int16_t Clamp16(int32_t value) {
+  return int16_t(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(),
+                                     std::numeric_limits<int16_t>::max()));
 }
 
 std::string_view NameOf(const FONT& font, int32_t index) {
@@ -105,10 +82,8 @@ int32_t PairRight(const GLYPH& glyph, int32_t pair) {
 }
 
 int32_t PairValue(const GLYPH& glyph, int32_t pair, int32_t master) {
-  if (pair < 0 || pair >= PairCount(glyph) || master < 0) return 0;
-  const EXARRAY<int16_t>& values = *glyph.kerningValues;
-  if (pair >= values.count || master >= values.width) return 0;
-  return Slot(values, pair)[master];
+  if (pair < 0 || pair >= PairCount(glyph)) return 0;
+  return glyph.KerningValueAt(pair, master);
 }
 
 std::vector<PAIRROW> CollectRows(const FONT& font, int32_t master, int32_t only) {
@@ -185,26 +160,8 @@ int32_t CountNonZeroPairs(const FONT& font, int32_t master) {
 }
 
 int32_t AppendPair(GLYPH* glyph, int32_t right, int32_t value, int32_t master) {
-  if (!glyph || right < 0 || master < 0) return -1;
-  const int32_t width = glyph->kerningValues ? glyph->kerningValues->width : glyph->Masters();
-  if (master >= width) return -1;
-  if (!glyph->kerningValues) {
-    // Keys held without a value table were never pairs: a new table must
-    // not pair them with its first slots.
-    glyph->kerningKeys.RemoveAll();
-    auto values = std::make_unique<EXARRAY<int16_t>>();
-    values->width = glyph->Masters();
-    values->Init(true);
-    glyph->kerningValues = std::move(values);
-  }
-  MatchValuesToKeys(*glyph);
-  const int32_t index = glyph->kerningKeys.count;
-  int16_t* slot = glyph->kerningValues->ElementAtGrow(index);
-  std::fill(slot, slot + glyph->kerningValues->width, int16_t(0));
-  slot[master] = int16_t(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(),
-                                             std::numeric_limits<int16_t>::max()));
-  glyph->kerningKeys.Append(&right, 1);
-  return index;
+  if (!glyph) return -1;
+  return glyph->AppendKerningPair(right, Clamp16(value), master);
 }
 
 bool DeletePair(GLYPH* glyph, int32_t pair) {
@@ -213,8 +170,7 @@ bool DeletePair(GLYPH* glyph, int32_t pair) {
     glyph->ClearKerning();
     return true;
   }
-  MatchValuesToKeys(*glyph);
-  RemoveAt(*glyph, pair);
+  glyph->RemoveKerningPairAt(pair);
   return true;
 }
 
@@ -224,13 +180,8 @@ int64_t ShiftedRowData(int64_t data, int32_t left, int32_t removed) {
 }
 
 bool SetPairValue(GLYPH* glyph, int32_t pair, int32_t master, int32_t value) {
-  if (!glyph || pair < 0 || pair >= PairCount(*glyph) || master < 0) return false;
-  if (master >= glyph->kerningValues->width) return false;
-  MatchValuesToKeys(*glyph);
-  int16_t* slot = glyph->kerningValues->data() + int64_t(pair) * glyph->kerningValues->width;
-  slot[master] = int16_t(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(),
-                                             std::numeric_limits<int16_t>::max()));
-  return true;
+  if (!glyph || pair < 0 || pair >= PairCount(*glyph)) return false;
+  return glyph->SetKerningValueAt(pair, master, Clamp16(value));
 }
 
 int32_t CleanPairs(FONT* font, const DuplicateAsker& ask) {
@@ -240,14 +191,13 @@ int32_t CleanPairs(FONT* font, const DuplicateAsker& ask) {
   for (int32_t g = 0; g < font->GlyphCount(); ++g) {
     GLYPH* glyph = font->GetGlyph(g);
     if (!glyph || PairCount(*glyph) == 0) continue;
-    MatchValuesToKeys(*glyph);
     bool changed = false;
     bool asked = false;
     bool remove = removeAll;
     int32_t i = 0;
     while (i < glyph->kerningKeys.count) {
-      if (IsZeroSlot(*glyph->kerningValues, i)) {
-        RemoveAt(*glyph, i);
+      if (glyph->IsZeroKerningAt(i)) {
+        glyph->RemoveKerningPairAt(i);
         changed = true;
         continue;
       }
@@ -265,7 +215,7 @@ int32_t CleanPairs(FONT* font, const DuplicateAsker& ask) {
           if (answer == DuplicateAnswer::kYesForAll) removeAll = true;
         }
         if (!remove) break;
-        RemoveAt(*glyph, j);
+        glyph->RemoveKerningPairAt(j);
         changed = true;
       }
       ++i;

@@ -166,6 +166,19 @@ class GLYPH : public CONTOUR {
   void RemoveZeroKerning();
   void ClearKerning();
   int32_t KerningCount() const { return kerningKeys.count; }
+  // Pairs by their place in the list (duplicated keys included), for editors
+  // that show every pair. The value of pair i in master m; 0 outside the
+  // table.
+  int16_t KerningValueAt(int32_t i, int32_t m) const;
+  // False, with nothing changed, outside the pairs or the table's masters.
+  bool SetKerningValueAt(int32_t i, int32_t m, int16_t value);
+  // True when pair i is 0 in every master (also outside the table).
+  bool IsZeroKerningAt(int32_t i) const;
+  // Appends a pair without looking for one of the same key: 0 in every
+  // master but m. Its place, or -1 for a negative key or a master outside
+  // the table (the glyph's masters while it has none).
+  int32_t AppendKerningPair(int32_t key, int16_t value, int32_t m);
+  void RemoveKerningPairAt(int32_t i);
   void ShiftGlyphIndexes(int32_t first, int32_t delta);
   void RemapGlyphIndexes(const int32_t* table, int32_t tableCount);
   void SwapGlyphIndexes(int32_t g1, int32_t g2);
@@ -555,7 +568,6 @@ class GLYPH : public CONTOUR {
   int ClampMaster(int m) const { return m < 0 ? 0 : m >= kMaxMasters ? kMaxMasters - 1 : m; }
   // Allocates the kerning values array for this glyph's masters.
   EXARRAY<int16_t>& KerningValues();
-  void RemoveKerningPairAt(int32_t i);
   // AssignParts 0x002 and 0x004: this glyph's left (shifting it) and right
   // side bearings made equal to g's, master by master.
   void MatchSideBearings(const GLYPH& g, uint32_t parts);

@@ -85,6 +85,42 @@ void GLYPH::RemoveKerningPairAt(int32_t i) {
   if (kerningValues) kerningValues->RemoveAt(i, 1, true);
 }
 
+int16_t GLYPH::KerningValueAt(int32_t i, int32_t m) const {
+  if (!kerningValues || i < 0 || i >= kerningKeys.count || i >= kerningValues->count || m < 0 ||
+      m >= kerningValues->width)
+    return 0;
+  return kerningValues->data()[int64_t(i) * kerningValues->width + m];
+}
+
+bool GLYPH::SetKerningValueAt(int32_t i, int32_t m, int16_t value) {
+  if (!kerningValues || i < 0 || i >= kerningKeys.count || m < 0 || m >= kerningValues->width)
+    return false;
+  MatchValuesToKeys(*this);
+  ValueSlot(*kerningValues, i)[m] = value;
+  return true;
+}
+
+bool GLYPH::IsZeroKerningAt(int32_t i) const {
+  if (!kerningValues || i < 0 || i >= kerningValues->count) return true;
+  const int16_t* slot = kerningValues->data() + int64_t(i) * kerningValues->width;
+  return IsZeroSlot(slot, kerningValues->width);
+}
+
+int32_t GLYPH::AppendKerningPair(int32_t key, int16_t value, int32_t m) {
+  if (key < 0 || m < 0 || m >= (kerningValues ? kerningValues->width : Masters())) return -1;
+  // Keys held without a values array were never pairs; a new array must
+  // not pair them with the first slots.
+  if (!kerningValues) kerningKeys.RemoveAll();
+  EXARRAY<int16_t>& values = KerningValues();
+  MatchValuesToKeys(*this);
+  const int32_t index = kerningKeys.count;
+  int16_t* slot = values.ElementAtGrow(index);
+  std::fill(slot, slot + values.width, int16_t(0));
+  slot[m] = value;
+  kerningKeys.Append(&key, 1);
+  return index;
+}
+
 void GLYPH::SetKerningPair(int32_t key, int16_t value, int32_t m, int allMasters,
                            int removeWhenZero) {
   // Keys are glyph indexes; the master must exist in the glyph and in its slots.
@@ -93,17 +129,11 @@ void GLYPH::SetKerningPair(int32_t key, int16_t value, int32_t m, int allMasters
   const int32_t i = FindKerningPair(key);
   if (i < 0) {
     if (value == 0) return;
-    // Keys held without a values array were never pairs; a new array must
-    // not pair them with the first slots.
-    if (!kerningValues) kerningKeys.RemoveAll();
-    EXARRAY<int16_t>& values = KerningValues();
-    MatchValuesToKeys(*this);
-    int16_t* slot = values.ElementAtGrow(kerningKeys.count);  // a fresh slot of zeros
-    if (allMasters)
-      std::fill(slot, slot + values.width, value);
-    else
-      slot[m] = value;
-    kerningKeys.Append(&key, 1);
+    const int32_t added = AppendKerningPair(key, value, m);
+    if (allMasters && added >= 0) {
+      int16_t* slot = ValueSlot(*kerningValues, added);
+      std::fill(slot, slot + kerningValues->width, value);
+    }
     return;
   }
   MatchValuesToKeys(*this);
