@@ -187,6 +187,26 @@ void CFontChart::InvalidateGlyphCells(int32_t g) {
     if (font_->GlyphIndexAtCode(code) == g) InvalidateCell(code);
 }
 
+bool CFontChart::HasSelectedGlyph() const {
+  if (!font_ || !HasSelection()) return false;
+  for (int32_t cell : SelectedCells()) {
+    const int32_t g = font_->GlyphIndexAtCode(cell);
+    if (g >= 0 && font_->GetGlyph(g)) return true;
+  }
+  return false;
+}
+
+void CFontChart::RefreshGlyphCells(int32_t g) {
+  if (!font_ || !created()) return;
+  const int32_t first = std::max(firstVisible_, 0);
+  const int32_t last = std::min(lastVisible_, cellCount_ - 1);
+  for (int32_t code = first; code <= last; ++code) {
+    const int32_t shown = font_->GlyphIndexAtCode(code);
+    const GLYPH* glyph = shown >= 0 ? font_->GetGlyph(shown) : nullptr;
+    if (glyph && (shown == g || glyph->HasComponent(g))) InvalidateGlyphImage(code);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Notes
 

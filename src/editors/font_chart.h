@@ -72,6 +72,12 @@ class CFontChart : public CCellChart {
   // Shows the glyph's note beside its first cell; editable unless readOnly
   // (an edit is stored with an undo point and told to the main frame).
   void EditNote(int32_t glyph, bool readOnly);
+  // False without font or selection; else whether some selected cell shows
+  // a glyph (Copy, Cut and Delete).
+  bool HasSelectedGlyph() const;
+  // Repaints every visible cell that shows glyph g or a glyph made with g
+  // as a component.
+  void RefreshGlyphCells(int32_t glyph);
   // The caption text of a code in the current mode: what the cell shows
   // above its picture ("***" when the mode has nothing to say).
   std::string CaptionText(int32_t code);

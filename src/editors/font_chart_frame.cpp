@@ -27,8 +27,6 @@ constexpr uint32_t kDeselectGlyphsCommand = 32810;
 constexpr uint32_t kDeselectCommand = 32895;
 constexpr uint32_t kAddNoteCommand = 33264;
 constexpr uint32_t kCreateGlyphsCommand = 33296;
-constexpr uint32_t kFirstMarkCommand = 33509;
-constexpr uint32_t kLastMarkCommand = 33513;
 constexpr uint32_t kPrintCommand = 57607;
 
 // The interface command that shows the font's own encoding, and the
@@ -341,6 +339,12 @@ void FCHART::FitWidth(int cells) {
   MoveWindow(ui::Rect{left, place.top, left + width, place.bottom});
 }
 
+bool FCHART::CanFitWidth(int cells) const {
+  ui::MDIFrameWindow* frame = GetMDIFrame();
+  if (!frame || !ui::IsWindow(frame->client())) return false;
+  return cells * view_.cellWidth() < frame->client()->GetClientRect().Width();
+}
+
 void FCHART::FitInitialWidth() {
   ui::MDIFrameWindow* frame = GetMDIFrame();
   if (isMaximizedInClient() || !frame || !ui::IsWindow(frame->client())) return;
@@ -597,7 +601,6 @@ void FCHART::RegisterCommands() {
   OnCommand(fcf::kDeselectCommand, deselect);
   OnUpdateUI(fcf::kDeselectGlyphsCommand, hasSelection);
   OnUpdateUI(fcf::kDeselectCommand, hasSelection);
-  OnUpdateUIRange(fcf::kFirstMarkCommand, fcf::kLastMarkCommand, hasSelection);
 
   OnCommand(fcf::kAddNoteCommand, [this] {
     const int32_t glyph = fcf::GlyphAtCell(font(), view_.currentCell());
@@ -619,6 +622,11 @@ void FCHART::RegisterCommands() {
 
   OnCommand(fcf::kPrintCommand, [this] { PrintFont(); });
   OnUpdateUI(fcf::kPrintCommand, [this](ui::CommandUI& ui) { ui.Enable(font() != nullptr); });
+
+  RegisterChartCommands();
+  RegisterOperationCommands();
+  RegisterClipboardCommands();
+  RegisterEncodingCommands();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 
 class FCHART;
 class FONT;
+class GLYPH;
 namespace ui {
 class ComboBox;
 class ToolBar;
@@ -148,6 +150,70 @@ class FCHART : public CKIVMDIChildWnd, public ui::RuntimeObject, public FONT_WIN
   void FitWidth(int cells);
   void FitInitialWidth();
 
+  // Whether n cells a row are narrower than the MDI client area.
+  bool CanFitWidth(int cells) const;
+
+  // ---- commands on the font and its selected cells (font_chart_commands.cpp) ----
+  // Chart modes as FONT::chart_mode numbers them (1 Names .. 4 Index).
+  void SwitchMode(int mode);
+  // Gives every selected glyph the mark; fewer than kMarkBatch changed
+  // glyphs are told one by one, more at once (-1).
+  static constexpr int kMarkBatch = 32;
+  void SetMark(int value);
+  enum SortOrder : int { kSortByName = 0, kSortByUnicode = 1, kSortByEncoding = 2 };
+  void SortGlyphs(int order);
+  void DeleteGlyphs();
+  void ResetGlyphs();
+  void UndoGlyphs(bool redo);
+  void RemoveUnicode();
+  void SelectAsDefault();
+  void ReencodeGlyphs();
+  void SaveBackground();
+
+  // ---- operations over the selection (font_chart_operations.cpp) ----
+  // Called with (master, glyph, font, test, data): with test 1 it answers
+  // whether the glyph qualifies and changes nothing; with test 0 it changes
+  // the glyph and answers 1.
+  using GlyphOperation =
+      std::function<int(int32_t master, GLYPH* glyph, FONT* font, int test, void* data)>;
+  // Selections of more cells than this drop the glyphs' undo history instead
+  // of storing snapshots; from this many on one font-wide refresh replaces
+  // the per-glyph ones.
+  static constexpr int32_t kUndoLimit = 64;
+  // Progress is shown from this many glyphs on.
+  static constexpr int kProgressFrom = 5;
+  // Runs the operation over the selected cells with confirmation, progress,
+  // undo points and notices. The number of glyphs changed; -1 when the user
+  // said no.
+  int ApplyToSelection(const GlyphOperation& operation, void* data);
+  // count < 0: the number of selected cells. With ask, the confirmation
+  // first. 0 cancelled, 1 no progress, 2 progress shown (count of 5 or more).
+  int ConfirmAndStartProgress(int count, bool ask);
+  // Ends what ConfirmAndStartProgress started (nothing when it showed none).
+  void EndProgress();
+  // The common update rule: a font, a selection, and some selected glyph
+  // with GLYPH::HasContent of those kinds.
+  bool SelectionHasContent(uint32_t kinds) const;
+
+  // ---- clipboard (font_chart_clipboard.cpp) ----
+  // 1 when the selected glyphs are on the clipboard.
+  int CopyGlyphs();
+  void CutGlyphs();
+  void PasteGlyphs();
+  void AppendGlyphs();
+  void PasteSpecial();
+  // Fits a glyph read from the clipboard to this font: scaled to its units
+  // per em, TrueType data kept, re-targeted or dropped by where it came from
+  // (sameFont: copied from this very font; sourceOpen: its font is still open
+  // in this program).
+  void AdaptPastedGlyph(GLYPH* glyph, bool sameFont, bool sourceOpen, int32_t sourceUnitsPerEm,
+                        FONT* sourceFont);
+
+  // ---- encodings, CMap files and the names file (font_chart_encodings.cpp) ----
+  void SaveEncoding();
+  void OpenCMapFile();
+  void ExpandNamesFile();
+
   // The bars, then the view in what they leave (RecalcLayout of the frame).
   void RecalcLayout(bool notify = true) override;
 
@@ -190,6 +256,13 @@ class FCHART : public CKIVMDIChildWnd, public ui::RuntimeObject, public FONT_WIN
   void RegisterCommands();
   // Whether some selected cell has no glyph.
   bool SelectionHasEmptyCell() const;
+  // The commands of each group of the window (their files above).
+  void RegisterChartCommands();
+  void RegisterOperationCommands();
+  void RegisterClipboardCommands();
+  void RegisterEncodingCommands();
+  // Set while ConfirmAndStartProgress shows a progress.
+  bool progressShown_ = false;
 
   int32_t fontIndex_ = -1;
   CFontChart view_;

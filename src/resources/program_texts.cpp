@@ -636,6 +636,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59571,
      "The new axis was not defined. The glyphs processed before you stopped keep their converted "
      "outlines and links."},
+    // A paste of glyphs from a font of another number of masters.
+    {59572,
+     "Source and destination font have different number of masters. Paste is not possible in this "
+     "case."},
     // The first row of the reencode dialog's list of encodings: the font's own.
     {59573, "Imported"},
     // The metrics window's sample texts could not be saved.
@@ -681,6 +685,15 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // The warning before a dangerous metrics operation, naming the snapshot.
     {59596,
      "Howewer, you can save the current metrics and kerning information in the metrics file %s."},
+    // The font window: glyphs of several masters that an operation of one
+    // master left alone; a table or file that could not be written; glyph
+    // data on the clipboard that does not read.
+    {59597,
+     "%d glyphs have more than one master and were left unchanged: this operation works on glyphs "
+     "of one master only."},
+    {59598, "The table of glyph names could not be written to %s. The old table stays as it was."},
+    {59599, "The encoding could not be written to %s."},
+    {59600, "The glyphs on the clipboard are damaged or incomplete. Nothing was pasted."},
     // Revert's question before a changed font is read again.
     {59701, "Do you want to revert current font to the last saved version?"},
     // The replace warning's messages: glyphs dropped or pasted, and new
@@ -746,6 +759,7 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // Choose Glyph: a glyph the entry cannot make.
     {61386, "Glyph with the name, code or Unicode index you entered cannot be created."},
     // The Kerning Information dialog's list: the left glyph's column heading.
+    {61387, "Serivox encoding files (*.enc)|*.enc||"},
     {61388, "Left character"},
 };
 

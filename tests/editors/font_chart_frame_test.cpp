@@ -19,6 +19,7 @@
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
 #include "editors/editors_test_support.h"
+#include "editors/font_window_host.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -38,63 +39,10 @@
 
 namespace font_chart_frame_test {
 
+using fontwindowtest::AddGlyph;
+using fontwindowtest::FontWindowHost;
+using fontwindowtest::LetterFont;
 using Sent = editorstest::SentMessage;
-
-// The main frame: the registry's fonts by index, and a record of the
-// notices and requests the window sends.
-class FontWindowHost : public editorstest::RegistryFontsFrame {
- public:
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    switch (message) {
-      case WMX_CLOSEFONT:
-      case WMX_EDITGLYPH:
-      case WMX_OPENGLYPHWINDOW:
-      case WMX_SETPROMPT:
-      case WMX_REFRESHPROPERTIES:
-      case WMX_UPDATEFONT:
-      case WMX_CHILDACTIVATED:
-      case WMX_FONTGLYPHCHANGED:
-      case WMX_GLYPHDELETED:
-      case WMX_GLYPHSREMAPPED:
-        sent.push_back({message, wParam, lParam});
-        return message == WMX_SETPROMPT ? 0 : answer;
-      default:
-        return RegistryFontsFrame::WindowProc(message, wParam, lParam);
-    }
-  }
-  std::vector<Sent> Received(uint32_t message) const {
-    return editorstest::MessagesOf(sent, message);
-  }
-  std::vector<Sent> sent;
-  ui::LRESULT answer = 0;
-};
-
-// A glyph of one master, half an em wide.
-GLYPH* AddGlyph(FONT& font, const char* name, uint16_t unicode) {
-  auto* glyph = new GLYPH(1);
-  glyph->SetName(name);
-  glyph->SetWidth(0, 500);
-  if (unicode != 0) glyph->AddUnicode(unicode);
-  font.glyphs.Append(&glyph, 1);
-  return glyph;
-}
-
-// "A" to "E" at their codes in the Names mode, encoding `id` chosen.
-std::unique_ptr<FONT> LetterFont(const char* fullName, int32_t id = 1) {
-  auto font = std::make_unique<FONT>(0);
-  SetString(&font->info.full_name, fullName);
-  font->encoding = std::make_unique<ENCODING>();
-  for (char c = 'A'; c <= 'E'; ++c) {
-    const char name[2] = {c, 0};
-    font->encoding->SetName(uint8_t(c), name);
-    AddGlyph(*font, name, uint16_t(c));
-  }
-  font->encoding->FillEmptySlots();
-  font->encoding_id = id;
-  font->chart_mode = FONT::kNamesMode;
-  font->BuildNamesCodeMap();
-  return font;
-}
 
 // A code page with its name; no codes mapped.
 std::unique_ptr<CODEPAGE> NamedPage(const std::string& name) {
@@ -103,43 +51,8 @@ std::unique_ptr<CODEPAGE> NamedPage(const std::string& name) {
   return page;
 }
 
-class FontChartFrame : public ::testing::Test {
+class FontChartFrame : public fontwindowtest::FontWindowFixture {
  protected:
-  void SetUp() override {
-    ui::testing::ResetPlatform();
-    saved_ = *g_Options;
-    g_Options->ChartAutoUnicode = 0;
-    // New glyphs without a template picture behind them.
-    g_Options->ChartStyle &= ~0x2;
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
-    pages_.swap(g_CodepageList);
-    ASSERT_TRUE(host_.CreateFrame("Main", ui::ws::kOverlappedWindow | ui::ws::kVisible,
-                                  ui::Rect{0, 0, 1200, 800}));
-    ui::SetMainWindow(&host_);
-  }
-  void TearDown() override {
-    ui::SetMainWindow(nullptr);
-    host_.Destroy();
-    ui::testing::ResetPlatform();
-    while (g_FontRegistry.Count() > 0)
-      g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
-    g_FontRegistry.current = -1;
-    g_EncodingList.Clear();
-    g_CodepageList.swap(pages_);
-    g_UnicodeRanges.RemoveAll();
-    g_DrawResources = nullptr;
-    *g_Options = saved_;
-  }
-
-  int32_t AddFont(std::unique_ptr<FONT> font) {
-    const int32_t index = g_FontRegistry.AddFont(std::move(font), nullptr);
-    g_FontRegistry.current = index;
-    return index;
-  }
-  FCHART* Open(int32_t index, bool maximized = false) {
-    return FCHART::Open(&host_, index, maximized, 'A');
-  }
   static void ListEncodings() {
     for (const char* file :
          {"standard.enc", "standard_composites.enc", "isolatin1.enc", "symbol.enc"})
@@ -156,30 +69,12 @@ class FontChartFrame : public ::testing::Test {
     UNICODERANGE range(first, last, name);
     g_UnicodeRanges.Append(&range, 1);
   }
-  // The user picks an item of one of the bar's combo boxes.
-  static void Choose(FCHART* window, int comboId, int item) {
-    auto* combo = dynamic_cast<ui::ComboBox*>(window->bar().GetDlgItem(comboId));
-    ASSERT_NE(combo, nullptr);
-    combo->SetCurSel(item);
-    window->bar().Send(ui::msg::kCommand, ui::MakeWParam(uint16_t(comboId), ui::cbn::kSelEndOk),
-                       reinterpret_cast<ui::LPARAM>(combo));
-  }
   static std::vector<std::string> Items(ui::ComboBox* combo) {
     std::vector<std::string> items;
     for (int i = 0; i < combo->GetCount(); ++i)
       items.push_back(combo->GetLBText(i));
     return items;
   }
-  static bool Enabled(FCHART* window, uint32_t id) {
-    ui::CommandUI ui;
-    ui.id = id;
-    return ui::RouteCommandUI(window, &ui) && ui.enabled.value_or(false);
-  }
-
-  PROGRAM_OPTIONS saved_;
-  std::unique_ptr<DRAWRESOURCES> resources_;
-  std::vector<std::unique_ptr<CODEPAGE>> pages_;
-  FontWindowHost host_;
 };
 
 // ---------------------------------------------------------------------------
