@@ -303,6 +303,13 @@ class FONT {
   // of each code-page cell. 1 when done; 0, with nothing changed, for null or
   // wrongly sized values or outside the Unicode modes.
   int Reencode(const uint16_t* values, int32_t count, uint16_t flags);
+  // For every code of the chart's encoding part (0 .. cell_count - 1) the
+  // glyph shown there takes the encoding's name for the code when its own
+  // differs. A different glyph already bearing that name first takes the
+  // renamed glyph's old name (style nonzero: the names are swapped) or a new
+  // unique one (style 0). Marks the font modified; 1 when done, 0 without
+  // change when the encoding or the font's own one is missing.
+  int RenameToEncoding(const ENCODING* names, int style);
   int32_t RemoveUnicodeAt(int32_t code);
   // Output buffers hold at least kGlyphNameSize bytes.
   static constexpr int kGlyphNameSize = 64;
