@@ -28,3 +28,11 @@ std::string StorageFilterToDialogFilter(const std::string& filter) {
   if (!out.empty()) out += '|';
   return out;
 }
+
+std::string StorageDialogFilter(const std::string& allLabel, uint32_t bits) {
+  if (g_StorageManager == nullptr) return std::string();
+  std::string filter;
+  g_StorageManager->AppendAllImagesFilter(filter, allLabel, bits);
+  g_StorageManager->AppendImageFilters(filter, bits);
+  return StorageFilterToDialogFilter(filter);
+}

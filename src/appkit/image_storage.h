@@ -59,3 +59,8 @@ extern IMAGE_STORAGE* g_StorageManager;
 // A NUL-separated filter list (text, NUL, patterns, NUL, ...) as the file
 // dialogs take it ("Text|patterns|...||"); the patterns' "; " become ";".
 std::string StorageFilterToDialogFilter(const std::string& filter);
+
+// The file dialogs' filter of the installed storage for the capability bits:
+// allLabel over every such converter's patterns, then each converter's own
+// entry. Empty without a storage manager.
+std::string StorageDialogFilter(const std::string& allLabel, uint32_t bits);

@@ -85,10 +85,7 @@ void AfterChange(CEditWnd* view, int32_t index) {
 
 // The storage manager's filter for a capability, as the file dialog takes it.
 std::string ImageFilter(uint32_t capability) {
-  std::string filter;
-  g_StorageManager->AppendAllImagesFilter(filter, res::LoadText(kImageFilesText), capability);
-  g_StorageManager->AppendImageFilters(filter, capability);
-  return StorageFilterToDialogFilter(filter);
+  return StorageDialogFilter(res::LoadText(kImageFilesText), capability);
 }
 
 // An image that can stand as a background: sides and bits as IMAGE keeps
