@@ -1,1 +1,478 @@
-// (filled in by its own change)
+// The font window's commands in a stand-in main frame: switching chart
+// modes (and the captions each mode remembers), widths, marks and their
+// notices, delete and reset with their warnings, undo and redo per glyph,
+// saving backgrounds, the sorts and the requests passed on.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "appkit/image_storage.h"
+#include "appkit/message_dialog.h"
+#include "appkit/replace_warnings.h"
+#include "appkit/wmx_messages.h"
+#include "editors/font_chart_frame.h"
+#include "editors/font_window_host.h"
+#include "model/codepage.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/image.h"
+#include "model/program_options.h"
+#include "model/undo.h"
+#include "platform/application.h"
+#include "platform/command.h"
+#include "platform/controls_lists.h"
+#include "platform/file_dialog.h"
+#include "platform/window_testing.h"
+#include "registry/font_registry.h"
+#include "support/dialog_host.h"
+
+namespace font_chart_commands_test {
+
+using fontwindowtest::AddGlyph;
+using fontwindowtest::LetterFont;
+using Sent = editorstest::SentMessage;
+
+// Records what it is asked to save; one writable converter.
+class RecordingStorage : public IMAGE_STORAGE {
+ public:
+  std::vector<std::string> saved;
+  int AppendAllImagesFilter(std::string& filter, const std::string& label, uint32_t) override {
+    filter += label + '\0' + "*.bmp" + '\0';
+    return 1;
+  }
+  int AppendImageFilters(std::string& filter, uint32_t) override {
+    filter += std::string("Pictures") + '\0' + "*.bmp" + '\0';
+    return 1;
+  }
+  int LoadImage(const std::string&, std::unique_ptr<IMAGE>*) override { return 0; }
+  int SaveImage(const std::string& path, const IMAGE&) override {
+    saved.push_back(path);
+    return 1;
+  }
+};
+
+// A font of `count` glyphs "g0".. shown in Index mode.
+std::unique_ptr<FONT> ManyGlyphs(int count) {
+  auto font = std::make_unique<FONT>(0);
+  for (int i = 0; i < count; ++i)
+    AddGlyph(*font, ("g" + std::to_string(i)).c_str(), 0);
+  font->chart_mode = FONT::kIndexMode;
+  font->BuildIndexCodeMap();
+  return font;
+}
+
+class FontChartCommands : public fontwindowtest::FontWindowFixture {
+ protected:
+  void TearDown() override {
+    ui::testing::SetFileDialogAnswerer(nullptr);
+    ui::testing::ResetInput();
+    g_StorageManager = savedStorage_;
+    CSymbolsInFontDlg::KeepReplaced() = 1;
+    FontWindowFixture::TearDown();
+  }
+  static void Command(FCHART* window, uint32_t id) { ui::RouteCommand(window, id); }
+  static void AddRange(int32_t first, int32_t last, const char* name) {
+    UNICODERANGE range(first, last, name);
+    g_UnicodeRanges.Append(&range, 1);
+  }
+  // Runs the command while a modal dialog of type D is up: `step` looks at
+  // it and ends it.
+  template <class D>
+  static bool WithDialog(FCHART* window, uint32_t id, const std::function<void(D&)>& step) {
+    bool seen = false;
+    dialog_host::Script script({[&] {
+      if (auto* dialog = dynamic_cast<D*>(ui::Window::GetActive())) {
+        seen = true;
+        step(*dialog);
+      }
+    }});
+    Command(window, id);
+    return seen;
+  }
+  IMAGE_STORAGE* savedStorage_ = g_StorageManager;
+};
+
+// ---------------------------------------------------------------------------
+// Modes
+
+TEST_F(FontChartCommands, ModeSwitchesRememberTheCaptionOfEachMode) {
+  g_Options->ChartAutoUnicode = 1;
+  AddRange(0x0000, 0x007F, "Basic Latin");
+  FCHART* window = Open(AddFont(LetterFont("Letters")));
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  CFontChart& view = window->view();
+  EXPECT_TRUE(Checked(window, 33208));
+  EXPECT_FALSE(Checked(window, 33209));
+
+  // Names mode shows widths; Index mode opens with its default caption.
+  view.SetCaptionMode(CFontChart::kCaptionWidth);
+  host_.sent.clear();
+  Command(window, 33209);
+  EXPECT_EQ(font->chart_mode, FONT::kIndexMode);
+  EXPECT_TRUE(Checked(window, 33209));
+  EXPECT_FALSE(Checked(window, 33208));
+  EXPECT_EQ(window->rememberedCaption(0), CFontChart::kCaptionWidth);
+  EXPECT_EQ(view.captionMode(), CFontChart::kCaptionIndex);
+  EXPECT_EQ(window->bar().captionCombo()->GetCurSel(), CFontChart::kCaptionIndex);
+  EXPECT_EQ(font->GlyphIndexAtCode(2), 2);
+  EXPECT_EQ(view.SelectedCount(), 1);
+  EXPECT_EQ(Received(WMX_UPDATEFONT),
+            (std::vector<Sent>{{WMX_UPDATEFONT, ui::WPARAM(window->fontIndex()), 4}}));
+
+  // Unicode ranges: its own default; leaving Index with its default
+  // remembers -1.
+  Command(window, 32974);
+  EXPECT_EQ(font->chart_mode, FONT::kUnicodeRangeMode);
+  EXPECT_EQ(window->rememberedCaption(3), -1);
+  EXPECT_EQ(view.captionMode(), CFontChart::kCaptionUnicode);
+  EXPECT_EQ(font->GlyphIndexAtCode('B'), 1);
+  // Switching to the mode it is in does nothing.
+  host_.sent.clear();
+  Command(window, 32974);
+  EXPECT_TRUE(Received(WMX_UPDATEFONT).empty());
+
+  // Back in Names mode the widths come back.
+  Command(window, 33208);
+  EXPECT_EQ(font->chart_mode, FONT::kNamesMode);
+  EXPECT_EQ(view.captionMode(), CFontChart::kCaptionWidth);
+  EXPECT_EQ(window->rememberedCaption(1), -1);
+  EXPECT_EQ(font->GlyphIndexAtCode('C'), 2);
+
+  // Without the preference the caption stays as it is.
+  g_Options->ChartAutoUnicode = 0;
+  Command(window, 33209);
+  EXPECT_EQ(view.captionMode(), CFontChart::kCaptionWidth);
+  // No code page loaded: Codepages mode has nothing to show.
+  Command(window, 33060);
+  EXPECT_EQ(font->chart_mode, FONT::kIndexMode);
+}
+
+TEST_F(FontChartCommands, WidthsNeedRoomInTheMainWindow) {
+  FCHART* window = Open(AddFont(LetterFont("Letters")));
+  ASSERT_NE(window, nullptr);
+  const int32_t cell = window->view().cellWidth();
+  ASSERT_GT(cell, 0);
+  const int32_t room = window->GetMDIFrame()->client()->GetClientRect().Width();
+  // The main window is wider than 16 cells and narrower than 32.
+  ASSERT_LT(16 * cell, room);
+  host_.MoveWindow(ui::Rect{0, 0, 24 * cell, 800});
+  const int32_t narrow = window->GetMDIFrame()->client()->GetClientRect().Width();
+  ASSERT_LT(narrow, 32 * cell);
+  EXPECT_TRUE(Enabled(window, 33058));
+  EXPECT_TRUE(Enabled(window, 33055));
+  EXPECT_FALSE(Enabled(window, 33057)) << "32 cells";
+  EXPECT_EQ(Enabled(window, 33056), 24 * cell < narrow);
+}
+
+// ---------------------------------------------------------------------------
+// Selection, marks
+
+TEST_F(FontChartCommands, MarksAreToldPerCellBelowThirtyTwoGlyphs) {
+  FCHART* window = Open(AddFont(ManyGlyphs(40)), false, 0);
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  CFontChart& view = window->view();
+  const auto fontParam = reinterpret_cast<ui::LPARAM>(font);
+  // Glyph 0 is red already: selecting 0..31 changes 31 glyphs.
+  font->GetGlyph(0)->mark = 1;
+  view.SelectRange(0, 31);
+  host_.sent.clear();
+  Command(window, 33509);
+  const std::vector<Sent> told = Received(WMX_GLYPHMARKCHANGED);
+  ASSERT_EQ(told.size(), 31u);
+  EXPECT_EQ(told.front(), (Sent{WMX_GLYPHMARKCHANGED, 1, fontParam}));
+  EXPECT_EQ(told.back(), (Sent{WMX_GLYPHMARKCHANGED, 31, fontParam}));
+  EXPECT_EQ(font->GetGlyph(31)->mark, 1);
+  EXPECT_EQ(font->modified, 1);
+
+  // 32 changed glyphs: one notice for the whole font.
+  view.SelectRange(0, 31);
+  host_.sent.clear();
+  Command(window, 33513);
+  EXPECT_EQ(Received(WMX_GLYPHMARKCHANGED),
+            (std::vector<Sent>{{WMX_GLYPHMARKCHANGED, ui::WPARAM(-1), fontParam}}));
+  EXPECT_EQ(font->GetGlyph(0)->mark, 130);
+
+  // None needs a marked glyph among the selected ones.
+  EXPECT_TRUE(Enabled(window, 33508));
+  view.SelectRange(35, 39);
+  EXPECT_FALSE(Enabled(window, 33508));
+  EXPECT_TRUE(Enabled(window, 33511));
+
+  // Select all, invert, select the encoding.
+  Command(window, 32873);
+  EXPECT_EQ(view.SelectedCount(), 40);
+  view.SelectRange(0, 9);
+  Command(window, 32875);
+  EXPECT_EQ(view.SelectedCount(), 30);
+  EXPECT_FALSE(view.IsSelected(9));
+  EXPECT_FALSE(Enabled(window, 33138)) << "Index mode has no encoding codes";
+}
+
+// ---------------------------------------------------------------------------
+// Delete and reset
+
+TEST_F(FontChartCommands, DeleteCountsOnlyGlyphsAllOfWhoseCellsAreSelected) {
+  AddRange(0x0040, 0x005F, "Latin");
+  auto letters = LetterFont("Letters");
+  // "A" shows at two cells: its own and that of '['.
+  letters->GetGlyph(0)->AddUnicode('[');
+  letters->chart_mode = FONT::kUnicodeRangeMode;
+  letters->BuildUnicodeCodeMap(0x40, 0x5F, nullptr);
+  FCHART* window = Open(AddFont(std::move(letters)), false, 1);
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  CFontChart& view = window->view();
+  const int32_t cellA = 'A' - 0x40;
+  const int32_t cellBracket = '[' - 0x40;
+  ASSERT_EQ(font->GlyphIndexAtCode(cellBracket), 0);
+
+  // "A" (at one of its two cells) and "B": only "B" goes.
+  view.SelectRange(cellA, cellA + 1);
+  std::string text;
+  EXPECT_TRUE(WithDialog<CMsgDlg>(window, 32871, [&](CMsgDlg& d) {
+    text = d.messageText;
+    d.EndDialog(ui::dlgid::kCancel);
+  }));
+  EXPECT_EQ(text,
+            "By pressing Yes button you will remove 1 glyphs from the font. This operation is "
+            "not undoable.");
+  EXPECT_EQ(font->GlyphCount(), 5);
+
+  host_.sent.clear();
+  EXPECT_TRUE(WithDialog<CMsgDlg>(window, 32812, [](CMsgDlg& d) { d.EndDialog(ui::dlgid::kOk); }));
+  // "B" went; "A" only lost the value of its deleted cell.
+  EXPECT_EQ(font->GlyphCount(), 4);
+  EXPECT_STREQ(font->GetGlyph(0)->Name(), "A");
+  EXPECT_EQ(font->GetGlyph(0)->UnicodeCount(), 1);
+  EXPECT_EQ(font->GetGlyph(0)->GetUnicode(0), '[');
+  EXPECT_EQ(font->GlyphIndexAtCode(cellBracket), 0);
+  EXPECT_LT(font->GlyphIndexAtCode(cellA + 1), 0);
+  EXPECT_EQ(font->modified, 1);
+  EXPECT_EQ(Received(WMX_UPDATEFONT),
+            (std::vector<Sent>{{WMX_UPDATEFONT, ui::WPARAM(window->fontIndex()), 6}}));
+  EXPECT_FALSE(Received(WMX_GLYPHSREMAPPED).empty());
+  EXPECT_EQ(Received(WMX_REQUEST),
+            (std::vector<Sent>{{WMX_REQUEST, 2014, ui::LPARAM(window->fontIndex())}}));
+  EXPECT_EQ(view.SelectedCount(), 1);
+  EXPECT_EQ(font->change_callback, nullptr);
+}
+
+TEST_F(FontChartCommands, ResetKeepingTheOldGlyphsMovesThemBehindTheLastCode) {
+  FCHART* window = Open(AddFont(LetterFont("Letters")));
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  CFontChart& view = window->view();
+  const int32_t cells = view.cellCount();
+  view.SelectRange('A', 'B');
+  std::vector<std::string> listed;
+  EXPECT_TRUE(WithDialog<CSymbolsInFontDlg>(window, 32884, [&](CSymbolsInFontDlg& d) {
+    listed = *d.names;
+    CSymbolsInFontDlg::KeepReplaced() = 1;
+    d.EndDialog(ui::dlgid::kOk);
+  }));
+  EXPECT_EQ(listed, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(font->GlyphCount(), 7);
+  EXPECT_EQ(font->GlyphIndexAtCode('A'), 5);
+  EXPECT_EQ(font->GlyphIndexAtCode('B'), 6);
+  EXPECT_EQ(view.cellCount(), cells + 2);
+  EXPECT_EQ(font->GlyphIndexAtCode(cells), 0) << "the old A";
+  EXPECT_EQ(font->GlyphIndexAtCode(cells + 1), 1);
+
+  // Without the box the glyphs are replaced where they are.
+  view.SelectRange('C', 'C');
+  EXPECT_TRUE(WithDialog<CSymbolsInFontDlg>(window, 32884, [&](CSymbolsInFontDlg& d) {
+    CSymbolsInFontDlg::KeepReplaced() = 0;
+    d.EndDialog(ui::dlgid::kOk);
+  }));
+  EXPECT_EQ(font->GlyphCount(), 7);
+  EXPECT_EQ(view.cellCount(), cells + 2);
+
+  // Cancel changes nothing; an empty cell asks nothing.
+  view.SelectRange('D', 'D');
+  EXPECT_TRUE(WithDialog<CSymbolsInFontDlg>(
+      window, 32884, [](CSymbolsInFontDlg& d) { d.EndDialog(ui::dlgid::kCancel); }));
+  EXPECT_EQ(font->GlyphCount(), 7);
+  view.SelectRange('Z', 'Z');
+  EXPECT_FALSE(WithDialog<CSymbolsInFontDlg>(
+      window, 32884, [](CSymbolsInFontDlg& d) { d.EndDialog(ui::dlgid::kCancel); }));
+  EXPECT_EQ(font->GlyphCount(), 8);
+}
+
+// ---------------------------------------------------------------------------
+// Undo, Unicode values, the default glyph
+
+TEST_F(FontChartCommands, UndoAndRedoStepEachSelectedGlyph) {
+  auto letters = LetterFont("Letters");
+  letters->undo = std::make_unique<UNDOHISTORY>();
+  FCHART* window = Open(AddFont(std::move(letters)));
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  for (int32_t g : {0, 2}) {
+    font->BeforeGlyphChange(g, 1);
+    font->GetGlyph(g)->SetWidth(0, 700);
+  }
+  window->view().SelectRange('A', 'B');
+  EXPECT_TRUE(Enabled(window, 32853));
+  EXPECT_FALSE(Enabled(window, 32854));
+  host_.sent.clear();
+  Command(window, 32853);
+  EXPECT_EQ(font->GetGlyph(0)->Width(0), 500);
+  EXPECT_EQ(font->GetGlyph(2)->Width(0), 700) << "not selected";
+  const auto fontParam = reinterpret_cast<ui::LPARAM>(font);
+  EXPECT_EQ(Received(WMX_FONTGLYPHCHANGED),
+            (std::vector<Sent>{{WMX_FONTGLYPHCHANGED, 0, fontParam}}));
+  EXPECT_FALSE(Enabled(window, 32853));
+  EXPECT_TRUE(Enabled(window, 32854));
+  Command(window, 32854);
+  EXPECT_EQ(font->GetGlyph(0)->Width(0), 700);
+}
+
+TEST_F(FontChartCommands, SelectAsDefaultAndRemoveUnicode) {
+  AddRange(0x0040, 0x005F, "Latin");
+  FCHART* window = Open(AddFont(LetterFont("Letters")));
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  CFontChart& view = window->view();
+  view.SelectRange('B', 'B');
+  EXPECT_TRUE(Enabled(window, 33189));
+  Command(window, 33189);
+  EXPECT_STREQ(font->default_glyph.Get(), "B");
+  EXPECT_FALSE(Enabled(window, 33189)) << "B is the default already";
+
+  Command(window, 32974);
+  ASSERT_EQ(font->chart_mode, FONT::kUnicodeRangeMode);
+  const int32_t cellB = 'B' - 0x40;
+  view.SelectRange(cellB, cellB);
+  EXPECT_TRUE(Enabled(window, 33218));
+  const int32_t last = font->last_code;
+  Command(window, 33218);
+  EXPECT_EQ(font->GetGlyph(1)->UnicodeCount(), 0);
+  // The glyph moved to a cell of its own behind the others.
+  EXPECT_EQ(font->last_code, last + 1);
+  EXPECT_EQ(view.cellCount(), last + 2);
+  EXPECT_EQ(font->GlyphIndexAtCode(font->last_code), 1);
+  EXPECT_FALSE(Enabled(window, 33218));
+}
+
+// ---------------------------------------------------------------------------
+// Backgrounds, sorts, requests
+
+TEST_F(FontChartCommands, SaveBackgroundNamesFilesByCellOrWithCtrlByUnicode) {
+  RecordingStorage storage;
+  g_StorageManager = &storage;
+  auto letters = LetterFont("Letters");
+  AddGlyph(*letters, "plain", 0);
+  AddGlyph(*letters, "other", 0);
+  for (int32_t g : {0, 2, 5, 6}) {
+    letters->GetGlyph(g)->image.Create(4, 4);
+    letters->GetGlyph(g)->image.Fill(0);
+  }
+  letters->BuildNamesCodeMap();
+  FCHART* window = Open(AddFont(std::move(letters)));
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  const int32_t plain = font->FindCodeOfGlyph(5);
+  ui::testing::FileDialogRequest asked;
+  ui::testing::SetFileDialogAnswerer([&asked](const ui::testing::FileDialogRequest& request) {
+    asked = request;
+    ui::testing::FileDialogAnswer answer;
+    answer.code = ui::dlgid::kOk;
+    answer.paths = {"/tmp/saved/back.bmp"};
+    return answer;
+  });
+  // B has no picture, A and C have.
+  window->view().SelectRange('A', 'C');
+  EXPECT_TRUE(Enabled(window, 33041));
+  Command(window, 33041);
+  EXPECT_EQ(storage.saved,
+            (std::vector<std::string>{"/tmp/saved/back065.bmp", "/tmp/saved/back067.bmp"}));
+  EXPECT_FALSE(asked.open);
+  EXPECT_EQ(asked.defaultExtension, "BMP");
+  EXPECT_EQ(asked.flags & (ui::ofn::kOverwritePrompt | ui::ofn::kHideReadOnly),
+            ui::ofn::kOverwritePrompt | ui::ofn::kHideReadOnly);
+  ASSERT_EQ(asked.filters.size(), 2u);
+  EXPECT_EQ(asked.filters[0].text, "Image Files");
+
+  // With Ctrl: by Unicode value, the glyphs without one from E000.
+  storage.saved.clear();
+  window->view().SelectRange('A', plain + 1);
+  ui::testing::KeyDown(ui::vk::kControl);
+  ui::testing::RunUntilIdle();
+  Command(window, 33041);
+  ui::testing::KeyUp(ui::vk::kControl);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(storage.saved,
+            (std::vector<std::string>{"/tmp/saved/back0041.bmp", "/tmp/saved/back0043.bmp",
+                                      "/tmp/saved/backE000.bmp", "/tmp/saved/backE001.bmp"}));
+
+  window->view().SelectRange('B', 'B');
+  EXPECT_FALSE(Enabled(window, 33041));
+}
+
+TEST_F(FontChartCommands, SortsReorderTheFontAndTellTheFrame) {
+  auto letters = LetterFont("Letters");
+  AddGlyph(*letters, ".notdef", 0);
+  AddGlyph(*letters, "a", 'a');
+  letters->BuildNamesCodeMap();
+  FCHART* window = Open(AddFont(std::move(letters)));
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  auto names = [font] {
+    std::string out;
+    for (int32_t i = 0; i < font->GlyphCount(); ++i)
+      out += std::string(font->GetGlyph(i)->Name()) + " ";
+    return out;
+  };
+  host_.sent.clear();
+  Command(window, 33240);
+  EXPECT_EQ(names(), ".notdef A B C D E a ");
+  Command(window, 33238);
+  EXPECT_EQ(names(), ".notdef A B C D E a ");
+  font->GetGlyph(6)->SetUnicode(0x30, 0);
+  Command(window, 33239);
+  EXPECT_EQ(names(), ".notdef a A B C D E ");
+  EXPECT_EQ(font->GlyphIndexAtCode('A'), 2) << "the chart follows";
+  EXPECT_EQ(Received(WMX_UPDATEFONT).size(), 3u);
+  EXPECT_EQ(Received(WMX_UPDATEFONT).back(),
+            (Sent{WMX_UPDATEFONT, ui::WPARAM(window->fontIndex()), 4}));
+}
+
+TEST_F(FontChartCommands, SmallCommandsAskTheMainFrame) {
+  FCHART* window = Open(AddFont(LetterFont("Letters")));
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  const auto index = ui::LPARAM(window->fontIndex());
+  window->view().SelectRange('B', 'B');
+  struct Case {
+    uint32_t id;
+    Sent sent;
+  };
+  const Case cases[] = {
+      {32976, {WMX_REQUEST, 2011, 0}},
+      {32930, {WMX_REQUEST, 2005, 0}},
+      {33001, {WMX_REQUEST, 2002, ui::LPARAM(-1)}},
+      {32980, {WMX_OPENGLYPHWINDOW, ui::WPARAM(font->GlyphIndexAtCode('B')), index}},
+      {32981, {WMX_EDITGLYPH, ui::WPARAM(font->GlyphIndexAtCode('B')), index}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_TRUE(Enabled(window, c.id));
+    host_.sent.clear();
+    Command(window, c.id);
+    EXPECT_EQ(Received(c.sent.message), (std::vector<Sent>{c.sent}));
+  }
+  for (uint32_t never : {32881u, 33123u})
+    EXPECT_FALSE(Enabled(window, never)) << never;
+  EXPECT_TRUE(Enabled(window, 32929)) << "Names mode re-encodes";
+  window->view().SelectRange('Z', 'Z');
+  EXPECT_FALSE(Enabled(window, 32930)) << "no glyph to rename";
+  EXPECT_TRUE(Enabled(window, 32976));
+}
+
+}  // namespace font_chart_commands_test
