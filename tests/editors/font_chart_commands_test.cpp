@@ -12,7 +12,10 @@
 
 #include "appkit/image_storage.h"
 #include "appkit/message_dialog.h"
+#include "appkit/one_action_dialog.h"
+#include "appkit/reencode_dialogs.h"
 #include "appkit/replace_warnings.h"
+#include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
 #include "editors/font_chart_frame.h"
 #include "editors/font_window_host.h"
@@ -26,6 +29,7 @@
 #include "platform/command.h"
 #include "platform/controls_lists.h"
 #include "platform/file_dialog.h"
+#include "platform/window.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
 #include "support/dialog_host.h"
@@ -473,6 +477,117 @@ TEST_F(FontChartCommands, SmallCommandsAskTheMainFrame) {
   window->view().SelectRange('Z', 'Z');
   EXPECT_FALSE(Enabled(window, 32930)) << "no glyph to rename";
   EXPECT_TRUE(Enabled(window, 32976));
+}
+
+TEST_F(FontChartCommands, MacroItemsRunTheMacrosOfTheFontWindowsEvent) {
+  FCHART* window = Open(AddFont(LetterFont("Letters")));
+  ASSERT_NE(window, nullptr);
+  for (int32_t event : {200, 150, 150}) {
+    auto macro = std::make_unique<SYSTEM_MACRO>();
+    macro->event = event;
+    g_SystemMacros.macros.push_back(std::move(macro));
+  }
+  host_.sent.clear();
+  Command(window, 11151);
+  g_SystemMacros.Clear();
+  // The second macro of event 150 is the third of the list.
+  EXPECT_EQ(Received(WMX_RUNMACRO), (std::vector<Sent>{{WMX_RUNMACRO, 2, 0}}));
+  EXPECT_TRUE(Enabled(window, 12000));
+}
+
+TEST_F(FontChartCommands, TransformGetsTheSelectedRange) {
+  FCHART* window = Open(AddFont(LetterFont("Letters")));
+  ASSERT_NE(window, nullptr);
+  window->view().SelectRange('B', 'D');
+  window->view().SetSelected('C', false);
+  int32_t first = -1;
+  int32_t last = -1;
+  bool cSelected = true;
+  FONT* font = nullptr;
+  EXPECT_TRUE(WithDialog<COneAction>(window, 32978, [&](COneAction& d) {
+    first = d.firstCell;
+    last = d.lastCell;
+    font = d.font;
+    cSelected = d.selectionBits && (d.selectionBits['C' / 32] >> ('C' % 32) & 1);
+    d.EndDialog(ui::dlgid::kCancel);
+  }));
+  EXPECT_EQ(first, 'B');
+  EXPECT_EQ(last, 'D');
+  EXPECT_FALSE(cSelected);
+  EXPECT_EQ(font, window->font());
+}
+
+TEST_F(FontChartCommands, ReencodingToAnotherEncodingRenamesTheGlyphsOfItsCodes) {
+  for (const char* file : {"standard.enc", "isolatin1.enc"})
+    ASSERT_EQ(g_EncodingList.AddFile((std::string(SERIVOX_DATA_DIR) + "encoding/" + file).c_str()),
+              1);
+  int row = -1;
+  for (int i = 0; i < g_EncodingList.Count(); ++i)
+    if (g_EncodingList.Entry(i).id == 3) row = i + 1;
+  ASSERT_GT(row, 0);
+  for (int exchange : {0, 1}) {
+    SCOPED_TRACE(exchange);
+    // Code 33 shows "one", code 34 "two"; "quotedbl" (34 in ISO Latin 1)
+    // is a glyph no code of the font's encoding names.
+    auto font = std::make_unique<FONT>(0);
+    font->encoding = std::make_unique<ENCODING>();
+    font->encoding->SetName(33, "one");
+    font->encoding->SetName(34, "two");
+    font->encoding->FillEmptySlots();
+    font->encoding_id = 0;
+    for (const char* name : {"one", "two", "quotedbl"})
+      AddGlyph(*font, name, 0);
+    font->BuildNamesCodeMap();
+    FCHART* window = Open(AddFont(std::move(font)), false, 33);
+    ASSERT_NE(window, nullptr);
+    FONT* f = window->font();
+    EXPECT_TRUE(WithDialog<CReencodeNames>(window, 32929, [&](CReencodeNames& d) {
+      auto* list = dynamic_cast<ui::ListBox*>(d.GetDlgItem(1589));
+      ASSERT_NE(list, nullptr);
+      list->SetCurSel(row);
+      // "Automatically generate names ..." or "Exchange names ...".
+      d.CheckRadioButton(1635, 1636, exchange ? 1636 : 1635);
+      d.OnOK();
+    }));
+    CReencodeNames::RenameMode() = 0;
+    EXPECT_STREQ(f->GetGlyph(0)->Name(), "exclam");
+    EXPECT_STREQ(f->GetGlyph(1)->Name(), "quotedbl");
+    if (exchange)
+      EXPECT_STREQ(f->GetGlyph(2)->Name(), "two");
+    else
+      EXPECT_STRNE(f->GetGlyph(2)->Name(), "quotedbl");
+    EXPECT_EQ(f->encoding_id, 3);
+    EXPECT_EQ(f->GlyphIndexAtCode(34), 1);
+    EXPECT_EQ(window->bar().encodingCombo()->GetCurSel(), row);
+    EXPECT_EQ(f->modified, 1);
+    window->Destroy();
+  }
+}
+
+TEST_F(FontChartCommands, KeysDuringADragSetTheDragCursorAgain) {
+  g_Options->ChartDragDrop = 1;
+  FCHART* window = Open(AddFont(LetterFont("Letters")));
+  ASSERT_NE(window, nullptr);
+  CFontChart& view = window->view();
+  view.LoadDisplayOptions();
+  view.SelectRange('B', 'B');
+  view.EnsureVisible('B');
+  ui::Rect cell;
+  view.GetCellRect('B', &cell);
+  view.StartDrag(cell.left + 2, cell.top + 2);
+  ASSERT_TRUE(view.dragging());
+  view.SetDragCursor(view.targetAccepts());
+  const ui::Cursor* dragCursor = ui::GetCursor();
+  const ui::Cursor* arrow = ui::LoadStandardCursor(ui::cursor_id::kArrow);
+  for (uint32_t message : {ui::msg::kKeyDown, ui::msg::kKeyUp}) {
+    ui::SetCursor(arrow);
+    view.Send(message, ui::vk::kControl, 1);
+    EXPECT_EQ(ui::GetCursor(), dragCursor) << message;
+  }
+  view.CancelDrag();
+  ui::SetCursor(arrow);
+  view.Send(ui::msg::kKeyDown, ui::vk::kControl, 1);
+  EXPECT_EQ(ui::GetCursor(), arrow);
 }
 
 }  // namespace font_chart_commands_test
