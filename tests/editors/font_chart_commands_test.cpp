@@ -590,4 +590,40 @@ TEST_F(FontChartCommands, KeysDuringADragSetTheDragCursorAgain) {
   EXPECT_EQ(ui::GetCursor(), arrow);
 }
 
+TEST_F(FontChartCommands, ReencodingToAnotherCodePageMovesOrCopiesTheValues) {
+  for (const char* file : {"cp1252.cpg", "cp1251.cpg"}) {
+    auto page = std::make_unique<CODEPAGE>();
+    ASSERT_EQ(page->Load((std::string(SERIVOX_DATA_DIR) + "codepage/" + file).c_str()), 1);
+    g_CodepageList.push_back(std::move(page));
+  }
+  for (int copy : {0, 1}) {
+    SCOPED_TRACE(copy);
+    auto letters = LetterFont("Letters");
+    GLYPH* agrave = AddGlyph(*letters, "Agrave", 0xC0);
+    FCHART* window = Open(AddFont(std::move(letters)));
+    ASSERT_NE(window, nullptr);
+    FONT* font = window->font();
+    Command(window, 33060);
+    ASSERT_EQ(font->chart_mode, FONT::kCodepageMode);
+    ASSERT_EQ(font->GetGlyphByCode(0xC0), agrave);
+    EXPECT_TRUE(WithDialog<CReencodeDlg>(window, 32929, [&](CReencodeDlg& d) {
+      auto* list = dynamic_cast<ui::ListBox*>(d.GetDlgItem(1589));
+      ASSERT_NE(list, nullptr);
+      list->SetCurSel(1);
+      // "Move glyphs to the new codepage" or "Copy glyphs".
+      d.CheckRadioButton(1590, 1591, copy ? 1591 : 1590);
+      d.OnOK();
+    }));
+    // Byte C0 of the Cyrillic page is U+0410.
+    ASSERT_GE(agrave->UnicodeCount(), 1);
+    EXPECT_EQ(agrave->FindUnicode(0x0410) >= 0, true);
+    EXPECT_EQ(agrave->FindUnicode(0x00C0) >= 0, copy == 1);
+    EXPECT_EQ(window->bar().encodingCombo()->GetCurSel(), 1);
+    EXPECT_EQ(font->GetGlyphByCode(0xC0), agrave);
+    EXPECT_EQ(font->modified, 1);
+    window->Destroy();
+  }
+  CReencodeDlg::GlyphMode() = 0;
+}
+
 }  // namespace font_chart_commands_test
