@@ -1,5 +1,6 @@
 #include "editors/font_window_rules.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "model/font.h"
@@ -15,7 +16,9 @@ std::vector<int32_t> GlyphsReplacedAt(const FONT& font, const std::vector<int32_
     const int32_t g = font.GlyphIndexAtCode(cell);
     const GLYPH* glyph = g >= 0 ? font.GetGlyph(g) : nullptr;
     if (!glyph) continue;
-    auto [it, fresh] = left.try_emplace(g, unicode ? glyph->UnicodeCount() : 1);
+    // A glyph without values still shows at a private-use cell of its own,
+    // and goes with it.
+    auto [it, fresh] = left.try_emplace(g, unicode ? std::max(glyph->UnicodeCount(), 1) : 1);
     if (!unicode) {
       if (fresh) listed.push_back(g);
       continue;

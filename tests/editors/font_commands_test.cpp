@@ -2,6 +2,7 @@
 // window: the three sort orders, the mark change and the file names of
 // saved backgrounds.
 #include "editors/font_commands.h"
+#include "editors/font_window_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,19 @@ TEST(FontCommandRules, BackgroundFilesAreNumberedByCellOrUnicode) {
   }
   EXPECT_EQ(NumberedFileName("a.b", 7, false), "a007.b");
   EXPECT_EQ(NumberedFileName("a.b", 0x12345, true), "a12345.b");
+}
+
+TEST(FontCommandRules, AGlyphWithoutValuesGoesWithItsOwnCellInTheUnicodeModes) {
+  // The glyph shows at a private-use cell behind the range; deleting that
+  // cell removes it, so the warning counts it.
+  FONT font(0);
+  Put(font, "a", {0x61});
+  Put(font, "none");
+  font.chart_mode = FONT::kUnicodeRangeMode;
+  font.BuildUnicodeCodeMap(0x60, 0x6F, nullptr);
+  const int32_t cell = font.FindCodeOfGlyph(1);
+  ASSERT_GE(cell, 16);
+  EXPECT_EQ(GlyphsReplacedAt(font, {1, cell}), (std::vector<int32_t>{0, 1}));
 }
 
 }  // namespace
