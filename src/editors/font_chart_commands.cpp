@@ -117,12 +117,6 @@ bool CtrlHeld() {
   return ui::GetKeyState(ui::vk::kControl) < 0;
 }
 
-int32_t GlyphAtCell(const FONT* font, int32_t cell) {
-  if (!font || cell < 0) return -1;
-  const int32_t g = font->GlyphIndexAtCode(cell);
-  return g >= 0 && font->GetGlyph(g) ? g : -1;
-}
-
 void SendToMain(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   ui::SendToMainWindow(message, wParam, lParam);
 }
@@ -357,7 +351,7 @@ void FCHART::RemoveUnicode() {
 void FCHART::SelectAsDefault() {
   FONT* f = font();
   const int32_t current = view_.currentCell();
-  const GLYPH* glyph = f ? f->GetGlyph(fcc::GlyphAtCell(f, current)) : nullptr;
+  const GLYPH* glyph = f ? f->GetGlyph(GlyphOfCell(f, current)) : nullptr;
   if (!glyph || !glyph->Name()) return;
   const std::string old = f->default_glyph.Get() ? f->default_glyph.Get() : "";
   SetString(&f->default_glyph, glyph->Name());
@@ -546,7 +540,7 @@ void FCHART::RegisterChartCommands() {
   OnCommand(fcc::kSelectAsDefault, [self] { self->SelectAsDefault(); });
   OnUpdateUI(fcc::kSelectAsDefault, [self](ui::CommandUI& ui) {
     const FONT* f = self->font();
-    const GLYPH* g = f ? f->GetGlyph(fcc::GlyphAtCell(f, self->view_.currentCell())) : nullptr;
+    const GLYPH* g = f ? f->GetGlyph(GlyphOfCell(f, self->view_.currentCell())) : nullptr;
     const char* name = g ? g->Name() : nullptr;
     const char* current = f ? f->default_glyph.Get() : nullptr;
     ui.Enable(name && (!current || std::strcmp(name, current) != 0));
@@ -590,7 +584,7 @@ void FCHART::RegisterChartCommands() {
   OnCommand(fcc::kRenameGlyph,
             [] { fcc::SendToMain(WMX_REQUEST, ui::WPARAM(fcc::kRequestRenameGlyph), 0); });
   OnUpdateUI(fcc::kRenameGlyph, [self](ui::CommandUI& ui) {
-    ui.Enable(fcc::GlyphAtCell(self->font(), self->view_.currentCell()) >= 0);
+    ui.Enable(GlyphOfCell(self->font(), self->view_.currentCell()) >= 0);
   });
   OnCommand(fcc::kFontInfo, [] {
     fcc::SendToMain(WMX_REQUEST, ui::WPARAM(fcc::kRequestFontInfo), ui::LPARAM(-1));
