@@ -33,6 +33,7 @@
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
 #include "support/dialog_host.h"
+#include "support/screen_capture.h"
 
 namespace font_chart_commands_test {
 
@@ -624,6 +625,55 @@ TEST_F(FontChartCommands, ReencodingToAnotherCodePageMovesOrCopiesTheValues) {
     window->Destroy();
   }
   CReencodeDlg::GlyphMode() = 0;
+}
+
+// ---------------------------------------------------------------------------
+// On a real display: DejaVu Sans in Index mode after Sort By Unicode, rows
+// of cells marked in the five colours through the commands, and a selection
+// (font_commands_marks_shot.png beside the window's own image).
+
+class FontChartCommandsScreen : public editorstest::ChartScreenTest {
+ protected:
+  void TearDown() override {
+    if (started_) {
+      ui::SetMainWindow(nullptr);
+      if (ui::IsWindow(&host_)) host_.Destroy();
+      ui::testing::ResetPlatform();
+      while (g_FontRegistry.Count() > 0)
+        g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
+      g_FontRegistry.current = -1;
+    }
+    ChartScreenTest::TearDown();
+  }
+  editorstest::RegistryFontsFrame host_;
+};
+
+TEST_F(FontChartCommandsScreen, SortedGlyphsShowTheMarksGivenThroughTheCommands) {
+  ASSERT_TRUE(host_.CreateFrame("Font commands", ui::ws::kOverlappedWindow | ui::ws::kVisible,
+                                ui::Rect{20, 20, 1000, 820}));
+  ui::SetMainWindow(&host_);
+  int32_t index = -1;
+  ASSERT_EQ(g_FontRegistry.OpenFont(editorstest::kDejaVuSans, &index), kOpenDone);
+  index = g_FontRegistry.Count() - 1;
+  g_FontRegistry.current = index;
+  FCHART* window = FCHART::Open(&host_, index, false, 0);
+  ASSERT_NE(window, nullptr);
+  window->MoveWindow(ui::Rect{0, 0, 940, 720});
+  ui::RouteCommand(window, 33209);
+  ui::RouteCommand(window, 33239);
+  FONT* font = window->font();
+  ASSERT_STREQ(font->GetGlyph(0)->Name(), ".notdef");
+  ASSERT_EQ(font->GetGlyph(1)->GetUnicode(0), 0x20);
+  CFontChart& view = window->view();
+  const uint32_t colours[] = {33509, 33510, 33511, 33512, 33513};
+  for (int row = 0; row < 5; ++row) {
+    view.SelectRange(1 + row * 8, 8 + row * 8);
+    ui::RouteCommand(window, colours[row]);
+  }
+  view.SelectRange(42, 45);
+  view.setCurrentCell(43);
+  view.Invalidate();
+  EXPECT_EQ(screencap::CompareWindowWithScreen(&host_, "font_commands_marks"), "0");
 }
 
 }  // namespace font_chart_commands_test
