@@ -351,7 +351,7 @@ void FCHART::RemoveUnicode() {
 void FCHART::SelectAsDefault() {
   FONT* f = font();
   const int32_t current = view_.currentCell();
-  const GLYPH* glyph = f ? f->GetGlyph(GlyphOfCell(f, current)) : nullptr;
+  const GLYPH* glyph = f ? f->GetGlyph(GlyphShownAt(f, current)) : nullptr;
   if (!glyph || !glyph->Name()) return;
   const std::string old = f->default_glyph.Get() ? f->default_glyph.Get() : "";
   SetString(&f->default_glyph, glyph->Name());
@@ -540,7 +540,7 @@ void FCHART::RegisterChartCommands() {
   OnCommand(fcc::kSelectAsDefault, [self] { self->SelectAsDefault(); });
   OnUpdateUI(fcc::kSelectAsDefault, [self](ui::CommandUI& ui) {
     const FONT* f = self->font();
-    const GLYPH* g = f ? f->GetGlyph(GlyphOfCell(f, self->view_.currentCell())) : nullptr;
+    const GLYPH* g = f ? f->GetGlyph(GlyphShownAt(f, self->view_.currentCell())) : nullptr;
     const char* name = g ? g->Name() : nullptr;
     const char* current = f ? f->default_glyph.Get() : nullptr;
     ui.Enable(name && (!current || std::strcmp(name, current) != 0));
@@ -584,7 +584,7 @@ void FCHART::RegisterChartCommands() {
   OnCommand(fcc::kRenameGlyph,
             [] { fcc::SendToMain(WMX_REQUEST, ui::WPARAM(fcc::kRequestRenameGlyph), 0); });
   OnUpdateUI(fcc::kRenameGlyph, [self](ui::CommandUI& ui) {
-    ui.Enable(GlyphOfCell(self->font(), self->view_.currentCell()) >= 0);
+    ui.Enable(GlyphShownAt(self->font(), self->view_.currentCell()) >= 0);
   });
   OnCommand(fcc::kFontInfo, [] {
     fcc::SendToMain(WMX_REQUEST, ui::WPARAM(fcc::kRequestFontInfo), ui::LPARAM(-1));

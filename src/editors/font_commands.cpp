@@ -37,7 +37,7 @@ std::vector<int32_t> Identity(const FONT& font) {
 
 namespace fcd = font_commands_detail;
 
-int32_t GlyphOfCell(const FONT* font, int32_t cell) {
+int32_t GlyphShownAt(const FONT* font, int32_t cell) {
   if (!font || cell < 0) return -1;
   const int32_t g = font->GlyphIndexAtCode(cell);
   return fcd::GlyphAt(*font, g) ? g : -1;
@@ -122,7 +122,7 @@ std::vector<int32_t> GlyphsAtCells(const FONT& font, const std::vector<int32_t>&
   std::vector<int32_t> glyphs;
   std::unordered_set<int32_t> seen;
   for (int32_t cell : cells) {
-    const int32_t g = GlyphOfCell(&font, cell);
+    const int32_t g = GlyphShownAt(&font, cell);
     if (g >= 0 && seen.insert(g).second) glyphs.push_back(g);
   }
   return glyphs;
@@ -131,7 +131,7 @@ std::vector<int32_t> GlyphsAtCells(const FONT& font, const std::vector<int32_t>&
 bool AnyGlyphAtCells(const FONT& font, const std::vector<int32_t>& cells,
                      const std::function<bool(int32_t index, const GLYPH& glyph)>& test) {
   for (int32_t cell : cells) {
-    const int32_t g = GlyphOfCell(&font, cell);
+    const int32_t g = GlyphShownAt(&font, cell);
     if (g >= 0 && test(g, *fcd::GlyphAt(font, g))) return true;
   }
   return false;
@@ -140,7 +140,7 @@ bool AnyGlyphAtCells(const FONT& font, const std::vector<int32_t>& cells,
 std::vector<int32_t> ApplyMark(FONT& font, const std::vector<int32_t>& cells, uint16_t mark) {
   std::vector<int32_t> changed;
   for (int32_t cell : cells) {
-    const int32_t g = GlyphOfCell(&font, cell);
+    const int32_t g = GlyphShownAt(&font, cell);
     if (g < 0) continue;
     GLYPH* glyph = font.glyphs.data()[g];
     // A glyph shown at several cells changes at the first of them only.
@@ -172,7 +172,7 @@ std::vector<BackgroundFile> BackgroundFiles(const FONT& font, const std::vector<
   std::vector<BackgroundFile> files;
   int32_t unencoded = fcd::kFirstUnencodedNumber;
   for (int32_t cell : cells) {
-    const int32_t g = GlyphOfCell(&font, cell);
+    const int32_t g = GlyphShownAt(&font, cell);
     const GLYPH* glyph = fcd::GlyphAt(font, g);
     if (!glyph || !glyph->HasContent(fcd::kImageContent)) continue;
     int32_t number = cell;

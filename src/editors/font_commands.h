@@ -33,7 +33,7 @@ std::vector<int32_t> OrderByEncoding(const FONT& font);
 // ---- the selection ----
 
 // The glyph shown at a cell, -1 for an empty cell or none.
-int32_t GlyphOfCell(const FONT* font, int32_t cell);
+int32_t GlyphShownAt(const FONT* font, int32_t cell);
 // The glyphs shown at the cells, each once, in the order of their first
 // cell; empty cells give nothing.
 std::vector<int32_t> GlyphsAtCells(const FONT& font, const std::vector<int32_t>& cells);
