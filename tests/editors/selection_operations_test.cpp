@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/guides.h"
 #include "model/hints.h"
 #include "model/program_options.h"
 #include "model/undo.h"
@@ -334,6 +336,84 @@ TEST(MaskToMaster, TheFirstModeChangesOnlyGlyphsWhoseStartsLieNearTheMask) {
     }
     EXPECT_EQ(fixtures::Describe(nearGlyph), fixtures::Describe(*nearGlyph.mask));
     EXPECT_EQ(fixtures::Describe(farGlyph) == fixtures::Describe(*farGlyph.mask), mode == 1);
+  }
+}
+
+// Each operation's test and change on a glyph that has what it works on, and
+// its test on one that lacks it.
+TEST(Operations, TestAndChangeWhatTheyName) {
+  using Setup = std::function<void(GLYPH&, FONT&)>;
+  using Check = std::function<bool(const GLYPH&)>;
+  const Setup nothing = [](GLYPH&, FONT&) {};
+  const Setup withMask = [](GLYPH& g, FONT&) {
+    g.mask = std::make_unique<CONTOUR>(1);
+    fixtures::BuildOutline(*g.mask, kSquare);
+  };
+  const Setup withGuides = [](GLYPH& g, FONT&) {
+    g.guides = std::make_unique<GUIDESET>(1);
+    const SHINT guide(300, 0);
+    g.guides->hguides.Append(&guide, 1);
+  };
+  const Setup withHints = [](GLYPH& g, FONT&) {
+    g.hints = std::make_unique<HINTSET>(1);
+    const SHINT stem(0, 100);
+    g.hints->Hints(2).Append(&stem, 1);
+  };
+  const Setup withBackground = [](GLYPH& g, FONT& f) {
+    so::CreateBackground(0, &g, &f, 0, nullptr);
+  };
+  const Setup withComponent = [](GLYPH& g, FONT& f) {
+    g.CONTOUR::Clear();
+    g.CONTOUR::Init(1);
+    ASSERT_EQ(g.AddComponentAtPoint(0, &f.glyphs, nullptr, SPOINT(500, 500)), 0);
+  };
+  const Setup cubic = [](GLYPH& g, FONT&) {
+    g.CONTOUR::Clear();
+    g.CONTOUR::Init(1);
+    fixtures::BuildOutline(g, "M 0,0; C 100,100 0,50 50,100; L 100,0");
+  };
+  const struct {
+    const char* name;
+    so::GLYPH_OPERATION operation;
+    Setup setup;
+    bool qualifies;
+    Check changed;
+  } cases[] = {
+      {"clear mask", &so::ClearMask, withMask, true, [](const GLYPH& g) { return !g.mask; }},
+      {"clear mask, none", &so::ClearMask, nothing, false, nullptr},
+      {"remove guides", &so::RemoveGuides, withGuides, true,
+       [](const GLYPH& g) { return !g.guides; }},
+      {"remove guides, none", &so::RemoveGuides, nothing, false, nullptr},
+      {"remove hints", &so::RemoveHints, withHints, true, [](const GLYPH& g) { return !g.hints; }},
+      {"hints to links", &so::HintsToLinks, withHints, true,
+       [](const GLYPH& g) { return g.HasContent(0x300) && !g.HasContent(0x6); }},
+      {"links to hints, none", &so::LinksToHints, withHints, false, nullptr},
+      {"create background", &so::CreateBackground, nothing, true,
+       // 100 units at 200 pixels to the em of 1000: 20 pixels, both edges
+       // inked.
+       [](const GLYPH& g) { return g.HasContent(0x40) && g.image.width == 21; }},
+      {"remove background", &so::RemoveBackground, withBackground, true,
+       [](const GLYPH& g) { return !g.HasContent(0x40); }},
+      {"decompose", &so::Decompose, withComponent, true,
+       [](const GLYPH& g) { return !g.HasContent(0x20) && g.NodeCount() == 4; }},
+      {"reverse", &so::ReverseAll, nothing, true,
+       [](const GLYPH& g) {
+         return fixtures::Describe(g) == "move 100,0 | line 100,100 | line 0,100 | line 0,0";
+       }},
+      {"to quadratic", &so::ToQuadratic, cubic, true,
+       [](const GLYPH& g) { return !g.HasCubicNodes() && g.HasQuadraticNodes(); }},
+      {"to quadratic, only lines", &so::ToQuadratic, nothing, false, nullptr},
+      {"to cubic, only lines", &so::ToCubic, nothing, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto font = SquaresFont(2);
+    GLYPH& glyph = *font->GetGlyph(1);
+    c.setup(glyph, *font);
+    EXPECT_EQ(c.operation(0, &glyph, font.get(), 1, nullptr) != 0, c.qualifies);
+    if (!c.qualifies) continue;
+    EXPECT_EQ(c.operation(0, &glyph, font.get(), 0, nullptr), 1);
+    EXPECT_TRUE(c.changed(glyph)) << fixtures::Describe(glyph);
   }
 }
 
