@@ -127,7 +127,10 @@ int FCHART::ConfirmAndStartProgress(int count, bool ask) {
     question.okCaption = fcod::kYes;
     question.cancelCaption = fcod::kNo;
     const intptr_t answer = question.DoModal();
-    if (ui::IsWindow(this)) SetFocus();
+    // The program goes on while the question is up: a window closed
+    // meanwhile has nothing left to change.
+    if (!ui::IsWindow(this)) return 0;
+    SetFocus();
     if (answer != ui::dlgid::kOk) return 0;
   }
   if (count < kProgressFrom) return 1;
@@ -207,7 +210,8 @@ void FCHART::RegisterOperationCommands() {
     if (!f) return;
     so::MASK_MASTER_CHOICE choice;
     const bool chosen = so::ChooseMaskMaster(f, &choice);
-    if (ui::IsWindow(this)) SetFocus();
+    if (!ui::IsWindow(this)) return;
+    SetFocus();
     if (!chosen || font() != f) return;
     ApplyToSelection(&so::MaskToMaster, &choice);
   });

@@ -153,6 +153,24 @@ TEST_F(FontChartOperations, NoInTheConfirmationChangesNothing) {
   EXPECT_EQ(window->font()->modified, 0);
 }
 
+// The program goes on while the question is up; a window closed meanwhile
+// changes nothing even when the user then says yes.
+TEST_F(FontChartOperations, AWindowClosedDuringTheConfirmationChangesNothing) {
+  FCHART* window = OpenOn(WedgeFont(6), 6);
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  dialog_host::Script script({[window] {
+    auto* question = dynamic_cast<CMsgDlg*>(ui::Window::GetActive());
+    ASSERT_NE(question, nullptr);
+    window->Destroy();
+    question->EndDialog(ui::dlgid::kOk);
+  }});
+  EXPECT_TRUE(ui::RouteCommand(window, kHorizontalMirror));
+  EXPECT_EQ(UndoPoints(), 0u);
+  EXPECT_NE(fixtures::Describe(*font->GetGlyph(0)), kWedgeMirrored);
+  EXPECT_EQ(ProgressDepth(), 0);
+}
+
 // The Cancel waits in the queue as the progress opens; the pump before the
 // first glyph's position delivers it, so the run stops after that glyph.
 TEST_F(FontChartOperations, CancelKeepsTheGlyphsChangedAndSendsTheClosingRefresh) {
