@@ -10,13 +10,13 @@
 // follow. The view repaints itself in between, except after hint
 // replacement, which changes nothing the view draws.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 
 #include "appkit/wmx_messages.h"
 #include "editors/edit_frame.h"
 #include "editors/eps_files.h"
+#include "editors/selection_operations.h"
 #include "geometry/glyph_overlap.h"
 #include "model/font.h"
 #include "model/geomcontext.h"
@@ -41,10 +41,6 @@ constexpr uint32_t kHasVLinks = 0x200;
 // Directions of the hint and guide commands.
 constexpr int kHorizontal = 1;
 constexpr int kVertical = 2;
-
-// Room for the font's alignment zones handed to the autohinter; more than
-// the font ever gives.
-constexpr int kZoneRoom = 30;
 
 // Three screen pixels in font units, and its limits.
 constexpr double kSnapPixels = 3.0;
@@ -149,17 +145,8 @@ void CEditFrame::Autohint() {
   // The blend is hinted on the first master (the autohinter's own choice),
   // so the zones come from that master too.
   const int32_t master = std::clamp(view_->context.master, 0, glyph->Masters() - 1);
-  std::array<FONT::BLUEZONE, efo::kZoneRoom> zones{};
-  int32_t count = 0;
-  font->GetBlueZones(zones.data(), &count, master);
-  count = std::clamp(count, 0, efo::kZoneRoom);
-  std::array<int16_t, 2 * efo::kZoneRoom> pairs{};
-  for (int32_t i = 0; i < count; ++i) {
-    pairs[size_t(2 * i)] = zones[size_t(i)].position;
-    pairs[size_t(2 * i + 1)] = zones[size_t(i)].height;
-  }
   glyph->BuildIndex();
-  glyph->Autohint(master, pairs.data(), count, font->info.upm);
+  selection_operations::AutohintWithFontZones(*glyph, *font, master);
   glyph->UpdateHintFlags();
   efo::Repaint(view_.get());
   efo::AfterChange(view_.get());

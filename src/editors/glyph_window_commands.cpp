@@ -24,6 +24,7 @@
 #include "appkit/wmx_messages.h"
 #include "editors/glyph_window.h"
 #include "editors/glyph_window_bar.h"
+#include "editors/selection_operations.h"
 #include "geometry/contour_optimiser.h"
 #include "geometry/glyph_overlap.h"
 #include "geometry/outline_search.h"
@@ -461,11 +462,7 @@ void FGEDIT::OnOptimize() {
   CONTOUR_OPTIMIZER optimizer;
   // The preferences' two levels: how hard lines are straightened, and how
   // much may go when nodes are reduced (0: nothing is refitted).
-  const int32_t align = g_Options->OptimizeAlign;
-  const int32_t reduce = g_Options->OptimizeReduce;
-  optimizer.options.slopeLimit = (2.0 * align - 1.0) * 0.01 + 0.03;
-  optimizer.options.mergeTolerance = 5.0 * reduce;
-  optimizer.options.hitTolerance = reduce == 0 ? 0 : reduce + 1;
+  optimizer.options = selection_operations::OptimizerOptionsFromPreferences(*g_Options);
   optimizer.SetGlyph(&glyph);
   optimizer.Optimize(std::clamp(view->context.master, 0, glyph.Masters() - 1));
   view->Invalidate(nullptr, true);
