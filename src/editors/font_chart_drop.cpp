@@ -162,8 +162,8 @@ ui::LRESULT CFontChart::OnDrop(int kind) {
 
   bool removeReplaced = true;
   if (glyph_drop::WarnsBeforeDrop(copy, keys.shift, font_->chart_mode)) {
-    const glyph_drop::CellSpan risk = glyph_drop::RangeAtRisk(copy, drop, count, cells.front(),
-                                                              cells.back());
+    const glyph_drop::CellSpan risk =
+        glyph_drop::RangeAtRisk(copy, drop, count, cells.front(), cells.back());
     const std::vector<int32_t> replaced =
         GlyphsReplacedAt(*font_, CellRange(risk.first, risk.last - risk.first + 1));
     // Nothing listed: nothing is asked, and a glyph also shown elsewhere
@@ -211,8 +211,8 @@ ui::LRESULT CFontChart::OnDrop(int kind) {
   if (!ui::IsWindow(this) || font_ != font) return 0;
   if (refresh) RefreshCells();
 
-  const int32_t end = std::min(int32_t(std::min<int64_t>(int64_t(drop) + count - 1, INT32_MAX)),
-                               cellCount_ - 1);
+  const int32_t end =
+      std::min(int32_t(std::min<int64_t>(int64_t(drop) + count - 1, INT32_MAX)), cellCount_ - 1);
   if (end >= drop) {
     SelectRange(drop, end);
     current_ = end;
