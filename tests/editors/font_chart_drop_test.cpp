@@ -220,11 +220,13 @@ TEST_F(FontChartDrop, CopyIntoAFontOfOtherUnitsScalesAndDropsTrueTypeData) {
   a->hintingProgram = {1, 2, 3};
   auto to = LetterFont("Big");
   to->info.upm = 2048;
-  FCHART* source = Open(AddFont(std::move(from)));
   FCHART* target = Open(AddFont(std::move(to)));
+  FCHART* source = Open(AddFont(std::move(from)));
   ASSERT_TRUE(source && target);
+  ASSERT_EQ(host_.MDIGetActive(), source);
   source->view().SelectRange('A', 'A');
   ASSERT_EQ(Drag(source, target, 'Z'), kAccepted);
+  EXPECT_EQ(host_.MDIGetActive(), target) << "activated when the drag entered it";
   const GLYPH* copy = target->font()->GetGlyphByCode('Z');
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetNode(1)->Point(0, 0, 1), SPOINT(819, 1434));
