@@ -15,6 +15,7 @@
 #include "model/program_options.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
+#include "platform/mdi.h"
 #include "platform/menu.h"
 
 namespace {
@@ -58,6 +59,11 @@ bool FontChartKeyDown(uint32_t key) {
 //   WMX_GETWINDOWKIND    1974
 //   WMX_GETFONT          asked of the frame
 //   WMX_QUERY            1002: the copy flag
+//   WMX_DRAGQUERY        a drag of glyph cells: taken as a move or a copy
+//   WMX_DRAGENTER        the frame activated, then the chart's band
+//   WMX_DROPSOURCE       the source kept for the drop
+//   WMX_DROP             the glyphs copied or moved (font_chart_drop.cpp)
+//   key down, key up     during the chart's own drag the cursor again
 
 ui::LRESULT CFontChart::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   switch (message) {
@@ -95,6 +101,24 @@ ui::LRESULT CFontChart::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPAR
     }
     case WMX_QUERY:
       return wParam == kFontChartCopyQuery ? ui::LRESULT(copyFlag_) : 0;
+    case WMX_DRAGQUERY:
+      return OnDragQuery(int(wParam), reinterpret_cast<ui::Window*>(lParam));
+    case WMX_DRAGENTER:
+      // The window the glyphs would go to comes to the front first.
+      if (auto* child = dynamic_cast<ui::MDIChildWindow*>(frame()); child && ui::IsWindow(child))
+        child->MDIActivate();
+      break;
+    case WMX_DROPSOURCE:
+      dropSource_ = reinterpret_cast<ui::Window*>(lParam);
+      return 0;
+    case WMX_DROP:
+      return OnDrop(int(wParam));
+    case ui::msg::kKeyDown:
+    case ui::msg::kKeyUp: {
+      const ui::LRESULT result = CCellChart::WindowProc(message, wParam, lParam);
+      OnDragKey();
+      return result;
+    }
     default:
       break;
   }

@@ -91,6 +91,12 @@ class CFontChart : public CCellChart {
   void DeletePaintData(CANVAS& canvas, CPaintData* paintData) override;
   // DRAG_SOURCE: the selected cells of a font.
   int GetDragKind(int32_t x, int32_t y) override;
+  // The cursor is chosen again on every move: the window under it may take
+  // the drag as a move or as a copy.
+  int AlwaysRefreshDrag() override;
+  // Over an accepting font chart that would copy (or, in the Unicode modes,
+  // with Ctrl and Alt held) the copy cursor; else the base's.
+  void SetDragCursor(bool accepted) override;
 
   // The frame that owns the view: WMX_EDITGLYPH goes to it, WMX_GETFONT is
   // answered by it. Its parent window by default.
@@ -120,6 +126,12 @@ class CFontChart : public CCellChart {
   void OnFontRButtonDown(uint32_t flags, int32_t x, int32_t y);
   void OnMouseWheel(uint32_t flags, int32_t delta);
   ui::LRESULT OnOptionsChanged();
+  // The drop target (font_chart_drop.cpp): whether a drag is taken (and
+  // copies), the drop itself, and the cursor set again when a key changes
+  // during the chart's own drag.
+  ui::LRESULT OnDragQuery(int kind, ui::Window* source);
+  ui::LRESULT OnDrop(int kind);
+  void OnDragKey();
   // The caption of the macro mode: the macro's text, "***" when it gives
   // none (or runs out of time, or a paint started inside a macro run).
   std::string MacroCaption(int32_t code);

@@ -64,6 +64,10 @@ struct AXIS_RECORD {
   uint8_t bytes[18] = {};  // bytes[0] is the axis index
 };
 
+// Scales every master of the glyph by s around the origin (GLYPH::Scale with
+// the option bits); anchors and carets, which the masters share, once.
+void ScaleGlyphMasters(GLYPH& glyph, double s, int flags);
+
 // Number of live fonts.
 extern int g_FontCount;
 

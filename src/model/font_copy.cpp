@@ -98,11 +98,8 @@ int FindWidthCode(const char* name) {
 
 // ---- scaling helpers ----
 
-namespace {
-
-// Scales every master of the glyph by s around the origin. Anchors and carets
-// are shared by all masters, yet a per-master scale moves them each time: they
-// keep the position the first master's scale gave them.
+// Anchors and carets are shared by all masters, yet a per-master scale moves
+// them each time: they keep the position the first master's scale gave them.
 void ScaleGlyphMasters(GLYPH& glyph, double s, int flags) {
   const double scale[2] = {s, s};
   const SPOINT centre(0, 0);
@@ -126,6 +123,8 @@ void ScaleGlyphMasters(GLYPH& glyph, double s, int flags) {
   for (OTCOORD& caret : glyph.otData->carets)
     caret.value = shared[k++];
 }
+
+namespace {
 
 // Target takes a copy of source, is dropped when source is null, or is made
 // when only source exists (the maker builds an empty record).

@@ -383,7 +383,7 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33060, "Show the glyphs by code pages\nCodepages"},
     {33062, "Two times zoom in\nZoom In"},
     {33063, "Two times zoom out\nZoom Out"},
-    {33176, "Save the font's own encoding as an encoding file\nSave Encoding"},
+    {33176, "Saves current imported encoding\nSave Encoding"},
     {33190, "Run the current macro program\nRun Macro"},
     {33191, "Stop the running macro program\nStop Macro"},
     {33192, "Edit the current macro program\nEdit Macro"},
@@ -758,8 +758,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {61385, "Kerning"},
     // Choose Glyph: a glyph the entry cannot make.
     {61386, "Glyph with the name, code or Unicode index you entered cannot be created."},
-    // The Kerning Information dialog's list: the left glyph's column heading.
+    // Save Encoding: the file dialog's filter.
     {61387, "Serivox encoding files (*.enc)|*.enc||"},
+    // The Kerning Information dialog's list: the left glyph's column heading.
     {61388, "Left character"},
 };
 
