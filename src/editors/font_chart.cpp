@@ -49,7 +49,6 @@ bool FontChartKeyDown(uint32_t key) {
 //
 //   mouse move           the prompt to the main frame, then the chart's
 //   mouse wheel          a line up or down; with Ctrl the current cell
-//   key down, key up     the chart's; during a drag the cursor set again
 //   left double click    a note icon: edit the note; else open the glyph
 //                        (the frame), or a new glyph window
 //   right button down    a note icon: show the note; Ctrl: edit the
@@ -83,14 +82,6 @@ ui::LRESULT CFontChart::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPAR
       OnFontRButtonDown(uint32_t(wParam), p.x, p.y);
       return 0;
     }
-    case ui::msg::kKeyDown:
-    case ui::msg::kKeyUp: {
-      // A modifier pressed or let go during a drag may change what a drop
-      // would do: the cursor is set again after the key's own handling.
-      const ui::LRESULT result = CCellChart::WindowProc(message, wParam, lParam);
-      if (dragging()) SetDragCursor(targetAccepts());
-      return result;
-    }
     case WMX_OPTIONSCHANGED:
       return OnOptionsChanged();
     case WMX_GETWINDOWKIND:
@@ -115,6 +106,8 @@ ui::LRESULT CFontChart::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPAR
       return OnDrop(int(wParam));
     case ui::msg::kKeyDown:
     case ui::msg::kKeyUp: {
+      // A modifier pressed or let go during a drag may change what a drop
+      // would do: the cursor is set again after the key's own handling.
       const ui::LRESULT result = CCellChart::WindowProc(message, wParam, lParam);
       OnDragKey();
       return result;
