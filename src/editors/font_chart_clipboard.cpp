@@ -183,6 +183,8 @@ void FCHART::CutGlyphs() {
     return OnFontChange(kind, changed, parameter);
   };
   f->DeleteCodes(first, last, chosen, words);
+  // The deletion leaves the code map of the old glyph table behind.
+  f->RebuildCodeMap();
   f->modified = 1;
   f->change_callback = nullptr;
 
