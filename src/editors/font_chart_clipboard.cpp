@@ -190,9 +190,11 @@ void FCHART::CutGlyphs() {
 
   view_.RefreshCells();
   view_.Invalidate(nullptr, true);
-  const int32_t current = view_.currentCell();
-  view_.SelectRange(current, current);
-  view_.EnsureVisible(current);
+  // The current cell may have gone with the cells behind the last code.
+  if (const int32_t current = view_.currentCell(); current >= 0) {
+    view_.SelectRange(current, current);
+    view_.EnsureVisible(current);
+  }
   ui::SendToMainWindow(WMX_REQUEST, fccd::kRequestGlyphsChanged, ui::LPARAM(fontIndex_));
 }
 

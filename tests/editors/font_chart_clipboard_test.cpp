@@ -24,6 +24,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/mmspace.h"
+#include "model/undo.h"
 #include "platform/clipboard.h"
 #include "platform/command.h"
 #include "platform/message_box.h"
@@ -334,6 +335,39 @@ TEST_F(FontChartClipboard, PasteSpecialGivesEveryTargetTheLayersOfTheLastGlyphWh
   EXPECT_EQ(Received(WMX_FONTGLYPHCHANGED).size(), 3u);
   EXPECT_EQ(font->modified, 1);
   EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(FontChartClipboard, PasteSpecialOnMoreThanSixtyFourGlyphsDropsTheirUndoHistory) {
+  for (const int32_t k : {64, 65}) {
+    SCOPED_TRACE(k);
+    auto letters = LetterFont("Many");
+    for (int32_t i = 0; i < k; ++i)
+      fontwindowtest::AddGlyph(*letters, ("g" + std::to_string(i)).c_str(), 0);
+    letters->chart_mode = FONT::kIndexMode;
+    letters->BuildIndexCodeMap();
+    letters->undo = std::make_unique<UNDOHISTORY>();
+    FCHART* window = Open(AddFont(std::move(letters)), false, 0);
+    ASSERT_NE(window, nullptr);
+    FONT* font = window->font();
+    // Glyph 6 has a step to undo, glyph 0 is the one copied.
+    font->BeforeGlyphChange(6, 0);
+    ASSERT_TRUE(font->undo->CanUndo(6));
+    window->view().SelectRange(0, 0);
+    ui::RouteCommand(window, kCopy);
+    window->view().SelectRange(5, 5 + k - 1);
+    CPasteSpecialDlg::LayerMask() = 0x8;
+    host_.sent.clear();
+    {
+      dialog_host::Script script({Press(ui::dlgid::kOk)});
+      ui::RouteCommand(window, kPasteSpecial);
+    }
+    EXPECT_EQ(Count(WMX_BEFOREGLYPHCHANGE), k > 64 ? 0u : size_t(k));
+    EXPECT_EQ(font->undo->CanUndo(6), k <= 64);
+    EXPECT_EQ(Received(WMX_FONTGLYPHCHANGED),
+              (std::vector<fontwindowtest::Sent>{
+                  {WMX_FONTGLYPHCHANGED, ui::WPARAM(-1), reinterpret_cast<ui::LPARAM>(font)}}));
+    window->Destroy();
+  }
 }
 
 TEST_F(FontChartClipboard, PasteSpecialWithRightKerningOnlyCopiesThePairsAndNothingElse) {
