@@ -50,6 +50,15 @@ bool IsOpenFont(const FONT* font) {
   return false;
 }
 
+// Whether a registry font carries this serial. Clipboard data names its
+// source font by serial: an address could be reused by a font opened later.
+bool IsOpenFontSerial(ui::LPARAM serial) {
+  for (int32_t i = 0; i < g_FontRegistry.Count(); ++i)
+    if (const FONT* f = g_FontRegistry.GetFont(i); f && ui::LPARAM(f->serial) == serial)
+      return true;
+  return false;
+}
+
 // A panel counts as shown by its own visibility: the frame it floats by may
 // be hidden itself.
 bool PanelVisible(ui::Window* frame) {
@@ -492,7 +501,7 @@ ui::LRESULT FMAIN::Query(int code, ui::LPARAM argument) {
       return 0;
     }
     case 10:
-      return IsOpenFont(reinterpret_cast<const FONT*>(argument)) ? 1 : 0;
+      return IsOpenFontSerial(argument) ? 1 : 0;
     case 11: {
       // Whether the macro editor shows (Ctrl+R then runs its text).
       ui::ControlBar* editor = p.Bar(kBarMacro);

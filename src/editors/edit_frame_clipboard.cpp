@@ -19,6 +19,7 @@
 
 #include "appkit/wmx_messages.h"
 #include "editors/edit_frame.h"
+#include "editors/glyph_paste.h"
 #include "formats/eps.h"
 #include "model/binstream.h"
 #include "model/contour.h"
@@ -39,19 +40,6 @@ constexpr double kEPSPasteFactor = 0.7 * 0.00025;
 
 ui::ClipboardFormat FormatOf(const char* name) {
   return ui::ClipboardFormatByName(name);
-}
-
-bool IsOnClipboard(const char* name) {
-  const ui::ClipboardFormat format = FormatOf(name);
-  return format != 0 && ui::ClipboardHas(format);
-}
-
-// The block of a format; nothing when the format is not registered or not
-// on the clipboard.
-std::optional<std::vector<uint8_t>> BlockOf(const char* name) {
-  const ui::ClipboardFormat format = FormatOf(name);
-  if (format == 0) return std::nullopt;
-  return ui::ClipboardGet(format);
 }
 
 // Places bytes under a format; a format that is not registered is skipped.
@@ -95,23 +83,6 @@ std::unique_ptr<CONTOUR> ReadEPSBlock(const std::vector<uint8_t>& block) {
   return outline;
 }
 
-// The glyph of a "SX Glyph" block; null when it does not read cleanly or
-// does not reach its end tag inside the block. The glyph reader takes data
-// that stops between two sections as a shorter form, which for a clipboard
-// block means one cut short; so it reads a copy with one byte more, which a
-// form that ends with its end tag never reaches.
-std::unique_ptr<GLYPH> ReadGlyphBlock(const std::vector<uint8_t>& block) {
-  if (block.size() >= size_t(std::numeric_limits<int32_t>::max())) return nullptr;
-  std::vector<uint8_t> padded(block);
-  padded.push_back(0);
-  BINSTREAM s;
-  if (!AttachBlock(s, padded)) return nullptr;
-  auto glyph = std::make_unique<GLYPH>(1);
-  if (glyph->Read(s) != 1 || s.ReadPastEnd() || glyph->Error() != 0) return nullptr;
-  if (s.GetSize() > int64_t(block.size())) return nullptr;
-  return glyph;
-}
-
 // A pasted glyph may come from another font: its references to glyphs this
 // font does not have (components, kerning keys) go, and so does a component
 // made of the slot's own glyph, which would draw itself.
@@ -140,8 +111,8 @@ bool CEditFrame::CanCopyGlyph() const {
 
 bool CEditFrame::CanPaste() const {
   if (!HasGlyph() || IsLocked(kLockOutline)) return false;
-  return efcd::IsOnClipboard(kSelectionFormat) || efcd::IsOnClipboard(kEPSFormat) ||
-         efcd::IsOnClipboard(kAI3Format);
+  return ClipboardHasFormat(kSelectionFormat) || ClipboardHasFormat(kEPSFormat) ||
+         ClipboardHasFormat(kAI3Format);
 }
 
 bool CEditFrame::CanPasteGlyph() const {
@@ -149,7 +120,7 @@ bool CEditFrame::CanPasteGlyph() const {
   // nothing to paste into.
   return view_ != nullptr && view_->font != nullptr && view_->glyphIndex >= 0 &&
          view_->glyphIndex < view_->font->GlyphCount() && !IsLocked(kLockOutline) &&
-         efcd::IsOnClipboard(kGlyphFormat);
+         ClipboardHasFormat(kGlyphFormat);
 }
 
 // ---------------------------------------------------------------------------
@@ -227,8 +198,8 @@ int CEditFrame::Paste() {
 
   // Our own outline form wins; when it is there, the EPS text beside it is
   // never tried, even if the outline cannot be pasted.
-  if (efcd::IsOnClipboard(kSelectionFormat)) {
-    const auto block = efcd::BlockOf(kSelectionFormat);
+  if (ClipboardHasFormat(kSelectionFormat)) {
+    const auto block = ClipboardBlockOf(kSelectionFormat);
     std::unique_ptr<CONTOUR> pasted = block ? efcd::ReadSelectionBlock(*block) : nullptr;
     if (pasted == nullptr || pasted->NodeCount() == 0 || pasted->Masters() != glyph.Masters())
       return 1;
@@ -242,11 +213,11 @@ int CEditFrame::Paste() {
     return 1;
   }
 
-  const char* format = efcd::IsOnClipboard(kAI3Format)   ? kAI3Format
-                       : efcd::IsOnClipboard(kEPSFormat) ? kEPSFormat
-                                                         : nullptr;
+  const char* format = ClipboardHasFormat(kAI3Format)   ? kAI3Format
+                       : ClipboardHasFormat(kEPSFormat) ? kEPSFormat
+                                                        : nullptr;
   if (format == nullptr) return 1;
-  const auto block = efcd::BlockOf(format);
+  const auto block = ClipboardBlockOf(format);
   std::unique_ptr<CONTOUR> read = block ? efcd::ReadEPSBlock(*block) : nullptr;
   const int32_t unitsPerEm = view->font->info.upm;
   if (read == nullptr || unitsPerEm <= 0) return 1;
@@ -285,9 +256,9 @@ int CEditFrame::PasteGlyph() {
   ui::ClipboardSession session(this);
   if (!session.ok()) return 0;
 
-  const auto block = efcd::BlockOf(kGlyphFormat);
+  const auto block = ClipboardBlockOf(kGlyphFormat);
   if (!block) return 1;
-  std::unique_ptr<GLYPH> pasted = efcd::ReadGlyphBlock(*block);
+  std::unique_ptr<GLYPH> pasted = ReadGlyphBlock(*block);
   // A glyph of another design space would not fit the font's masters.
   if (pasted == nullptr || pasted->Masters() != FontMasters(*font)) return 1;
 

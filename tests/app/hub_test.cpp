@@ -367,6 +367,8 @@ TEST_F(HubMessages, EveryCodeHasItsEffect) {
   const int32_t letterA = GlyphNamed(nimbus, "A");
   ASSERT_GE(letterA, 0);
   FONT* font0 = g_FontRegistry.GetFont(nimbus);
+  // A font made and gone: its serial is never given again.
+  const ui::LPARAM closedSerial = std::make_unique<FONT>(0)->serial;
   const int32_t cellA = font0->FindCodeOfGlyph(letterA);
   ASSERT_GE(cellA, 0);
   Want(true, true, false, false);
@@ -435,8 +437,10 @@ TEST_F(HubMessages, EveryCodeHasItsEffect) {
        }},
       {"9 no blend in the windows of the font", WMX_QUERY, 9, kGlyphWin, ptr(position),
        answers(0)},
-      {"10 an open font", WMX_QUERY, 10, kGlyphWin, ptr(font0), answers(1)},
-      {"10 not a font of ours", WMX_QUERY, 10, kGlyphWin, ptr(&chart), answers(0)},
+      {"10 an open font by its serial", WMX_QUERY, 10, kGlyphWin, font0->serial, answers(1)},
+      {"10 the font's address is no serial", WMX_QUERY, 10, kGlyphWin, ptr(font0), answers(0)},
+      {"10 the serial of a font no longer open", WMX_QUERY, 10, kGlyphWin, closedSerial,
+       answers(0)},
       {"11 no interpreter", WMX_QUERY, 11, kGlyphWin, 0, answers(0)},
       {"12 the active child", WMX_QUERY, 12, kGlyphWin, 0, answers(ptr(glyphWindow))},
       {"13 no tool macro", WMX_QUERY, 13, kGlyphWin, 0, answers(0)},
