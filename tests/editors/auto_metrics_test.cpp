@@ -221,34 +221,16 @@ TEST(AutoMetricsRules, KerningKeepRuleCreatesNoPairsAndZeroRemovesAPair) {
 
 class KerningListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedFolder_ = g_ProgramFolder;
-    dir_ = fs::temp_directory_path() /
-           ("serivox-kerning-lists-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_ / "program" / "kerning");
-    dir_ = fs::canonical(dir_);
-    SetProgramFolder((dir_ / "program").c_str());
-    savedData_ = getenv("SERIVOX_DATA_DIR") ? getenv("SERIVOX_DATA_DIR") : "";
-    setenv("SERIVOX_DATA_DIR", (dir_ / "user").c_str(), 1);
-  }
-  void TearDown() override {
-    g_ProgramFolder = savedFolder_;
-    if (savedData_.empty())
-      unsetenv("SERIVOX_DATA_DIR");
-    else
-      setenv("SERIVOX_DATA_DIR", savedData_.c_str(), 1);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { dir_ = folders_.Make("serivox-kerning-lists-", {"kerning"}); }
+  void TearDown() override { folders_.Restore(); }
   fs::path WriteList(const std::string& name, const std::string& bytes) {
     const fs::path path = dir_ / "program" / "kerning" / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
 
+  editorstest::TestProgramFolders folders_;
   fs::path dir_;
-  std::string savedFolder_;
-  std::string savedData_;
 };
 
 TEST_F(KerningListTest, ListsAreFoundByFullPathWithTheirTitlesCut) {

@@ -10,10 +10,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/program_options.h"
+#include "model/textfiles.h"
 #include "platform/application.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
@@ -64,6 +68,18 @@ class GlyphFrameStub : public ui::Window {
   }
 };
 
+// The end of a test that opened windows on registry fonts in a stand-in
+// main frame: the frame goes (when it is still there), the platform is reset
+// and the registry emptied.
+inline void CloseHostAndFonts(ui::Window& host) {
+  ui::SetMainWindow(nullptr);
+  if (ui::IsWindow(&host)) host.Destroy();
+  ui::testing::ResetPlatform();
+  while (g_FontRegistry.Count() > 0)
+    g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
+  g_FontRegistry.current = -1;
+}
+
 // A main frame that answers the registry's fonts by index and the current
 // font's index, as the program's main frame does.
 class RegistryFontsFrame : public ui::MDIFrameWindow {
@@ -78,6 +94,79 @@ class RegistryFontsFrame : public ui::MDIFrameWindow {
         return MDIFrameWindow::WindowProc(message, wParam, lParam);
     }
   }
+};
+
+// A stand-in main frame that keeps undo points as the program's frame does
+// (for the current registry font), lets a test act when a progress run
+// opens (the user's chance to press Cancel), and records the messages that
+// `Records` names, answering them with `Answer`.
+class RecordingFontsFrame : public RegistryFontsFrame {
+ public:
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    switch (message) {
+      case WMX_BEFOREGLYPHCHANGE:
+        sent.push_back({message, wParam, lParam});
+        if (FONT* f = g_FontRegistry.GetFont(g_FontRegistry.current))
+          f->BeforeGlyphChange(int32_t(wParam), int16_t(lParam));
+        return 0;
+      case WMX_PROGRESSSTATE:
+        if (wParam == 1 && onProgressStart) onProgressStart();
+        return 0;
+      default:
+        break;
+    }
+    if (!Records(message)) return RegistryFontsFrame::WindowProc(message, wParam, lParam);
+    sent.push_back({message, wParam, lParam});
+    return Answer(message, wParam, lParam);
+  }
+  std::vector<SentMessage> Received(uint32_t message) const { return MessagesOf(sent, message); }
+
+  std::vector<SentMessage> sent;
+  std::function<void()> onProgressStart;
+
+ protected:
+  virtual bool Records(uint32_t message) const = 0;
+  virtual ui::LRESULT Answer(uint32_t /*message*/, ui::WPARAM, ui::LPARAM) { return 0; }
+};
+
+// A program folder and a user data folder of the test's own under the
+// temporary folder ("<root>/program" with the given subfolders, and
+// "<root>/user" as SERIVOX_DATA_DIR); Restore puts the program's back and
+// removes them.
+class TestProgramFolders {
+ public:
+  // The root, made canonical.
+  std::filesystem::path Make(const std::string& prefix,
+                             std::initializer_list<const char*> programSubfolders) {
+    namespace fs = std::filesystem;
+    savedFolder_ = g_ProgramFolder;
+    root_ = fs::temp_directory_path() / (prefix + std::to_string(std::random_device{}()));
+    fs::create_directories(root_ / "program");
+    for (const char* sub : programSubfolders)
+      fs::create_directories(root_ / "program" / sub);
+    root_ = fs::canonical(root_);
+    SetProgramFolder((root_ / "program").c_str());
+    const char* data = getenv("SERIVOX_DATA_DIR");
+    savedData_ = data ? data : "";
+    setenv("SERIVOX_DATA_DIR", (root_ / "user").c_str(), 1);
+    return root_;
+  }
+  void Restore() {
+    if (root_.empty()) return;
+    g_ProgramFolder = savedFolder_;
+    if (savedData_.empty())
+      unsetenv("SERIVOX_DATA_DIR");
+    else
+      setenv("SERIVOX_DATA_DIR", savedData_.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    root_.clear();
+  }
+
+ private:
+  std::filesystem::path root_;
+  std::string savedFolder_;
+  std::string savedData_;
 };
 
 // The note window: what it was shown with, and the answer it gives.

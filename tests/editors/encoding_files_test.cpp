@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/editors_test_support.h"
 #include "formats/cidcmap.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -26,35 +27,16 @@ namespace fs = std::filesystem;
 // A program folder and a user data folder of the test's own.
 class EncodingFilesFolders : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedFolder_ = g_ProgramFolder;
-    dir_ = fs::temp_directory_path() /
-           ("serivox-encoding-files-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_ / "program" / "encoding");
-    dir_ = fs::canonical(dir_);
-    SetProgramFolder((dir_ / "program").c_str());
-    const char* data = getenv("SERIVOX_DATA_DIR");
-    savedData_ = data ? data : "";
-    setenv("SERIVOX_DATA_DIR", (dir_ / "user").c_str(), 1);
-  }
-  void TearDown() override {
-    g_ProgramFolder = savedFolder_;
-    if (savedData_.empty())
-      unsetenv("SERIVOX_DATA_DIR");
-    else
-      setenv("SERIVOX_DATA_DIR", savedData_.c_str(), 1);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { dir_ = folders_.Make("serivox-encoding-files-", {"encoding"}); }
+  void TearDown() override { folders_.Restore(); }
   std::string WriteEncoding(const std::string& file, int id, const std::string& name) {
     const fs::path path = dir_ / "program" / "encoding" / file;
     std::ofstream(path) << "%%SERIVOX ENCODING: " << id << "; " << name << "\nA 65\n";
     return path.string();
   }
 
+  editorstest::TestProgramFolders folders_;
   fs::path dir_;
-  std::string savedFolder_;
-  std::string savedData_;
 };
 
 TEST_F(EncodingFilesFolders, NewIdFollowsTheLargestListedId) {

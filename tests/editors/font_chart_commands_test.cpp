@@ -635,14 +635,7 @@ TEST_F(FontChartCommands, ReencodingToAnotherCodePageMovesOrCopiesTheValues) {
 class FontChartCommandsScreen : public editorstest::ChartScreenTest {
  protected:
   void TearDown() override {
-    if (started_) {
-      ui::SetMainWindow(nullptr);
-      if (ui::IsWindow(&host_)) host_.Destroy();
-      ui::testing::ResetPlatform();
-      while (g_FontRegistry.Count() > 0)
-        g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
-      g_FontRegistry.current = -1;
-    }
+    if (started_) editorstest::CloseHostAndFonts(host_);
     ChartScreenTest::TearDown();
   }
   editorstest::RegistryFontsFrame host_;

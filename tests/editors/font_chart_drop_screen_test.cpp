@@ -69,12 +69,7 @@ class FontChartDropScreen : public editorstest::ChartScreenTest {
   }
   void TearDown() override {
     if (!started_) return;
-    ui::SetMainWindow(nullptr);
-    if (ui::IsWindow(&host_)) host_.Destroy();
-    ui::testing::ResetPlatform();
-    while (g_FontRegistry.Count() > 0)
-      g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
-    g_FontRegistry.current = -1;
+    editorstest::CloseHostAndFonts(host_);
     ChartScreenTest::TearDown();
   }
 

@@ -42,16 +42,7 @@ class FontChartEncodings : public fontwindowtest::FontWindowFixture {
  protected:
   void SetUp() override {
     FontWindowFixture::SetUp();
-    savedFolder_ = g_ProgramFolder;
-    dir_ = fs::temp_directory_path() /
-           ("serivox-chart-encodings-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_ / "program" / "encoding");
-    fs::create_directories(dir_ / "program" / "mapping");
-    dir_ = fs::canonical(dir_);
-    SetProgramFolder((dir_ / "program").c_str());
-    const char* data = getenv("SERIVOX_DATA_DIR");
-    savedData_ = data ? data : "";
-    setenv("SERIVOX_DATA_DIR", (dir_ / "user").c_str(), 1);
+    dir_ = folders_.Make("serivox-chart-encodings-", {"encoding", "mapping"});
     ui::testing::SetMessageBoxAnswerer(
         [this](const std::string& text, const std::string&, uint32_t flags) {
           boxes_.push_back(text);
@@ -63,13 +54,7 @@ class FontChartEncodings : public fontwindowtest::FontWindowFixture {
     ui::testing::SetFileDialogAnswerer(nullptr);
     ui::SetIdleHook(nullptr);
     FontWindowFixture::TearDown();
-    g_ProgramFolder = savedFolder_;
-    if (savedData_.empty())
-      unsetenv("SERIVOX_DATA_DIR");
-    else
-      setenv("SERIVOX_DATA_DIR", savedData_.c_str(), 1);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    folders_.Restore();
   }
   // The file dialog answers with the path (empty: Cancel); the request is kept.
   void AnswerFileDialog(const std::string& path) {
@@ -99,9 +84,8 @@ class FontChartEncodings : public fontwindowtest::FontWindowFixture {
     return Open(AddFont(std::move(font)));
   }
 
+  editorstest::TestProgramFolders folders_;
   fs::path dir_;
-  std::string savedFolder_;
-  std::string savedData_;
   std::vector<std::string> boxes_;
   std::vector<uint32_t> boxFlags_;
   int boxAnswer_ = ui::dlgid::kOk;

@@ -37,30 +37,22 @@ namespace fontwindowtest {
 
 using Sent = editorstest::SentMessage;
 
-// The main frame: the registry's fonts by index; undo points of the font a
-// glyph belongs to kept as the program's frame keeps them (the current
-// registry font); query 10 answered from the registry by font serial; a
-// record of the notices and requests the windows send.
-class FontWindowHost : public editorstest::RegistryFontsFrame {
+// The main frame: the registry's fonts by index; undo points of the current
+// registry font kept as the program's frame keeps them; query 10 answered
+// from the registry by font serial; a record of the notices and requests the
+// windows send.
+class FontWindowHost : public editorstest::RecordingFontsFrame {
  public:
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+  // What the notices and requests are answered (WMX_CLOSEFONT: nonzero lets
+  // the window close).
+  ui::LRESULT answer = 0;
+  // The other queries (code, argument); 0 when unset.
+  std::function<ui::LRESULT(uint32_t, ui::LPARAM)> queryAnswer;
+
+ protected:
+  bool Records(uint32_t message) const override {
     switch (message) {
-      case WMX_BEFOREGLYPHCHANGE:
-        sent.push_back({message, wParam, lParam});
-        if (FONT* f = g_FontRegistry.GetFont(g_FontRegistry.current))
-          f->BeforeGlyphChange(int32_t(wParam), int16_t(lParam));
-        return 0;
-      case WMX_PROGRESSSTATE:
-        if (wParam == 1 && onProgressStart) onProgressStart();
-        return 0;
       case WMX_QUERY:
-        sent.push_back({message, wParam, lParam});
-        if (wParam == 10) {
-          for (int32_t i = 0; i < g_FontRegistry.Count(); ++i)
-            if (FONT* f = g_FontRegistry.GetFont(i); f && f->serial == int32_t(lParam)) return 1;
-          return 0;
-        }
-        return queryAnswer ? queryAnswer(uint32_t(wParam), lParam) : 0;
       case WMX_CLOSEFONT:
       case WMX_EDITGLYPH:
       case WMX_OPENGLYPHWINDOW:
@@ -77,23 +69,21 @@ class FontWindowHost : public editorstest::RegistryFontsFrame {
       case WMX_REQUEST:
       case WMX_UICOMMAND:
       case WMX_RUNMACRO:
-        sent.push_back({message, wParam, lParam});
-        return message == WMX_SETPROMPT ? 0 : answer;
+        return true;
       default:
-        return RegistryFontsFrame::WindowProc(message, wParam, lParam);
+        return false;
     }
   }
-  std::vector<Sent> Received(uint32_t message) const {
-    return editorstest::MessagesOf(sent, message);
+  ui::LRESULT Answer(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == WMX_SETPROMPT) return 0;
+    if (message != WMX_QUERY) return answer;
+    if (wParam == 10) {
+      for (int32_t i = 0; i < g_FontRegistry.Count(); ++i)
+        if (FONT* f = g_FontRegistry.GetFont(i); f && f->serial == int32_t(lParam)) return 1;
+      return 0;
+    }
+    return queryAnswer ? queryAnswer(uint32_t(wParam), lParam) : 0;
   }
-  std::vector<Sent> sent;
-  // What the notices and requests are answered (WMX_CLOSEFONT: nonzero lets
-  // the window close).
-  ui::LRESULT answer = 0;
-  // The other queries (code, argument); 0 when unset.
-  std::function<ui::LRESULT(uint32_t, ui::LPARAM)> queryAnswer;
-  // Called when a progress run opens (the user's chance to press Cancel).
-  std::function<void()> onProgressStart;
 };
 
 // A glyph of one master, half an em wide (no Unicode value for 0).
@@ -144,12 +134,7 @@ class FontWindowFixture : public ::testing::Test {
   }
   void TearDown() override {
     ui::testing::SetMessageBoxAnswerer(nullptr);
-    ui::SetMainWindow(nullptr);
-    host_.Destroy();
-    ui::testing::ResetPlatform();
-    while (g_FontRegistry.Count() > 0)
-      g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
-    g_FontRegistry.current = -1;
+    editorstest::CloseHostAndFonts(host_);
     g_EncodingList.Clear();
     g_CodepageList.swap(pages_);
     g_UnicodeRanges.RemoveAll();

@@ -41,18 +41,10 @@ using Sent = editorstest::SentMessage;
 
 // The main frame: the registry's fonts by index; the undo point of the
 // current font as the program's frame keeps it; a record of the rest.
-class MetricsHost : public editorstest::RegistryFontsFrame {
- public:
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+class MetricsHost : public editorstest::RecordingFontsFrame {
+ protected:
+  bool Records(uint32_t message) const override {
     switch (message) {
-      case WMX_BEFOREGLYPHCHANGE:
-        sent.push_back({message, wParam, lParam});
-        if (FONT* f = g_FontRegistry.GetFont(g_FontRegistry.current))
-          f->BeforeGlyphChange(int32_t(wParam), int16_t(lParam));
-        return 0;
-      case WMX_PROGRESSSTATE:
-        if (wParam == 1 && onProgressStart) onProgressStart();
-        return 0;
       case WMX_FONTGLYPHCHANGED:
       case WMX_SETCURRENTMASTER:
       case WMX_UICOMMAND:
@@ -61,18 +53,11 @@ class MetricsHost : public editorstest::RegistryFontsFrame {
       case WMX_REFRESHPROPERTIES:
       case WMX_SETPROMPT:
       case WMX_EDITGLYPH:
-        sent.push_back({message, wParam, lParam});
-        return 0;
+        return true;
       default:
-        return RegistryFontsFrame::WindowProc(message, wParam, lParam);
+        return false;
     }
   }
-  std::vector<Sent> Received(uint32_t message) const {
-    return editorstest::MessagesOf(sent, message);
-  }
-  std::vector<Sent> sent;
-  // Called when a progress run opens (the user's chance to press Cancel).
-  std::function<void()> onProgressStart;
 };
 
 namespace glyphs {
@@ -152,12 +137,7 @@ class MetricsFrameFixture : public ::testing::Test {
     ui::testing::ClearEventSoundRequests();
   }
   void TearDown() override {
-    ui::SetMainWindow(nullptr);
-    host_.Destroy();
-    ui::testing::ResetPlatform();
-    while (g_FontRegistry.Count() > 0)
-      g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
-    g_FontRegistry.current = -1;
+    editorstest::CloseHostAndFonts(host_);
     g_DrawResources = nullptr;
     g_PreviewPointSize = savedPointSize_;
     *g_Options = saved_;

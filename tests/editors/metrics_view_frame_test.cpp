@@ -71,12 +71,7 @@ class MetricsViewInWindow : public ::testing::Test {
   }
   void TearDown() override {
     ui::testing::ResetInput();
-    ui::SetMainWindow(nullptr);
-    host_.Destroy();
-    ui::testing::ResetPlatform();
-    while (g_FontRegistry.Count() > 0)
-      g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
-    g_FontRegistry.current = -1;
+    editorstest::CloseHostAndFonts(host_);
     g_DrawResources = nullptr;
     g_PreviewPointSize = savedPointSize_;
     *g_Options = saved_;
