@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "hinting/tth_interpreter.h"
+#include "editors/glyph_paste.h"
 #include "model/components.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -16,8 +16,6 @@ namespace {
 
 // Flags of the placement operations a drop sets.
 constexpr uint16_t kAlways = FONT::kNameFromTarget;
-// Every part of a glyph is scaled into the target's units.
-constexpr int kScaleEverything = 15;
 
 // Whether every component of the glyph refers to one of the glyphs.
 bool ComponentsAmong(const GLYPH& glyph, const std::unordered_set<int32_t>& glyphs) {
@@ -73,19 +71,10 @@ uint16_t PlacementFlags(bool copy, const DropKeys& keys, bool removeReplaced, bo
 void AdaptDroppedGlyph(GLYPH& copy, FONT& target, FONT& source) {
   const uint16_t from = source.info.upm;
   const uint16_t to = target.info.upm;
-  // A font without units per em (a damaged file) gives no scale.
-  if (from != 0 && to != 0 && from != to) {
-    copy.FreeTrueTypeData();
-    ScaleGlyphMasters(copy, double(to) / double(from), kScaleEverything);
-  }
-  copy.FreeTTGlyphData();
-  if (!copy.hintingProgram.empty() && !copy.components) {
-    TTH_INTERPRETER interpreter;
-    interpreter.SetFont(&target);
-    interpreter.AdaptProgram(&source, &copy);
-  } else {
-    copy.FreeTTHProgram();
-  }
+  // TrueType data made for another em does not survive the scale. A font
+  // without units per em (a damaged file) gives no scale.
+  if (from != 0 && to != 0 && from != to) copy.FreeTrueTypeData();
+  AdaptGlyphToFont(copy, target, false, true, from, &source);
   copy.ClearKerning();
 }
 

@@ -180,13 +180,9 @@ void DropClipboardReferences(GLYPH& glyph, const FONT& font, bool keepPairs) {
 
 void ScaleGlyphToUnitsPerEm(GLYPH& glyph, int32_t from, int32_t to) {
   if (from <= 0 || to <= 0 || from == to) return;
-  const double factor = double(to) / double(from);
-  const double scale[2] = {factor, factor};
-  const SPOINT origin(0, 0);
   // Hints, metrics and guides scale with the outline (the option word of
-  // every whole-glyph scaling); what every master shares scales once.
-  for (int32_t m = 0; m < glyph.Masters(); ++m)
-    glyph.Scale(m, scale, &origin, 15 | (m == 0 ? 0 : GLYPH::kTransformKeepShared));
+  // every whole-glyph scaling).
+  ScaleGlyphMasters(glyph, double(to) / double(from), 15);
 }
 
 void AdaptGlyphToFont(GLYPH& glyph, FONT& target, bool sameFont, bool sourceOpen,

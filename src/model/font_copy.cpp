@@ -98,30 +98,13 @@ int FindWidthCode(const char* name) {
 
 // ---- scaling helpers ----
 
-// Anchors and carets are shared by all masters, yet a per-master scale moves
-// them each time: they keep the position the first master's scale gave them.
+// What every master shares (anchors, carets, the image box, the mask) is
+// scaled with the first master only, not once per master.
 void ScaleGlyphMasters(GLYPH& glyph, double s, int flags) {
   const double scale[2] = {s, s};
   const SPOINT centre(0, 0);
-  std::vector<int16_t> shared;
-  for (int32_t m = 0; m < glyph.Masters(); ++m) {
-    glyph.Scale(m, scale, &centre, flags);
-    if (m != 0 || !glyph.otData) continue;
-    for (const OTANCHOR& a : glyph.otData->anchors) {
-      shared.push_back(a.x.value);
-      shared.push_back(a.y.value);
-    }
-    for (const OTCOORD& caret : glyph.otData->carets)
-      shared.push_back(caret.value);
-  }
-  if (shared.empty() || !glyph.otData) return;
-  size_t k = 0;
-  for (OTANCHOR& a : glyph.otData->anchors) {
-    a.x.value = shared[k++];
-    a.y.value = shared[k++];
-  }
-  for (OTCOORD& caret : glyph.otData->carets)
-    caret.value = shared[k++];
+  for (int32_t m = 0; m < glyph.Masters(); ++m)
+    glyph.Scale(m, scale, &centre, flags | (m == 0 ? 0 : GLYPH::kTransformKeepShared));
 }
 
 namespace {
