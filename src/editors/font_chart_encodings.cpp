@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "appkit/app_dialogs.h"
 #include "appkit/last_folder.h"
@@ -135,17 +136,20 @@ void FCHART::ExpandNamesFile() {
   const FONT* f = font();
   if (!f) return;
   // The program's table when it has one, so that the new names count at
-  // once; else the file as it is now.
-  NAMETABLE loaded;
-  NAMETABLE* table = g_NameTable;
-  if (!table) {
-    loaded.Load(fce::kNamesFile);
-    table = &loaded;
-  }
-  encoding_files::ExpandNameTable(*f, *table, answer == ui::dlgid::kYes);
-  if (!table->Save(fce::kNamesFile)) {
+  // once; else the file as it is now. Expanded aside: the program's table
+  // takes the new names only once they are on disk, so that what it knows
+  // and what the file says stay the same.
+  NAMETABLE expanded;
+  if (g_NameTable)
+    expanded = *g_NameTable;
+  else
+    expanded.Load(fce::kNamesFile);
+  encoding_files::ExpandNameTable(*f, expanded, answer == ui::dlgid::kYes);
+  if (!expanded.Save(fce::kNamesFile)) {
     const std::string path = UserCopyPath(std::string(fce::kNamesFolder) + fce::kNamesFile);
     ui::MessageBox(this, fce::Filled(fce::kNamesNotWrittenText, path), std::string(),
                    ui::mb::kOk | ui::mb::kIconError);
+    return;
   }
+  if (g_NameTable) *g_NameTable = std::move(expanded);
 }

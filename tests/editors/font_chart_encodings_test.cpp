@@ -330,4 +330,33 @@ TEST_F(FontChartEncodings, ExpandNamesFileThatCannotBeWrittenIsReported) {
                            ". The old table stays as it was.");
 }
 
+TEST_F(FontChartEncodings, TheProgramsNamesTableTakesTheNewNamesOnlyOnceTheyAreWritten) {
+  NAMETABLE live;
+  ASSERT_GE(live.AddEntry("A", 0x41), 0);
+  struct Restore {
+    NAMETABLE* saved = g_NameTable;
+    ~Restore() { g_NameTable = saved; }
+  } restore;
+  g_NameTable = &live;
+  FCHART* window = Open(AddFont(LetterFont("Names")));
+  ASSERT_NE(window, nullptr);
+  boxAnswer_ = ui::dlgid::kNo;
+
+  // A file where the user's data folder should be: the table cannot be written.
+  fs::remove_all(dir_ / "user");
+  std::ofstream(dir_ / "user") << "in the way";
+  ui::RouteCommand(window, kExpandNames);
+  EXPECT_EQ(boxes_.size(), 2u) << "the question and the failure";
+  EXPECT_EQ(live.Count(), 1) << "the old table stays as it was";
+  EXPECT_LT(live.FindName("B"), 0);
+
+  fs::remove(dir_ / "user");
+  boxes_.clear();
+  ui::RouteCommand(window, kExpandNames);
+  EXPECT_EQ(boxes_.size(), 1u) << "only the question";
+  EXPECT_EQ(live.Count(), 5);
+  ASSERT_GE(live.FindName("E"), 0);
+  EXPECT_EQ(live.Entry(live.FindName("E")).unicode, 0x45);
+}
+
 }  // namespace
