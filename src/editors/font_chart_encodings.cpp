@@ -97,10 +97,24 @@ void FCHART::SaveEncoding() {
     return;
   }
   // The list takes the entry from the header just written: the same name,
-  // path and id.
-  if (!g_EncodingList.AddFile(path.c_str())) return;
-  if (ui::ComboBox* combo = bar_.encodingCombo())
-    combo->AddString(g_EncodingList.Entry(g_EncodingList.Count() - 1).name.Get());
+  // path and id. A file written over one already listed keeps its one entry.
+  const int listed = g_EncodingList.Count();
+  const int entry = g_EncodingList.ListFile(path.c_str());
+  if (entry < 0) return;
+  const char* name = g_EncodingList.Entry(entry).name.Get();
+  ui::ComboBox* combo = bar_.encodingCombo();
+  if (!combo) return;
+  if (entry == listed) {
+    combo->AddString(name ? name : "");
+    return;
+  }
+  // Item 0 is the imported encoding; the list's entries follow.
+  const int item = entry + 1;
+  if (item >= combo->GetCount()) return;
+  const int selected = combo->GetCurSel();
+  combo->DeleteString(item);
+  combo->InsertString(item, name ? name : "");
+  if (selected == item) combo->SetCurSel(item);
 }
 
 void FCHART::OpenCMapFile() {

@@ -140,6 +140,28 @@ TEST_F(FontChartEncodings, SaveEncodingProposesTheNextIdAndListsTheFileItWrote) 
   EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(FontChartEncodings, SaveEncodingOverAListedFileRenewsItsEntryAndItem) {
+  for (int id : {1, 2})
+    ListEncoding(id);
+  FCHART* window = OpenImported();
+  ASSERT_NE(window, nullptr);
+  ui::ComboBox* combo = window->bar().encodingCombo();
+  const int comboItems = combo->GetCount();
+  ASSERT_EQ(comboItems, 3) << "the imported encoding and the two listed";
+  // The file of "Listed 2", its path spelled another way.
+  AnswerFileDialog((dir_ / "program" / "encoding" / ".." / "encoding" / "e2.enc").string());
+  ui::RouteCommand(window, kSaveEncoding);
+
+  EXPECT_TRUE(boxes_.empty());
+  ASSERT_EQ(g_EncodingList.Count(), 2) << "one entry per file";
+  EXPECT_STREQ(g_EncodingList.Entry(0).name.Get(), "Listed 1");
+  EXPECT_EQ(g_EncodingList.Entry(1).id, 3);
+  EXPECT_STREQ(g_EncodingList.Entry(1).name.Get(), "Sample-Regular #3");
+  ASSERT_EQ(combo->GetCount(), comboItems);
+  EXPECT_EQ(combo->GetLBText(1), "Listed 1");
+  EXPECT_EQ(combo->GetLBText(2), "Sample-Regular #3");
+}
+
 TEST_F(FontChartEncodings, SaveEncodingThatCannotBeWrittenIsReportedAndNotListed) {
   FCHART* window = OpenImported();
   ASSERT_NE(window, nullptr);
