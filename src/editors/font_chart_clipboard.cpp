@@ -260,7 +260,12 @@ void FCHART::PasteGlyphs() {
     glyph->UpdateHintFlags();
     glyph->CompareWithMask();
     f->InsertGlyphAtCode(cell, glyph, uint16_t(flag), -1);
-    if (n < kUndoLimit) fccd::GlyphChanged(before, f);
+    // A replaced glyph is destroyed in its slot and the new one takes the
+    // same index: windows showing it reload it before the next step lets
+    // them paint. The font's removal notice would not do, as its receivers
+    // count the glyphs behind it one down.
+    const bool replaced = before >= 0 && (flag & FONT::kReplace) != 0;
+    if (n < kUndoLimit || replaced) fccd::GlyphChanged(before, f);
     view_.InvalidateGlyphImage(cell);
   }
   view_.SetCellCount(f->last_code + 1, false);

@@ -241,7 +241,13 @@ void FCHART::SortGlyphs(int order) {
     default:
       return;
   }
-  if (!f->ReorderGlyphs(table.data(), int32_t(table.size()))) return;
+  // Open glyph windows follow their glyphs to the new numbers.
+  f->change_callback = [this](int kind, FONT* changed, intptr_t parameter) {
+    return OnFontChange(kind, changed, parameter);
+  };
+  const int reordered = f->ReorderGlyphs(table.data(), int32_t(table.size()));
+  f->change_callback = nullptr;
+  if (!reordered) return;
   f->modified = 1;
   view_.RefreshCells();
   fcc::SendToMain(WMX_UPDATEFONT, ui::WPARAM(fontIndex_), fcc::kLeavePanels);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "appkit/app_dialogs.h"
 #include "appkit/last_folder.h"
@@ -96,10 +97,24 @@ void FCHART::SaveEncoding() {
     return;
   }
   // The list takes the entry from the header just written: the same name,
-  // path and id.
-  if (!g_EncodingList.AddFile(path.c_str())) return;
-  if (ui::ComboBox* combo = bar_.encodingCombo())
-    combo->AddString(g_EncodingList.Entry(g_EncodingList.Count() - 1).name.Get());
+  // path and id. A file written over one already listed keeps its one entry.
+  const int listed = g_EncodingList.Count();
+  const int entry = g_EncodingList.ListFile(path.c_str());
+  if (entry < 0) return;
+  const char* name = g_EncodingList.Entry(entry).name.Get();
+  ui::ComboBox* combo = bar_.encodingCombo();
+  if (!combo) return;
+  if (entry == listed) {
+    combo->AddString(name ? name : "");
+    return;
+  }
+  // Item 0 is the imported encoding; the list's entries follow.
+  const int item = entry + 1;
+  if (item >= combo->GetCount()) return;
+  const int selected = combo->GetCurSel();
+  combo->DeleteString(item);
+  combo->InsertString(item, name ? name : "");
+  if (selected == item) combo->SetCurSel(item);
 }
 
 void FCHART::OpenCMapFile() {
@@ -135,17 +150,20 @@ void FCHART::ExpandNamesFile() {
   const FONT* f = font();
   if (!f) return;
   // The program's table when it has one, so that the new names count at
-  // once; else the file as it is now.
-  NAMETABLE loaded;
-  NAMETABLE* table = g_NameTable;
-  if (!table) {
-    loaded.Load(fce::kNamesFile);
-    table = &loaded;
-  }
-  encoding_files::ExpandNameTable(*f, *table, answer == ui::dlgid::kYes);
-  if (!table->Save(fce::kNamesFile)) {
+  // once; else the file as it is now. Expanded aside: the program's table
+  // takes the new names only once they are on disk, so that what it knows
+  // and what the file says stay the same.
+  NAMETABLE expanded;
+  if (g_NameTable)
+    expanded = *g_NameTable;
+  else
+    expanded.Load(fce::kNamesFile);
+  encoding_files::ExpandNameTable(*f, expanded, answer == ui::dlgid::kYes);
+  if (!expanded.Save(fce::kNamesFile)) {
     const std::string path = UserCopyPath(std::string(fce::kNamesFolder) + fce::kNamesFile);
     ui::MessageBox(this, fce::Filled(fce::kNamesNotWrittenText, path), std::string(),
                    ui::mb::kOk | ui::mb::kIconError);
+    return;
   }
+  if (g_NameTable) *g_NameTable = std::move(expanded);
 }

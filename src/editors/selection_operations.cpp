@@ -93,8 +93,18 @@ int ApplyOperationToCells(SELECTION_RUN_HOST& host, const GLYPH_OPERATION& opera
   const bool progress = mode == 2;
   int changed = 0;
   FONT* font = host.Font();
+  bool fontWent = false;
   for (int32_t visited = 0; font && visited < count; ++visited) {
-    if (progress && host.ProgressStep(visited)) break;
+    if (progress) {
+      const bool cancelled = host.ProgressStep(visited);
+      // A step lets the program run: the font may have been closed meanwhile,
+      // and then nothing of this run may touch it again.
+      if (host.Font() != font) {
+        fontWent = true;
+        break;
+      }
+      if (cancelled) break;
+    }
     const int32_t g = GlyphAtCell(font, cells[size_t(visited)]);
     if (g < 0) continue;
     GLYPH* glyph = font->GetGlyph(g);
@@ -112,7 +122,7 @@ int ApplyOperationToCells(SELECTION_RUN_HOST& host, const GLYPH_OPERATION& opera
     if (count < kUndoLimit) host.GlyphChanged(g, font);
     font->modified = 1;
   }
-  if (font && count >= kUndoLimit) host.GlyphChanged(-1, font);
+  if (font && !fontWent && count >= kUndoLimit) host.GlyphChanged(-1, font);
   if (progress) host.EndProgress();
   return changed;
 }

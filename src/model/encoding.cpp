@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 #include <utility>
 
@@ -290,6 +292,21 @@ int ENCODINGLIST::AddFile(const char* path) {
   if (!entry.ReadHeader(path)) return 0;
   entries_.push_back(std::move(entry));
   return 1;
+}
+
+int ENCODINGLIST::ListFile(const char* path) {
+  ENCODINGENTRY entry;
+  if (!entry.ReadHeader(path)) return -1;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const char* listed = entries_[i].path.Get();
+    std::error_code error;
+    if (listed && std::filesystem::equivalent(listed, path, error)) {
+      entries_[i] = std::move(entry);
+      return static_cast<int>(i);
+    }
+  }
+  entries_.push_back(std::move(entry));
+  return static_cast<int>(entries_.size()) - 1;
 }
 
 int ENCODINGLIST::LoadEncoding(ENCODING* encoding, int id, int fallback) const {

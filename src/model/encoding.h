@@ -116,6 +116,11 @@ class ENCODINGLIST {
   int Scan();
   // Appends the entry of the file at path. 1 when its header reads, else 0.
   int AddFile(const char* path);
+  // Lists the file at path once: an entry already listed for that very file
+  // (however its path is spelled) takes the name, path and id of its header
+  // anew; else an entry is appended. The entry's index, or -1 when the
+  // header does not read (the list is then unchanged).
+  int ListFile(const char* path);
   // Loads the first listed encoding with id into encoding; 1 when it was
   // read. 0 when the id is not listed, or its file has gone, cannot be read
   // or no longer begins with the header of that id: with fallback set the

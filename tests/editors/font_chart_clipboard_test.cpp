@@ -195,6 +195,42 @@ TEST_F(FontChartClipboard, FromSixtyFourPastedGlyphsOnOneFontWideRefreshReplaces
   }
 }
 
+TEST_F(FontChartClipboard, ManyGlyphsReplacingOthersTellEachReplacedGlyphBeforeTheProgressMoves) {
+  std::vector<std::unique_ptr<GLYPH>> glyphs;
+  std::vector<const GLYPH*> listed;
+  for (int32_t i = 0; i < 70; ++i) {
+    glyphs.push_back(std::make_unique<GLYPH>(1));
+    glyphs.back()->SetName(("g" + std::to_string(i)).c_str());
+    listed.push_back(glyphs.back().get());
+  }
+  FCHART* window = OpenLetters("Replaced");
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->font();
+  Put(kCollection, CollectionOf(listed, ProgramInstance(), nullptr));
+  // From "A" on: glyphs 0 to 4 are replaced in their slots.
+  window->view().SelectRange('A', 'A');
+  CSymbolsInFontDlg::KeepReplaced() = 0;
+  host_.sent.clear();
+  {
+    dialog_host::Script script({Press(ui::dlgid::kOk)});
+    ui::RouteCommand(window, kPaste);
+    EXPECT_TRUE(script.done());
+  }
+  EXPECT_EQ(font->GlyphCount(), 70);
+  EXPECT_EQ(font->GlyphIndexAtCode('C'), 2);
+  // The progress pumps messages every ten glyphs: a glyph window on a
+  // replaced glyph must have let go of it by then, not only at the end.
+  const auto fontParam = reinterpret_cast<ui::LPARAM>(font);
+  std::vector<fontwindowtest::Sent> expected;
+  for (int32_t g = 0; g < 5; ++g)
+    expected.push_back({WMX_FONTGLYPHCHANGED, ui::WPARAM(g), fontParam});
+  expected.push_back({WMX_FONTGLYPHCHANGED, ui::WPARAM(-1), fontParam});
+  EXPECT_EQ(Received(WMX_FONTGLYPHCHANGED), expected);
+  // The slots keep their numbers: nothing tells the windows behind them to
+  // count down.
+  EXPECT_EQ(Count(WMX_GLYPHDELETED), 0u);
+}
+
 TEST_F(FontChartClipboard, OneGlyphOfAGlyphWindowGoesIntoTheCurrentCellAfterTheWarning) {
   GLYPH copied(1);
   copied.SetName("copied");

@@ -446,6 +446,11 @@ TEST_F(FontChartCommands, SortsReorderTheFontAndTellTheFrame) {
   EXPECT_EQ(Received(WMX_UPDATEFONT).size(), 3u);
   EXPECT_EQ(Received(WMX_UPDATEFONT).back(),
             (Sent{WMX_UPDATEFONT, ui::WPARAM(window->fontIndex()), 4}));
+  // Open glyph windows learn the new numbers of their glyphs, once per sort.
+  const std::vector<Sent> remapped = Received(WMX_GLYPHSREMAPPED);
+  ASSERT_EQ(remapped.size(), 3u);
+  for (const Sent& s : remapped)
+    EXPECT_EQ(s.lParam, reinterpret_cast<ui::LPARAM>(font));
 }
 
 TEST_F(FontChartCommands, SmallCommandsAskTheMainFrame) {

@@ -140,6 +140,28 @@ TEST_F(FontChartEncodings, SaveEncodingProposesTheNextIdAndListsTheFileItWrote) 
   EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(FontChartEncodings, SaveEncodingOverAListedFileRenewsItsEntryAndItem) {
+  for (int id : {1, 2})
+    ListEncoding(id);
+  FCHART* window = OpenImported();
+  ASSERT_NE(window, nullptr);
+  ui::ComboBox* combo = window->bar().encodingCombo();
+  const int comboItems = combo->GetCount();
+  ASSERT_EQ(comboItems, 3) << "the imported encoding and the two listed";
+  // The file of "Listed 2", its path spelled another way.
+  AnswerFileDialog((dir_ / "program" / "encoding" / ".." / "encoding" / "e2.enc").string());
+  ui::RouteCommand(window, kSaveEncoding);
+
+  EXPECT_TRUE(boxes_.empty());
+  ASSERT_EQ(g_EncodingList.Count(), 2) << "one entry per file";
+  EXPECT_STREQ(g_EncodingList.Entry(0).name.Get(), "Listed 1");
+  EXPECT_EQ(g_EncodingList.Entry(1).id, 3);
+  EXPECT_STREQ(g_EncodingList.Entry(1).name.Get(), "Sample-Regular #3");
+  ASSERT_EQ(combo->GetCount(), comboItems);
+  EXPECT_EQ(combo->GetLBText(1), "Listed 1");
+  EXPECT_EQ(combo->GetLBText(2), "Sample-Regular #3");
+}
+
 TEST_F(FontChartEncodings, SaveEncodingThatCannotBeWrittenIsReportedAndNotListed) {
   FCHART* window = OpenImported();
   ASSERT_NE(window, nullptr);
@@ -328,6 +350,35 @@ TEST_F(FontChartEncodings, ExpandNamesFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(boxes_[1], "The table of glyph names could not be written to " +
                            (dir_ / "user" / "mapping" / "STANDARD.NAM").string() +
                            ". The old table stays as it was.");
+}
+
+TEST_F(FontChartEncodings, TheProgramsNamesTableTakesTheNewNamesOnlyOnceTheyAreWritten) {
+  NAMETABLE live;
+  ASSERT_GE(live.AddEntry("A", 0x41), 0);
+  struct Restore {
+    NAMETABLE* saved = g_NameTable;
+    ~Restore() { g_NameTable = saved; }
+  } restore;
+  g_NameTable = &live;
+  FCHART* window = Open(AddFont(LetterFont("Names")));
+  ASSERT_NE(window, nullptr);
+  boxAnswer_ = ui::dlgid::kNo;
+
+  // A file where the user's data folder should be: the table cannot be written.
+  fs::remove_all(dir_ / "user");
+  std::ofstream(dir_ / "user") << "in the way";
+  ui::RouteCommand(window, kExpandNames);
+  EXPECT_EQ(boxes_.size(), 2u) << "the question and the failure";
+  EXPECT_EQ(live.Count(), 1) << "the old table stays as it was";
+  EXPECT_LT(live.FindName("B"), 0);
+
+  fs::remove(dir_ / "user");
+  boxes_.clear();
+  ui::RouteCommand(window, kExpandNames);
+  EXPECT_EQ(boxes_.size(), 1u) << "only the question";
+  EXPECT_EQ(live.Count(), 5);
+  ASSERT_GE(live.FindName("E"), 0);
+  EXPECT_EQ(live.Entry(live.FindName("E")).unicode, 0x45);
 }
 
 }  // namespace

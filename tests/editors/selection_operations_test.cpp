@@ -58,6 +58,9 @@ class RecordingHost : public so::SELECTION_RUN_HOST {
   int confirmation = 1;
   // The step at which the user has cancelled (-1 never).
   int32_t cancelAt = -1;
+  // The step during which the window's font gives way to this one (-1 never).
+  int32_t fontGoesAt = -1;
+  FONT* nextFont = nullptr;
 
   std::vector<int32_t> undoPoints;
   std::vector<int32_t> notices;
@@ -69,6 +72,7 @@ class RecordingHost : public so::SELECTION_RUN_HOST {
   int ConfirmAndStartProgress() override { return confirmation; }
   void EndProgress() override { ++ended; }
   bool ProgressStep(int32_t position) override {
+    if (fontGoesAt >= 0 && position >= fontGoesAt) font = nextFont;
     if (cancelAt >= 0 && position >= cancelAt) return true;
     steps.push_back(position);
     return false;
@@ -174,6 +178,27 @@ TEST(ApplyOperationToCells, ProgressStepsAndACancelKeepWhatWasDone) {
       EXPECT_EQ(host.notices, (std::vector<int32_t>{-1})) << "the closing refresh";
     else
       EXPECT_EQ(host.notices, (std::vector<int32_t>{0, 2}));
+  }
+}
+
+TEST(ApplyOperationToCells, AFontClosedDuringAStepIsLeftAlone) {
+  auto other = SquaresFont(3);
+  // Closed outright, or another font in the window's place.
+  for (FONT* next : {static_cast<FONT*>(nullptr), other.get()}) {
+    SCOPED_TRACE(next ? "another font" : "no font");
+    auto font = SquaresFont(65);
+    RecordingHost host;
+    host.font = font.get();
+    host.cells = FirstCells(65);
+    host.confirmation = 2;
+    host.fontGoesAt = 3;
+    host.nextFont = next;
+    CountingOperation op;
+    EXPECT_EQ(so::ApplyOperationToCells(host, std::ref(op), nullptr), 2);
+    EXPECT_EQ(std::string(font->GetGlyph(3)->Name()), "g3");
+    EXPECT_EQ(std::string(other->GetGlyph(0)->Name()), "g0");
+    EXPECT_TRUE(host.notices.empty()) << "no closing refresh for a font that went";
+    EXPECT_EQ(host.ended, 1);
   }
 }
 

@@ -268,6 +268,32 @@ TEST_F(EncodingFileTest, ScanListsTheFolderAndLoadsById) {
   EXPECT_EQ(list.LoadEncoding(&e, 1, 1), 0);
 }
 
+// A file written again is listed once, however its path is spelled; a file
+// whose header does not read changes nothing.
+TEST_F(EncodingFileTest, ListFileRenewsTheEntryOfAFileAlreadyListed) {
+  const fs::path folder = dir_ / "encoding";
+  WriteFile(folder / "a.enc", "%%SERIVOX ENCODING: 1; Alpha\nA 65\n");
+  WriteFile(folder / "b.enc", "%%SERIVOX ENCODING: 2; Beta\nB 66\n");
+  WriteFile(folder / "bad.enc", "%%SERIVOX CODEPAGE: 9; Wrong\n");
+  ENCODINGLIST list;
+  EXPECT_EQ(list.ListFile((folder / "a.enc").c_str()), 0);
+  EXPECT_EQ(list.ListFile((folder / "b.enc").c_str()), 1);
+
+  WriteFile(folder / "b.enc", "%%SERIVOX ENCODING: 3; Gamma\nG 71\n");
+  const fs::path respelled = folder / ".." / "encoding" / "b.enc";
+  EXPECT_EQ(list.ListFile(respelled.c_str()), 1);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Entry(1).id, 3);
+  EXPECT_STREQ(list.Entry(1).name.Get(), "Gamma");
+  EXPECT_EQ(list.Entry(1).path.Get(), respelled.string());
+  EXPECT_STREQ(list.Entry(0).name.Get(), "Alpha");
+
+  EXPECT_EQ(list.ListFile((folder / "bad.enc").c_str()), -1);
+  EXPECT_EQ(list.ListFile((folder / "missing.enc").c_str()), -1);
+  EXPECT_EQ(list.ListFile(nullptr), -1);
+  EXPECT_EQ(list.Count(), 2);
+}
+
 // The user's copies of encoding files join the program's, a copy taking the
 // place of the program's file of its name.
 TEST_F(EncodingFileTest, ScanTakesTheUsersCopiesBesideTheProgramsFiles) {
