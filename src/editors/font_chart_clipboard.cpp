@@ -248,9 +248,13 @@ void FCHART::PasteGlyphs() {
   if (flag < 0 || font() != f) return;
 
   const int mode = ConfirmAndStartProgress(n / fccd::kProgressStep, false);
-  const fccd::ORIGIN origin = fccd::OriginOf(source, *f);
+  fccd::ORIGIN origin = fccd::OriginOf(source, *f);
   for (int32_t i = 0; i < n; ++i) {
     if (!fccd::StepProgress(mode, i)) break;
+    // A step lets other windows run: the font may have gone, and the source
+    // font with it.
+    if (font() != f) break;
+    if (mode == 2 && i % fccd::kProgressStep == 0) origin = fccd::OriginOf(source, *f);
     const int32_t cell = first + i;
     const int32_t before = fccd::GlyphAt(*f, cell);
     GLYPH* glyph = fccd::TakeGlyph(list, i);
@@ -267,6 +271,10 @@ void FCHART::PasteGlyphs() {
     const bool replaced = before >= 0 && (flag & FONT::kReplace) != 0;
     if (n < kUndoLimit || replaced) fccd::GlyphChanged(before, f);
     view_.InvalidateGlyphImage(cell);
+  }
+  if (font() != f) {
+    EndProgress();
+    return;
   }
   view_.SetCellCount(f->last_code + 1, false);
   view_.SelectRange(first, first + n - 1);
@@ -298,9 +306,13 @@ void FCHART::AppendGlyphs() {
   if (!fccd::ReadClipboardCollection(this, *f, &source, &list)) return;
   const int32_t n = list.glyphs.count;
   const int mode = ConfirmAndStartProgress(n / fccd::kProgressStep, false);
-  const fccd::ORIGIN origin = fccd::OriginOf(source, *f);
+  fccd::ORIGIN origin = fccd::OriginOf(source, *f);
   for (int32_t i = 0; i < n; ++i) {
     if (!fccd::StepProgress(mode, i)) break;
+    // A step lets other windows run: the font may have gone, and the source
+    // font with it.
+    if (font() != f) break;
+    if (mode == 2 && i % fccd::kProgressStep == 0) origin = fccd::OriginOf(source, *f);
     GLYPH* glyph = fccd::TakeGlyph(list, i);
     // Kerning keys are glyph indexes of the source font: they stay only for
     // glyphs of this font.
@@ -312,6 +324,7 @@ void FCHART::AppendGlyphs() {
     f->InsertGlyphAtCode(0, glyph, FONT::kAddAsNew, -1);
   }
   EndProgress();
+  if (font() != f) return;
   f->modified = 1;
   view_.SetCellCount(f->last_code + 1, false);
   view_.SetFocus();
