@@ -259,4 +259,24 @@ TEST(GlyphDropCopy, ACompositeDroppedWithItsBaseIsFittedAsAComposite) {
   }
 }
 
+TEST(GlyphDropCopy, ACopyWithinTheFontKeepsItsProgram) {
+  auto font = IndexFont(1000);
+  hintfix::SetBlues(*font, {-15, 0, 500, 515});
+  GLYPH* glyph = AddBoxGlyph(*font, "a", 100, 400, 700);
+  glyph->hintingProgram = AlignTopProgram();
+  glyph->ttData = std::make_unique<TTGLYPHDATA>();
+  const std::vector<uint8_t> program = glyph->hintingProgram;
+
+  const auto pairs =
+      glyph_drop::CopyDroppedGlyphs(*font, *font, {0}, 1, 1, FONT::kNameFromTarget, nullptr);
+  ASSERT_EQ(pairs.size(), 1u);
+  const GLYPH* copy = font->GetGlyph(pairs[0].second);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, font->GetGlyph(0));
+  EXPECT_EQ(copy->hintingProgram, program) << "the program is this font's own";
+  EXPECT_EQ(copy->ttData, nullptr) << "the stored outline is the file's";
+  EXPECT_EQ(font->info.blue_values_num, 4);
+  EXPECT_EQ(font->GetGlyph(0)->hintingProgram, program);
+}
+
 }  // namespace
