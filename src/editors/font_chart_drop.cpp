@@ -173,10 +173,12 @@ ui::LRESULT CFontChart::OnDrop(int kind) {
       const std::vector<std::string> names = GlyphNames(*font_, replaced);
       CSymbolsInFontDlg warning(app_dialog::kDroppedOnNamesText, &names);
       const intptr_t answer = warning.DoModal();
-      if (ui::IsWindow(this)) SetFocus();
+      // The dialog ran its own loop: this chart may have been closed.
+      if (!ui::IsWindow(this)) return 0;
+      SetFocus();
       if (answer != ui::dlgid::kOk) return 0;
       removeReplaced = CSymbolsInFontDlg::KeepReplaced() == 0;
-      // The dialog ran its own loop: the fonts may have gone meanwhile.
+      // The fonts may have gone meanwhile too.
       if (!font_ || (copy && FontByIndex(sourceIndex) != sourceFont)) return 0;
     }
   }

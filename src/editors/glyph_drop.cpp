@@ -108,13 +108,13 @@ std::vector<std::pair<int32_t, int32_t>> CopyDroppedGlyphs(FONT& target, FONT& s
     Pending& p = pending[k];
     p.source = g;
     p.copy = std::make_unique<GLYPH>(*original);
-    if (p.copy->components && p.copy->components->count > 0) {
-      if (ComponentsAmong(*p.copy, dropped))
-        p.components = std::move(p.copy->components);
-      else
-        p.copy->Decompose(&source.glyphs);
-    }
+    const bool composite = p.copy->components && p.copy->components->count > 0;
+    const bool along = composite && ComponentsAmong(*p.copy, dropped);
+    if (composite && !along) p.copy->Decompose(&source.glyphs);
+    // Fitted with its components in place, so their offsets scale with the
+    // outline and the composite's program is judged as a composite's.
     AdaptDroppedGlyph(*p.copy, target, source);
+    if (along) p.components = std::move(p.copy->components);
   }
 
   std::vector<std::pair<int32_t, int32_t>> pairs;

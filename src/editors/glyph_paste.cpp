@@ -196,8 +196,11 @@ void AdaptGlyphToFont(GLYPH& glyph, FONT& target, bool sameFont, bool sourceOpen
   }
   // The stored outline belongs to the source font's file.
   glyph.FreeTTGlyphData();
+  // A copy within its own font (a Ctrl drop) has a program made for this
+  // very font's zones and stems: it stays as it is.
+  if (sourceFont == &target) return;
   if (!glyph.HasContent(gpd::kHasVisualProgram) || glyph.HasContent(gpd::kHasComponents) ||
-      sourceFont == nullptr || sourceFont == &target) {
+      sourceFont == nullptr) {
     glyph.FreeTTHProgram();
     return;
   }

@@ -84,8 +84,9 @@ void ScaleGlyphToUnitsPerEm(GLYPH& glyph, int32_t from, int32_t to);
 // from another font still open in this program its stored TrueType outline
 // goes and its visual program is re-targeted to the target's zones and
 // stems from sourceFont (freed when it has none, has components, or the
-// source font is not at hand); from a font closed since, or from another
-// program, every TrueType part goes.
+// source font is not at hand); a copy that sourceFont names as the target
+// itself keeps its program and loses only the stored outline; from a font
+// closed since, or from another program, every TrueType part goes.
 void AdaptGlyphToFont(GLYPH& glyph, FONT& target, bool sameFont, bool sourceOpen,
                       int32_t sourceUnitsPerEm, FONT* sourceFont);
 

@@ -376,6 +376,17 @@ int32_t FONT::InsertGlyphAtUnicodeCode(int32_t code, GLYPH* glyph, uint16_t flag
     const bool gainsValue = eg->UnicodeCount() > 0 || code < cell_count;
     RenameGlyph(*this, glyph, eg->Name());
     if (flags & kReplace) {
+      if (isNew && eg->UnicodeCount() >= 2) {
+        // A glyph with other values is still shown elsewhere: it only gives
+        // up this cell's value and, its name now the new glyph's, takes one
+        // from the values it keeps.
+        RemoveValue(eg, u);
+        NameGlyphFromUnicodes(eg, e);
+        unicode_map[u] = n;
+        if (gainsValue) glyph->AddUnicode(uint16_t(u));
+        appendIfNew();
+        return n;
+      }
       if (isNew) {
         // The new glyph takes only u: the replaced glyph's other values and
         // private-use cells must not lead to it.

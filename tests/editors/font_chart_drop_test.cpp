@@ -288,6 +288,36 @@ TEST_F(FontChartDrop, WarningCancelLeavesBothFontsAndReplaceKeepsOrRemoves) {
   }
 }
 
+TEST_F(FontChartDrop, TargetClosedWhileItsWarningIsUpDropsNothing) {
+  FCHART* source = Open(AddFont(LetterFont("Source")));
+  const int32_t targetIndex = AddFont(LetterFont("Target"));
+  FCHART* target = Open(targetIndex);
+  ASSERT_TRUE(source && target);
+  FONT* targetFont = target->font();
+  const std::vector<std::string> before = Names(*targetFont);
+  source->view().SelectRange('A', 'B');
+  host_.sent.clear();
+  {
+    dialog_host::Script script({[&] {
+      auto* d = dynamic_cast<CSymbolsInFontDlg*>(ui::Window::GetActive());
+      ASSERT_NE(d, nullptr);
+      ++warnings_;
+      // The user closes the target window behind the warning, then answers.
+      host_.answer = 1;
+      target->Send(ui::msg::kClose);
+      ASSERT_FALSE(ui::IsWindow(target));
+      if (ui::IsWindow(d)) d->EndDialog(ui::dlgid::kOk);
+    }});
+    ASSERT_EQ(Drag(source, target, 'B'), kAccepted);
+  }
+  EXPECT_EQ(warnings_, 1);
+  EXPECT_EQ(Names(*targetFont), before);
+  EXPECT_EQ(targetFont->GetGlyphByCode('B')->Width(0), 500);
+  EXPECT_FALSE(targetFont->modified);
+  EXPECT_TRUE(Received(WMX_UPDATEFONT).empty());
+  ASSERT_TRUE(ui::IsWindow(source));
+}
+
 TEST_F(FontChartDrop, CopyIntoAnIndexModeChartOverGlyphsNowWarns) {
   FCHART* source = Open(AddFont(LetterFont("Source")));
   FCHART* target = Open(AddFont(IndexFont("Index", 4)), false, 0);

@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "hinting/tth_interpreter.h"
 #include "model/components.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/mmspace.h"
+#include "support/hinting_fixtures.h"
 #include "support/outline_fixtures.h"
 
 namespace {
@@ -50,6 +52,18 @@ void AddComponent(GLYPH& glyph, int32_t index) {
   SEACDATA component;
   component.index = index;
   glyph.components->Append(&component, 1);
+}
+
+// A visual program aligning point 0 to top zone 0: re-targeted to a font
+// that lacks the zone, it adds the zone there.
+std::vector<uint8_t> AlignTopProgram() {
+  TTH_INTERPRETER in;
+  std::unique_ptr<TTH_COMMAND> c = in.CreateCommand(tth::ALIGNTOP);
+  if (!c) return {};
+  c->parameters[0] = 0;
+  c->parameters[1] = 0;
+  in.commands.push_back(std::move(c));
+  return in.WriteProgram();
 }
 
 TEST(GlyphDropRules, QueryAndCopyOrMove) {
@@ -208,6 +222,61 @@ TEST(GlyphDropCopy, FittedGlyphsLoseKerningAndStoredTrueTypeOutlines) {
     EXPECT_EQ(corner, upm == 1000 ? SPOINT(400, 700) : SPOINT(819, 1434)) << "2.048 times";
     EXPECT_EQ(copy->Width(0), upm == 1000 ? 500 : 1024);
   }
+}
+
+TEST(GlyphDropCopy, ACompositeDroppedWithItsBaseIsFittedAsAComposite) {
+  for (uint16_t upm : {uint16_t(1000), uint16_t(2048)}) {
+    SCOPED_TRACE(upm);
+    auto source = IndexFont(1000);
+    hintfix::SetBlues(*source, {-15, 0, 500, 515});
+    AddBoxGlyph(*source, "base", 100, 300, 500);
+    GLYPH* accented = AddBoxGlyph(*source, "accented", 0, 0, 0);
+    while (accented->NodeCount() > 0)
+      accented->DeleteNode(0);
+    AddComponent(*accented, 0);
+    accented->components->data()[0].delta[0] = SPOINT(100, 200);
+    accented->hintingProgram = AlignTopProgram();
+    ASSERT_FALSE(accented->hintingProgram.empty());
+    auto target = IndexFont(upm);
+    hintfix::SetBlues(*target, {-15, 0});
+
+    const auto pairs = glyph_drop::CopyDroppedGlyphs(*target, *source, {0, 1}, 0, 2,
+                                                     FONT::kNameFromTarget, nullptr);
+    ASSERT_EQ(pairs.size(), 2u);
+    const GLYPH* copy = target->GetGlyph(pairs[1].second);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->components, nullptr);
+    ASSERT_EQ(copy->components->count, 1);
+    EXPECT_EQ(copy->components->data()[0].index, pairs[0].second);
+    EXPECT_EQ(copy->components->data()[0].delta[0],
+              upm == 1000 ? SPOINT(100, 200) : SPOINT(205, 410))
+        << "the offset in the target's units";
+    // A composite's program is not re-targeted: it goes, and the target
+    // gains no zone for it.
+    EXPECT_TRUE(copy->hintingProgram.empty());
+    EXPECT_EQ(target->info.blue_values_num, 2);
+    EXPECT_EQ(source->GetGlyph(1)->components->data()[0].delta[0], SPOINT(100, 200));
+  }
+}
+
+TEST(GlyphDropCopy, ACopyWithinTheFontKeepsItsProgram) {
+  auto font = IndexFont(1000);
+  hintfix::SetBlues(*font, {-15, 0, 500, 515});
+  GLYPH* glyph = AddBoxGlyph(*font, "a", 100, 400, 700);
+  glyph->hintingProgram = AlignTopProgram();
+  glyph->ttData = std::make_unique<TTGLYPHDATA>();
+  const std::vector<uint8_t> program = glyph->hintingProgram;
+
+  const auto pairs =
+      glyph_drop::CopyDroppedGlyphs(*font, *font, {0}, 1, 1, FONT::kNameFromTarget, nullptr);
+  ASSERT_EQ(pairs.size(), 1u);
+  const GLYPH* copy = font->GetGlyph(pairs[0].second);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, font->GetGlyph(0));
+  EXPECT_EQ(copy->hintingProgram, program) << "the program is this font's own";
+  EXPECT_EQ(copy->ttData, nullptr) << "the stored outline is the file's";
+  EXPECT_EQ(font->info.blue_values_num, 4);
+  EXPECT_EQ(font->GetGlyph(0)->hintingProgram, program);
 }
 
 }  // namespace

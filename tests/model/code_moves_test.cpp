@@ -664,6 +664,33 @@ TEST(InsertGlyphAtUnicodeCode, ReplaceANewGlyphInPlace) {
   ExpectIndexesValid(*font);
 }
 
+TEST(InsertGlyphAtUnicodeCode, ReplaceOnlyTakesTheCellsValueFromAGlyphShownElsewhere) {
+  // "A" also carries Alpha, outside the range: the cell's replacement must
+  // not take it out of the font.
+  NoNameTable noNames;
+  auto font = MakeFont({"A", "B"});
+  Give(*font, 0, {0x41, 0x391});
+  Give(*font, 1, {0x42});
+  font->BuildUnicodeCodeMap(0x41, 0x5A, nullptr);
+  GLYPH* inserted = NewGlyph("other");
+  Listener listener(*font);
+
+  EXPECT_EQ(font->InsertGlyphAtUnicodeCode(0, inserted, FONT::kReplace, -1), 2);
+
+  ASSERT_EQ(font->GlyphCount(), 3);
+  EXPECT_EQ(font->glyphs.data()[2], inserted);
+  EXPECT_EQ(Values(*font, 0), (std::vector<uint16_t>{0x391}));
+  EXPECT_EQ(fixtures::Describe(*font->glyphs.data()[0]), "move 0,0") << "the old outline";
+  EXPECT_NE(NameOf(*font, 0), "A") << "the name went with the cell";
+  EXPECT_EQ(NameOf(*font, 2), "A");
+  EXPECT_EQ(Values(*font, 2), (std::vector<uint16_t>{0x41}));
+  EXPECT_EQ(font->GlyphIndexAtCode(0), 2);
+  EXPECT_EQ(font->unicode_map[0x391], 0);
+  EXPECT_EQ(font->unicode_map[0x41], 2);
+  EXPECT_TRUE(listener.notices.empty());
+  ExpectIndexesValid(*font);
+}
+
 TEST(InsertGlyphAtUnicodeCode, WithoutReplaceTheShownGlyphMovesAsideUnderAUniqueName) {
   auto font = RangeFont();
   font->glyphs.data()[2]->SetName("_27");  // the name a plain format would repeat

@@ -414,6 +414,9 @@ void AddInsertGlyphAtCodeCases(Cases& cases) {
     const char* meaning;
     std::function<int32_t(Scene&)> code;
     int32_t shown;  // the fixture glyph shown at the code, -1 none
+    // The shown glyph keeps other values: a replacement only takes the
+    // cell's value from it, and the new glyph comes last.
+    bool shownElsewhere = false;
   };
   auto fixed = [](int32_t c) { return [c](Scene&) { return c; }; };
   auto beyond = [](Scene& s) { return s.font().last_code + 10; };
@@ -428,7 +431,7 @@ void AddInsertGlyphAtCodeCases(Cases& cases) {
   for (int mode : {FONT::kUnicodeRangeMode, FONT::kCodepageMode})
     targets.push_back({mode,
                        {{"AtCellOfComponentGlyph", glyphCode(kAcute), kAcute},
-                        {"AtCellOfGlyphWithTwoValues", valueCode(0x43), kC},
+                        {"AtCellOfGlyphWithTwoValues", valueCode(0x43), kC, true},
                         {"AtEmptyChartCell", fixed(EmptyChartCode(mode)), -1},
                         {"BeyondLastCode", beyond, -1}}});
 
@@ -437,7 +440,7 @@ void AddInsertGlyphAtCodeCases(Cases& cases) {
       for (uint16_t flags : {uint16_t(0), FONT::kReplace}) {
         Outcome out{Appended(FixtureOrder()), {kNew}};
         int32_t index = kFixtureGlyphCount;
-        if (t.shown >= 0 && (flags & FONT::kReplace)) {
+        if (t.shown >= 0 && (flags & FONT::kReplace) && !t.shownElsewhere) {
           out = {ReplacedAt(t.shown), {kNew}};
           index = t.shown;
         } else if (t.shown >= 0) {
