@@ -6,7 +6,7 @@
 
 #include "app/main_frame_glyph_window.h"
 #include "app/main_frame_services.h"
-#include "app/property_panel.h"
+#include "editors/property_panel.h"
 #include "app/splash.h"
 #include "appkit/document_windows.h"
 #include "appkit/last_folder.h"

@@ -2,7 +2,7 @@
 // and sizing pages, keeping the page in step with the selection, and the
 // Properties command.
 #include "app/main_frame.h"
-#include "app/property_panel.h"
+#include "editors/property_panel.h"
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
 #include "model/font.h"

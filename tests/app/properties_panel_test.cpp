@@ -13,7 +13,7 @@
 #include "app/app_test_support.h"
 #include "app/hub_fakes.h"
 #include "app/main_frame.h"
-#include "app/property_panel.h"
+#include "editors/property_panel.h"
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
 #include "model/contour.h"

@@ -1,6 +1,6 @@
 // The Properties panel's frame, panel and page base, and the request table
 // that tells which page a request or a selection shows.
-#include "app/property_panel.h"
+#include "editors/property_panel.h"
 
 #include <utility>
 
