@@ -33,6 +33,8 @@
 #include "tools/tablet_probe.h"
 
 class CPropertyFrame;
+class CPropertySwitcher;
+class PROPERTY_HOST;
 class GLYPH;
 class GLYPH_WINDOW_HOOKS;
 class MAIN_FRAME_SERVICES;
@@ -210,7 +212,7 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   ui::LRESULT OnUpdateProperties(int code, ui::LPARAM argument);
   ui::LRESULT SyncPropertyPage(int focus);
   void PropertiesCommand();
-  CPropertyFrame* propertyFrame() { return propertyFrame_.get(); }
+  CPropertyFrame* propertyFrame();
   // Writes the panel's place ("General" "PropertiesPosX"/"PropertiesPosY")
   // when the panel exists; part of the shut-down.
   void SavePropertiesPosition();
@@ -413,13 +415,13 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   std::string MetricsTextOfActiveWindow();
   bool ActiveChildMaximized() const;
 
-  // Properties panel state.
-  std::unique_ptr<CPropertyFrame> propertyFrame_;
-  bool propertiesUpdating_ = false;
-  // Properties panel helpers (main_frame_properties.cpp): whether the panel's
-  // frame and window exist, and the current font's glyph at the active
-  // window's current glyph.
-  bool PropertiesFrameExists() const;
+  // Properties panel state: the frame's owner and what it asks of this
+  // frame, made on first use.
+  std::unique_ptr<PROPERTY_HOST> propertyHost_;
+  std::unique_ptr<CPropertySwitcher> properties_;
+  // Properties panel helpers (main_frame_properties.cpp): the switcher, and
+  // the current font's glyph at the active window's current glyph.
+  CPropertySwitcher& Properties();
   GLYPH* PropertiesGlyph();
 
   // Panels and events state.

@@ -4,10 +4,10 @@
 // (PropertyRequestOf) and drives the switch; the pages read and write the
 // active glyph window's glyph.
 //
-// The pages belong to the font and glyph windows' panels: the program makes
-// them through a page factory, which tests replace (SetPropertyPageFactory).
-// Until the pages exist the factory makes none, and the panel shows with its
-// title and no page.
+// The pages fill a table, one entry per kind (RegisterPropertyPage); until a
+// page has its own code, its entry makes an empty stand-in page of the
+// page's template id. Tests replace the whole table with a page factory
+// (SetPropertyPageFactory).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,9 @@
 
 #include "platform/dialog.h"
 #include "platform/mini_frame.h"
+
+class GLYPH;
+class GLYPH_WINDOW_HOOKS;
 
 namespace ui {
 class MDIChildWindow;
@@ -54,9 +57,10 @@ constexpr int32_t kLink = 133;
 // read in its place, asks of the panel.
 struct PROPERTY_REQUEST {
   int page = kNoPropertyPage;  // kNoPropertyPage: the panel hides
+  int32_t templateId = 0;      // the page's dialog template
   int32_t titleId = 0;
-  int pageCode = 0;  // 1 .. 10; the panel switches when it changes
-  int subKind = 0;   // handed to the page (1 horizontal, 2 vertical for hints, guides, links)
+  int pageCode = 0;    // 1 .. 10; the panel switches when it changes
+  int subKind = 0;     // handed to the page (1 horizontal, 2 vertical for hints, guides, links)
   bool focus = false;  // the page takes the keyboard focus
   intptr_t argument = 0;
 };
@@ -67,6 +71,11 @@ struct PROPERTY_REQUEST {
 // that belongs to the previous node, so the node shown is one less than
 // `argument`.
 PROPERTY_REQUEST PropertyRequestOf(int code, int selectionPart, intptr_t argument);
+
+// The page class of a kind ("CNodeProp" ...; "" for none) and its dialog
+// template.
+const char* PropertyPageClassName(int kind);
+int32_t PropertyPageTemplateId(int kind);
 
 // The base of the pages: a dialog made from the page's own template as a
 // child of the panel, whenever it becomes the page shown, and destroyed when
@@ -88,6 +97,14 @@ class CParentProperty : public ui::Dialog {
   virtual void Store(ui::MDIChildWindow* glyphWindow, int subKind);
   virtual void Load(ui::MDIChildWindow* glyphWindow, intptr_t index, int subKind);
   virtual void SetSelectionKind(int kind);
+  // Enter in the page: the main frame stores the page that fits the
+  // selection and gives the keyboard back to the glyph view.
+  virtual void OnEnter();
+
+  // Enter runs OnEnter; Esc gives the keyboard back to the glyph window
+  // (WMX_REQUEST 2006 to the main frame) and hides the property frame.
+  void OnOK() override;
+  void OnCancel() override;
 
   // Makes the page's window inside the panel and takes its size; false when
   // the window could not be made.
@@ -104,9 +121,26 @@ class CParentProperty : public ui::Dialog {
 
 // Makes the page object of a kind; null when the program has no such page.
 using PROPERTY_PAGE_FACTORY = std::function<std::unique_ptr<CParentProperty>(int kind)>;
-// Installs the factory panels made from now on use (null: the program's,
-// which makes no page yet); returns the one installed before.
+// Installs the factory panels made from now on use (null: the page table);
+// returns the one installed before.
 PROPERTY_PAGE_FACTORY SetPropertyPageFactory(PROPERTY_PAGE_FACTORY factory);
+
+// The page table's entry of a kind: what makes the page. The pages' own code
+// registers its maker here; null puts the stand-in back. Returns the maker
+// before (null while the stand-in is in place).
+using PROPERTY_PAGE_MAKER = std::function<std::unique_ptr<CParentProperty>()>;
+PROPERTY_PAGE_MAKER RegisterPropertyPage(int kind, PROPERTY_PAGE_MAKER make);
+
+// The page a kind has while no page code is registered for it: empty, of the
+// kind's template id, of the kind's size in dialog units.
+class CStandInPropertyPage : public CParentProperty {
+ public:
+  explicit CStandInPropertyPage(int kind);
+  int kind() const { return kind_; }
+
+ private:
+  int kind_;
+};
 
 // The panel dialog inside the frame: the page objects, the page shown, its
 // rectangle and its page code.
@@ -131,8 +165,16 @@ class CPropertyPanel : public ui::Dialog {
 
   // Puts the page of `kind` in place of the one shown: the old page's window
   // goes, the new one is made and the panel takes its size (a kind without
-  // a page object leaves the panel empty at its size).
-  void SwitchPage(int kind);
+  // a page object leaves the panel empty at its size). A page whose window
+  // cannot be made leaves the panel without a page and without a page code,
+  // so that the next request tries again; false then.
+  bool SwitchPage(int kind);
+
+  // Enter and Esc in the page shown reach the panel's keyboard handling:
+  // they go to that page. A close request only hides the panel.
+  void OnOK() override;
+  void OnCancel() override;
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
  private:
   std::unique_ptr<CParentProperty> pages_[kPropertyPageCount];
@@ -173,3 +215,62 @@ class CPropertyFrame : public ui::MiniFrameWindow {
 
   std::unique_ptr<CPropertyPanel> panel_;
 };
+
+// What the property panel needs of the main frame that owns it.
+class PROPERTY_HOST {
+ public:
+  virtual ~PROPERTY_HOST() = default;
+  // The main frame's window: the frame's owner.
+  virtual ui::Window* HostWindow() = 0;
+  // Whether a font is current, and the active window's current glyph (null
+  // when none).
+  virtual bool HasCurrentFont() = 0;
+  virtual GLYPH* CurrentGlyph() = 0;
+  // The active glyph window (null when the active child is none) and its
+  // hooks.
+  virtual ui::MDIChildWindow* ActiveGlyphFrame() = 0;
+  virtual GLYPH_WINDOW_HOOKS* ActiveGlyphHooks() = 0;
+  // The "General" section's integers.
+  virtual int32_t ReadGeneralInt(const char* key, int32_t defaultValue) = 0;
+  virtual void WriteGeneralInt(const char* key, int32_t value) = 0;
+  // Whether a code without a page hides the frame (on by default).
+  virtual bool HideFrameWithoutPage() { return true; }
+};
+
+// The main frame's side of the panel: it owns the frame, shows and places
+// it, switches pages on WMX_UPDATEPROPERTIES and stores the page that fits
+// the selection on WMX_SYNCPROPERTYPAGE.
+class CPropertySwitcher {
+ public:
+  // The request that shows the frame and gives its page the keyboard.
+  static constexpr int kFocusRequest = 0xFFFF;
+
+  explicit CPropertySwitcher(PROPERTY_HOST* host);
+  ~CPropertySwitcher();
+
+  CPropertyFrame* frame() { return frame_.get(); }
+  bool FrameExists() const;
+  bool FrameVisible() const;
+  bool busy() const { return busy_; }
+
+  // Shows the frame, making and placing it on first use ("PropertiesPosX",
+  // "PropertiesPosY", each limited to the screen).
+  void Show();
+  void Hide();
+  // Writes the frame's place back (nothing before it exists).
+  void SavePosition();
+
+  ui::LRESULT Update(int code, ui::LPARAM argument);
+  ui::LRESULT Sync(int focus);
+  // Reloads the glyph page when it is the page on screen.
+  void RefreshGlyphPage();
+
+ private:
+  PROPERTY_HOST* host_;
+  std::unique_ptr<CPropertyFrame> frame_;
+  bool busy_ = false;
+};
+
+// A stored place limited to the screen: compared as unsigned, so that a
+// negative place counts as too large and lands on the edge.
+int32_t PropertyFramePlace(int32_t stored, int32_t screen);

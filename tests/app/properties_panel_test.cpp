@@ -578,7 +578,8 @@ TEST_F(PropertiesCase, PropertiesCommandNeedsAnOpenFont) {
 }
 
 TEST_F(PropertiesCase, WithoutPagesThePanelShowsEmptyWithItsTitle) {
-  // The program as it is until the pages exist: the factory makes none.
+  // The program as it is until the pages exist: the page table makes empty
+  // stand-in pages of the pages' templates.
   const PROPERTY_PAGE_FACTORY mine = SetPropertyPageFactory(nullptr);
   Reload();
   hubtest::FakeDocument* window = OpenGlyphWindow();
@@ -586,11 +587,16 @@ TEST_F(PropertiesCase, WithoutPagesThePanelShowsEmptyWithItsTitle) {
   Command(32887);
   ASSERT_TRUE(PanelShown());
   EXPECT_EQ(Panel()->GetText(), "Glyph Properties");
-  EXPECT_EQ(PageWindows(), 0);
+  EXPECT_EQ(PageWindows(), 1);
+  EXPECT_NE(dynamic_cast<CStandInPropertyPage*>(Panel()->panel()->currentPage()), nullptr);
   Update(4, 1);
   EXPECT_TRUE(PanelShown());
   EXPECT_EQ(Panel()->GetText(), "Hint Properties");
-  EXPECT_EQ(Panel()->GetClientRect().Width(), CParentProperty::kDefaultWidth);
+  EXPECT_EQ(PageWindows(), 1);
+  CParentProperty* hint = Panel()->panel()->currentPage();
+  ASSERT_NE(dynamic_cast<CStandInPropertyPage*>(hint), nullptr);
+  EXPECT_EQ(Panel()->GetClientRect().Width(), hint->GetWindowRect().Width());
+  EXPECT_EQ(Panel()->GetClientRect().Height(), hint->GetWindowRect().Height());
   Sync(1);
   EXPECT_EQ(ui::Window::GetFocus(), window);
   SetPropertyPageFactory(mine);
