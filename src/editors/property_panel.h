@@ -1,8 +1,10 @@
 // The Properties panel: a floating mini frame (CPropertyFrame) holding one
 // panel dialog (CPropertyPanel), which holds the ten property pages and shows
-// one of them at a time. The main frame decides which page a request shows
-// (PropertyRequestOf) and drives the switch; the pages read and write the
-// active glyph window's glyph.
+// one of them at a time. The main frame owns the frame through a switcher
+// (CPropertySwitcher), which decides which page a request shows
+// (PropertyRequestOf) and drives the switch, asking the main frame what it
+// needs through PROPERTY_HOST; the pages read and write the active glyph
+// window's glyph.
 //
 // The pages fill a table, one entry per kind (RegisterPropertyPage); until a
 // page has its own code, its entry makes an empty stand-in page of the
@@ -226,8 +228,8 @@ class PROPERTY_HOST {
   // when none).
   virtual bool HasCurrentFont() = 0;
   virtual GLYPH* CurrentGlyph() = 0;
-  // The active glyph window (null when the active child is none) and its
-  // hooks.
+  // The active glyph window (null when the active child is no glyph window)
+  // and its hooks.
   virtual ui::MDIChildWindow* ActiveGlyphFrame() = 0;
   virtual GLYPH_WINDOW_HOOKS* ActiveGlyphHooks() = 0;
   // The "General" section's integers.

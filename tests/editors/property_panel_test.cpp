@@ -60,6 +60,7 @@ class FakeMainFrame : public ui::Window, public PROPERTY_HOST {
  public:
   CPropertySwitcher switcher{this};
   bool fontOpen = true;
+  bool hideWithoutPage = true;
   GLYPH* glyph = nullptr;
   FakeGlyphWindow* glyphWindow = nullptr;
   std::vector<int> focusRequests;
@@ -78,6 +79,7 @@ class FakeMainFrame : public ui::Window, public PROPERTY_HOST {
   void WriteGeneralInt(const char* key, int32_t value) override {
     (std::string(key) == "PropertiesPosX" ? storedX : storedY) = value;
   }
+  bool HideFrameWithoutPage() override { return hideWithoutPage; }
 
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
     switch (message) {
@@ -492,6 +494,26 @@ TEST_F(PropertyFrameCase, ThePagesTableGivesStandInsUntilAPageRegisters) {
   EXPECT_EQ(Frame()->GetClientRect().Height(), 98);
   EXPECT_EQ(Frame()->GetText(), "Node Properties");
   EXPECT_EQ(RegisterPropertyPage(kHintPage, nullptr) != nullptr, true);
+}
+
+TEST_F(PropertyFrameCase, ACodeWithoutAPageHidesTheFrameOnlyWhenThePreferenceSaysSo) {
+  for (bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "preference on" : "preference off");
+    main_->hideWithoutPage = hide;
+    Update(4, 0);
+    ASSERT_TRUE(Shown());
+    CParentProperty* page = Panel()->currentPage();
+    Forget();
+    Update(18, 0);
+    EXPECT_EQ(Shown(), !hide);
+    // Off: the page shown stays as it was, loaded with nothing.
+    EXPECT_EQ(Panel()->currentPage(), page);
+    EXPECT_TRUE(page->created());
+    EXPECT_EQ(Frame()->GetText(), "Hint Properties");
+    EXPECT_EQ(log_, std::vector<std::string>{});
+    EXPECT_EQ(window_.requests, std::vector<std::string>{"18 0"});
+    EXPECT_FALSE(main_->switcher.busy());
+  }
 }
 
 }  // namespace
