@@ -160,6 +160,7 @@ int HINT_PREVIEW::Write(bool forced) {
 
   if (!MakeFolder()) {
     DeleteFiles();
+    menuName.clear();
     return 1;
   }
 

@@ -8,8 +8,10 @@
 
 #include "appkit/wmx_messages.h"
 #include "edit_tool_support.h"
+#include "settings/settings_store.h"
 #include "support/t1_fixtures.h"
 #include "tools/hint_preview.h"
+#include "tools/hint_preview_frame.h"
 #include "tools/hint_preview_panel.h"
 
 namespace hint_preview_view_test {
@@ -53,6 +55,34 @@ TEST_F(HintPreviewViewTest, TheViewGivesFontGlyphAndTheFramesBlend) {
   }
   frame_.answer = 0;
   Attach(fixtures::kT1I);
+}
+
+TEST_F(HintPreviewViewTest, TheFrameStoresItsPlaceAndTheShowChoice) {
+  const char* keys[] = {T1_PREVIEW_FRAME::kPosXKey, T1_PREVIEW_FRAME::kPosYKey,
+                        T1_PREVIEW_FRAME::kShowKey};
+  for (const char* key : keys)
+    AppProfile().Remove("General", key);
+  {
+    T1_PREVIEW_FRAME frame;
+    ASSERT_TRUE(frame.CreateFrame(&frame_, ui::Rect{100, 80, 500, 380}));
+    // Nothing stored: at the view's left edge, 100 below its top, hidden.
+    EXPECT_EQ(frame.GetWindowRect().left, 100);
+    EXPECT_EQ(frame.GetWindowRect().top, 180);
+    EXPECT_FALSE(frame.IsVisible());
+    EXPECT_EQ(frame.GetClientRect().Width(), T1_PREVIEW_FRAME::kClientWidth);
+    EXPECT_EQ(frame.GetClientRect().Height(), T1_PREVIEW_FRAME::kClientHeight);
+    // The panel shows and hides the frame.
+    frame.panel().SetVisible(true);
+    EXPECT_TRUE(frame.panel().Visible());
+    frame.SetWindowPos(nullptr, 300, 260, 0, 0,
+                       ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
+    frame.SavePlace(true);
+  }
+  EXPECT_EQ(AppProfile().GetInt("General", "ATM_PreviewPosX", -1), 300);
+  EXPECT_EQ(AppProfile().GetInt("General", "ATM_PreviewPosY", -1), 260);
+  EXPECT_TRUE(T1_PREVIEW_FRAME::StoredShow());
+  for (const char* key : keys)
+    AppProfile().Remove("General", key);
 }
 
 }  // namespace hint_preview_view_test
