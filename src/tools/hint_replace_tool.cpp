@@ -189,6 +189,7 @@ HINT_CORRECTION_QUESTION SetHintCorrectionQuestion(HINT_CORRECTION_QUESTION ques
 }
 
 HINTREPLACETOOL::HINTREPLACETOOL(CEditWnd* v, TOOL* prev) : TOOL(v, prev) {
+  CreateToolBar();
   toolKind = hr::kToolKind;
   busy = 1;
   if (view != nullptr) view->Invalidate();
@@ -202,6 +203,9 @@ HINTREPLACETOOL::~HINTREPLACETOOL() {
     SendToViewFrame(view, WMX_HIDETOOLPANEL, 0, 0);
     if (ui::Window* main = ui::MainWindow()) main->Post(WMX_REFRESHPANELS, 0, 0);
   }
+  if (ui::MainWindow() != nullptr) SaveToolBarPlace();
+  ShowToolBar(false);
+  DestroyToolBar();
   EndGlyphPainting();
 }
 
@@ -725,6 +729,7 @@ void HINTREPLACETOOL::OnGlyphChanged() {
 
 void HINTREPLACETOOL::Broadcast(int code) {
   barVisible = code != 0;
+  ShowToolBar(code != 0);
   if (previewShown && code != 0) WritePreviewFont(true);
   if (previous != nullptr) previous->Broadcast(code);
 }

@@ -11,11 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "editors/tool.h"
 #include "model/hints.h"
 
+class CKIVToolBar;
 class CONTOUR;
 class GLYPH;
 struct GEOMCONTEXT;
@@ -186,6 +188,14 @@ class HINTREPLACETOOL : public TOOL {
   // Marks the hints of the current group; returns its run of nodes.
   hint_replace::NODE_RUN MarkActiveHints();
 
+  // The toolbar: made on the view's frame and placed where the profile
+  // says (hint_replace_bar.cpp); its place is stored again at the end.
+  void CreateToolBar();
+  void ShowToolBar(bool show);
+  void SaveToolBarPlace();
+  void DestroyToolBar();
+  CKIVToolBar* toolBar() const { return toolbar_.get(); }
+
   // The preview, until its class is bound: these only forward.
   int WritePreviewFont(bool forced);
   void RemovePreviewFont();
@@ -219,8 +229,12 @@ class HINTREPLACETOOL : public TOOL {
   int32_t hitKind = -1;
   int32_t hHintCount = 0;
   int32_t vHintCount = 0;
+  // The dock bar the toolbar docks on; read once a run.
+  static int32_t s_barDock;
 
  private:
+  std::unique_ptr<CKIVToolBar> toolbar_;
+  ui::Window* frame_ = nullptr;
   // The band of entry k on screen along its axis on the current master.
   hint_replace::BAND BandOf(int direction, int32_t k) const;
   SHINT ValueOf(int direction, int32_t k) const;
