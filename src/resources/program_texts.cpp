@@ -43,6 +43,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {144, "Primitive"},
     // The set-point tool's panel caption.
     {145, "Set"},
+    // The Type 1 hinting preview's frame.
+    {150, "Type 1 Preview"},
     // The Set Node dialog's caption when the morph tool opens it for a link.
     {153, "Set Link Destination"},
     // The toolbars' commands: each one's prompt and tool tip (more below,
