@@ -14,6 +14,8 @@
 #include "model/hint_replacement.h"
 #include "platform/window.h"
 #include "resources/resources.h"
+#include "tools/hint_preview.h"
+#include "tools/hint_preview_frame.h"
 #include "tools/hint_tools.h"
 #include "tools/link_tools.h"
 #include "views/canvas.h"
@@ -190,6 +192,7 @@ HINT_CORRECTION_QUESTION SetHintCorrectionQuestion(HINT_CORRECTION_QUESTION ques
 
 HINTREPLACETOOL::HINTREPLACETOOL(CEditWnd* v, TOOL* prev) : TOOL(v, prev) {
   CreateToolBar();
+  CreatePreview();
   toolKind = hr::kToolKind;
   busy = 1;
   if (view != nullptr) view->Invalidate();
@@ -203,7 +206,13 @@ HINTREPLACETOOL::~HINTREPLACETOOL() {
     SendToViewFrame(view, WMX_HIDETOOLPANEL, 0, 0);
     if (ui::Window* main = ui::MainWindow()) main->Post(WMX_REFRESHPANELS, 0, 0);
   }
-  if (ui::MainWindow() != nullptr) SaveToolBarPlace();
+  if (ui::MainWindow() != nullptr) {
+    if (previewFrame_ && ui::IsWindow(previewFrame_.get())) previewFrame_->SavePlace(previewShown);
+    SaveToolBarPlace();
+  }
+  preview_.reset();
+  if (previewFrame_ && ui::IsWindow(previewFrame_.get())) previewFrame_->Destroy();
+  previewFrame_.reset();
   ShowToolBar(false);
   DestroyToolBar();
   EndGlyphPainting();
@@ -229,15 +238,37 @@ void HINTREPLACETOOL::TellGlyphChanged() {
 
 // ---- the preview ----
 
-int HINTREPLACETOOL::WritePreviewFont(bool) {
-  return 0;
+void HINTREPLACETOOL::CreatePreview() {
+  if (view == nullptr || frame_ == nullptr) return;
+  auto frame = std::make_unique<T1_PREVIEW_FRAME>();
+  if (!frame->CreateFrame(frame_, view->GetWindowRect())) return;
+  previewFrame_ = std::move(frame);
+  HINT_PREVIEW::SOURCE source;
+  CEditWnd* v = view;
+  source.font = [v] { return v->font; };
+  source.glyph = [v] { return v->HasGlyph() ? v->glyphIndex : -1; };
+  source.blend = [v](WEIGHTVECTOR& weights) {
+    weights.CopyFrom(&v->weights);
+    return true;
+  };
+  preview_ = std::make_unique<HINT_PREVIEW>(source, &previewFrame_->panel());
+  previewShown = T1_PREVIEW_FRAME::StoredShow() ? 1 : 0;
+  preview_->previewShown = previewShown != 0;
 }
-void HINTREPLACETOOL::RemovePreviewFont() {}
+
+int HINTREPLACETOOL::WritePreviewFont(bool forced) {
+  return preview_ ? preview_->Write(forced) : 0;
+}
+void HINTREPLACETOOL::RemovePreviewFont() {
+  if (preview_) preview_->Remove();
+}
 void HINTREPLACETOOL::ShowPreview(bool show) {
   previewShown = show ? 1 : 0;
+  if (preview_) preview_->Show(show);
 }
 bool HINTREPLACETOOL::IsPreviewShown() const {
-  return previewShown != 0;
+  return preview_ && previewFrame_ && ui::IsWindow(previewFrame_.get()) &&
+         previewFrame_->IsVisible();
 }
 
 // ---- start ----
@@ -280,7 +311,10 @@ int HINTREPLACETOOL::Start() {
   clickedNode = markedNode = clickedPoint = hitH = hitV = markedH = markedV = -1;
   hitKind = -1;
   currentElementKind = -1;
-  WritePreviewFont(previewShown != 0);
+  if (preview_) {
+    WritePreviewFont(previewShown != 0);
+    previewFrame_->panel().Redraw();
+  }
   return 1;
 }
 
@@ -639,6 +673,9 @@ void HINTREPLACETOOL::OnToolCommand(uint32_t id, uint32_t) {
       WritePreviewFont(false);
       break;
     }
+    case hr::kPreviewSize:
+      if (previewFrame_) previewFrame_->panel().Redraw();
+      break;
     case hr::kPreviewUpdate:
       if (previewShown) WritePreviewFont(false);
       break;
@@ -730,7 +767,10 @@ void HINTREPLACETOOL::OnGlyphChanged() {
 void HINTREPLACETOOL::Broadcast(int code) {
   barVisible = code != 0;
   ShowToolBar(code != 0);
-  if (previewShown && code != 0) WritePreviewFont(true);
+  if (previewFrame_ && previewShown) {
+    previewFrame_->panel().SetVisible(code != 0);
+    if (code != 0) WritePreviewFont(true);
+  }
   if (previous != nullptr) previous->Broadcast(code);
 }
 

@@ -19,6 +19,8 @@
 
 class CKIVToolBar;
 class CONTOUR;
+class HINT_PREVIEW;
+class T1_PREVIEW_FRAME;
 class GLYPH;
 struct GEOMCONTEXT;
 
@@ -196,11 +198,15 @@ class HINTREPLACETOOL : public TOOL {
   void DestroyToolBar();
   CKIVToolBar* toolBar() const { return toolbar_.get(); }
 
-  // The preview, until its class is bound: these only forward.
+  // The preview: its floating frame with the panel, and the font written
+  // for it; these forward to them (nothing without a preview).
   int WritePreviewFont(bool forced);
   void RemovePreviewFont();
   void ShowPreview(bool show);
   bool IsPreviewShown() const;
+  void CreatePreview();
+  HINT_PREVIEW* preview() const { return preview_.get(); }
+  T1_PREVIEW_FRAME* previewFrame() const { return previewFrame_.get(); }
 
   // The fields after the base's.
   int32_t barVisible = 1;
@@ -234,6 +240,9 @@ class HINTREPLACETOOL : public TOOL {
 
  private:
   std::unique_ptr<CKIVToolBar> toolbar_;
+  // The frame outlives the preview that draws into its panel.
+  std::unique_ptr<T1_PREVIEW_FRAME> previewFrame_;
+  std::unique_ptr<HINT_PREVIEW> preview_;
   ui::Window* frame_ = nullptr;
   // The band of entry k on screen along its axis on the current master.
   hint_replace::BAND BandOf(int direction, int32_t k) const;
