@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "edit_tool_support.h"
 #include "model/hint_replacement.h"
 #include "model/hints.h"
+#include "tools/hint_preview.h"
 #include "tools/hint_tools.h"
 
 namespace hint_replace_tool_test {
@@ -436,6 +438,37 @@ TEST_F(HintReplaceToolTest, DecliningTheCorrectionEndsTheToolAndChangesNothing) 
   EXPECT_EQ(g_Asked, 1);
   EXPECT_EQ(hr::g_AlwaysCorrect, 0);
   EXPECT_TRUE(UndoKinds().empty());
+}
+
+}  // namespace hint_replace_tool_test
+
+namespace hint_replace_tool_test {
+
+TEST_F(HintReplaceToolTest, ThePreviewShowsWithItsCommandAndItsFilesGoWithTheTool) {
+  UseSquares();
+  HINTREPLACETOOL* t = StartTool();
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->preview(), nullptr);
+  ASSERT_NE(t->previewFrame(), nullptr);
+  t->ShowPreview(false);
+  EXPECT_FALSE(t->IsPreviewShown());
+  t->OnToolCommand(hr::kShowPreview, 0);
+  EXPECT_TRUE(t->IsPreviewShown());
+  int enable = 0, check = 0;
+  t->OnUpdateToolCommand(hr::kShowPreview, &enable, &check);
+  EXPECT_EQ(enable, 1);
+  EXPECT_EQ(check, 1);
+  // An edit of the program writes the font again; whatever was written lives
+  // in the preview's own folder, which goes with the tool.
+  t->hitH = 0;
+  t->segmentStart = 0;
+  t->OnToolCommand(hr::kAddHHint, 0);
+  const std::string folder = t->preview()->folder();
+  t->OnToolCommand(hr::kShowPreview, 0);
+  EXPECT_FALSE(t->IsPreviewShown());
+  t->Pop();
+  EXPECT_EQ(view_->currentTool(), tool_);
+  if (!folder.empty()) EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 }
 
 }  // namespace hint_replace_tool_test
