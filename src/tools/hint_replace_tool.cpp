@@ -19,6 +19,7 @@
 #include "tools/hint_tools.h"
 #include "tools/link_tools.h"
 #include "views/canvas.h"
+#include "views/glyph_strings.h"
 #include "views/shared_drawing.h"
 
 namespace hint_replace {
@@ -194,8 +195,9 @@ HINTREPLACETOOL::HINTREPLACETOOL(CEditWnd* v, TOOL* prev) : TOOL(v, prev) {
   CreateToolBar();
   CreatePreview();
   toolKind = hr::kToolKind;
-  busy = 1;
   if (view != nullptr) view->Invalidate();
+  busy = 1;
+  if (view != nullptr) view->context.flags |= hr::kToolPaintsGlyph;
 }
 
 HINTREPLACETOOL::~HINTREPLACETOOL() {
@@ -219,6 +221,7 @@ HINTREPLACETOOL::~HINTREPLACETOOL() {
 }
 
 void HINTREPLACETOOL::EndGlyphPainting() {
+  if (view != nullptr) view->context.flags &= ~hr::kToolPaintsGlyph;
   busy = 0;
   if (view != nullptr) view->Invalidate();
 }
@@ -796,8 +799,10 @@ void HINTREPLACETOOL::Draw(CANVAS* canvas) {
   if (!busy || view == nullptr || !view->HasGlyph() || canvas == nullptr) return;
   GEOMCONTEXT& context = view->context;
   savedViewFlags = context.flags;
-  context.flags = 0x10C41u | (savedViewFlags & 0x200000u);
+  context.flags = hr::kPaintFlags | (savedViewFlags & hr::kZonesShown);
   const ui::Rect client = view->GetClientRect();
+  if ((context.flags & hr::kZonesShown) != 0)
+    DrawAlignmentZones(context, *canvas, view->font, ClientBox(client));
   GLYPH* glyph = view->glyph;
   GLYPHPAINTER& painter = view->painter;
   const hr::NODE_RUN run = MarkActiveHints();
@@ -849,6 +854,8 @@ void HINTREPLACETOOL::Draw(CANVAS* canvas) {
     }
   }
   canvas->RestoreDC();
+  // The components in their own pen, then the glyph's own outline.
+  painter.DrawOutline(context, *canvas, SharedPen(12), &view->font->glyphs, false, 0);
   painter.DrawOutline(context, *canvas, SharedPen(program ? 1 : 7), nullptr, false, 0);
   painter.DrawDirections(context, *canvas, nullptr);
   if (program) {

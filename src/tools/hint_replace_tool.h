@@ -72,6 +72,12 @@ inline constexpr int32_t kPopupHint = 4;
 inline constexpr int32_t kNotType1Text = 59523;
 inline constexpr int32_t kCorrectQuestion = 59524;
 inline constexpr int32_t kAlwaysCorrect = 59547;
+// The view's display flag that the current tool paints the glyph (the view
+// then leaves its own layers out), and the alignment zones' flag.
+inline constexpr uint32_t kToolPaintsGlyph = 0x1000000u;
+inline constexpr uint32_t kZonesShown = 0x200000u;
+// The display flags while the tool paints: the hints among them.
+inline constexpr uint32_t kPaintFlags = 0x10C41u;
 // The left dock bar, where the toolbar docks by default.
 inline constexpr int32_t kDefaultDock = 59420;
 
