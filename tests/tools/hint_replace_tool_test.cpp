@@ -472,3 +472,47 @@ TEST_F(HintReplaceToolTest, ThePreviewShowsWithItsCommandAndItsFilesGoWithTheToo
 }
 
 }  // namespace hint_replace_tool_test
+
+namespace hint_replace_tool_test {
+
+TEST_F(HintReplaceToolTest, AnEdgeOpensTheHintPopupWhoseCommandsReverseAndDelete) {
+  UseSquares();
+  SetTable({{1, 0}, {1, 1}});
+  HINTREPLACETOOL* t = StartTool();
+  ASSERT_NE(t, nullptr);
+  // The upper edge of hint 1 (y 400), right of the squares.
+  const ui::Point p = At(650, 400);
+  t->OnRButtonDown(ui::mk::kRButton, p.x, p.y);
+  EXPECT_EQ(t->hitKind, hr::kHitHHint);
+  EXPECT_EQ(t->hitH, 1);
+  EXPECT_EQ(Popups(), std::vector<int32_t>{hr::kPopupHint});
+  struct Enabled {
+    uint32_t id;
+    int enable;
+  } enabled[] = {{40150, 1}, {40151, 1}, {40165, 1}, {40301, 1}, {40302, 1}, {40500, 1},
+                 {40303, 1}, {40305, 1}, {40304, 0}, {40306, 0}, {40010, 0}};
+  for (const Enabled& e : enabled) {
+    int enable = -1, check = -1;
+    t->OnUpdatePopupCommand(e.id, &enable, &check);
+    EXPECT_EQ(enable, e.enable) << e.id;
+    EXPECT_EQ(check, 0) << e.id;
+  }
+  t->OnToolCommand(hr::kHintProperties, 0);
+  ASSERT_EQ(frame_.Of(WMX_UPDATEPROPERTIES).size(), 1u);
+  EXPECT_EQ(frame_.Of(WMX_UPDATEPROPERTIES)[0].wParam, 4u);
+  EXPECT_EQ(frame_.Of(WMX_UPDATEPROPERTIES)[0].lParam, 1);
+
+  t->OnToolCommand(hr::kReverseHint, 0);
+  EXPECT_EQ(view_->glyph->hints->hhints.data()[1], SHINT(400, -40));
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{101});
+  EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+
+  t->OnToolCommand(hr::kDeleteHint, 0);
+  ASSERT_EQ(view_->glyph->hints->hhints.count, 2);
+  EXPECT_EQ(view_->glyph->hints->hhints.data()[1], SHINT(160, 40));
+  EXPECT_EQ(t->hCount, 2);
+  EXPECT_EQ(UndoKinds(), (std::vector<ui::LPARAM>{101, 101}));
+  EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 2u);
+}
+
+}  // namespace hint_replace_tool_test
