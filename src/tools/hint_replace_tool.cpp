@@ -17,7 +17,6 @@
 #include "tools/hint_preview.h"
 #include "tools/hint_preview_frame.h"
 #include "tools/hint_tools.h"
-#include "tools/link_tools.h"
 #include "views/canvas.h"
 #include "views/glyph_strings.h"
 #include "views/shared_drawing.h"
@@ -438,14 +437,9 @@ void HINTREPLACETOOL::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
     args.elementSet = hintSet;
     args.option1 = edge;
     args.option2 = 0;
-    if (p.link) {
-      if (p.direction == 1)
-        PushTool<HLINKTOOL>(view, index, edge, 0);
-      else
-        PushTool(view, tool_class::kVLink, args);
-    } else {
-      PushTool(view, p.direction == 1 ? tool_class::kHHint : tool_class::kVHint, args);
-    }
+    const int toolClass = p.link ? (p.direction == 1 ? tool_class::kHLink : tool_class::kVLink)
+                                 : (p.direction == 1 ? tool_class::kHHint : tool_class::kVHint);
+    PushTool(view, toolClass, args);
     return;
   }
   SendToViewFrame(view, WMX_UPDATEPROPERTIES, 0, reinterpret_cast<ui::LPARAM>(view));

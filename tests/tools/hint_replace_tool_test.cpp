@@ -11,6 +11,7 @@
 #include "model/hints.h"
 #include "tools/hint_preview.h"
 #include "tools/hint_tools.h"
+#include "tools/link_tools.h"
 
 namespace hint_replace_tool_test {
 
@@ -513,6 +514,45 @@ TEST_F(HintReplaceToolTest, AnEdgeOpensTheHintPopupWhoseCommandsReverseAndDelete
   EXPECT_EQ(t->hCount, 2);
   EXPECT_EQ(UndoKinds(), (std::vector<ui::LPARAM>{101, 101}));
   EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 2u);
+}
+
+}  // namespace hint_replace_tool_test
+
+namespace hint_replace_tool_test {
+
+TEST_F(HintReplaceToolTest, LinksJoinTheHintListsAndTheirEdgesPushTheLinkTool) {
+  GLYPH* g = UseGlyph(kForward);
+  g->hints = std::make_unique<HINTSET>(1);
+  AddHHint(0, 40);
+  // A horizontal link from node 4 (y 0) to the second square's node at y 200.
+  int32_t top = -1;
+  for (int32_t n = 5; n < 8 && top < 0; ++n)
+    if (g->GetSegment(view_->context, n, 0, 1.0).y == 200) top = n;
+  ASSERT_GE(top, 0);
+  g->hints->hlinks = std::make_unique<EXARRAY<HLINK>>();
+  const HLINK link(4, top);
+  g->hints->hlinks->Append(&link, 1);
+  g_Answer = 1;
+  HINTREPLACETOOL* t = StartTool();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->hCount, 2);  // the hint, then the link as a hint
+  EXPECT_EQ(t->hHintCount, 1);
+  EXPECT_EQ(t->hBands[1][0], SHINT(0, 200));
+  // A right click on the link's upper edge, right of the squares: its popup.
+  const ui::Point edge = At(650, 200);
+  t->OnRButtonDown(ui::mk::kRButton, edge.x, edge.y);
+  EXPECT_EQ(t->hitKind, hr::kHitHLink);
+  EXPECT_EQ(t->hitH, 1);
+  t->OnToolCommand(hr::kHintProperties, 0);
+  ASSERT_EQ(frame_.Of(WMX_UPDATEPROPERTIES).size(), 1u);
+  EXPECT_EQ(frame_.Of(WMX_UPDATEPROPERTIES)[0].wParam, 12u);
+  EXPECT_EQ(frame_.Of(WMX_UPDATEPROPERTIES)[0].lParam, 0);
+  // The left press on it pushes the link tool after an undo point of kind 7.
+  main_.Clear();
+  t->OnLButtonDown(ui::mk::kLButton, edge.x, edge.y);
+  EXPECT_NE(dynamic_cast<HLINKTOOL*>(view_->currentTool()), nullptr);
+  EXPECT_EQ(view_->currentTool()->previous, t);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{7});
 }
 
 }  // namespace hint_replace_tool_test
