@@ -9,6 +9,9 @@
 #include <utility>
 
 #include "appkit/type_manager.h"
+#include "appkit/wmx_messages.h"
+#include "editors/edit_wnd.h"
+#include "editors/tool.h"
 #include "formats/progress.h"
 #include "formats/t1_writer.h"
 #include "model/font.h"
@@ -89,6 +92,20 @@ WEIGHTVECTOR InstanceWeights(FONT& font, const std::function<bool(WEIGHTVECTOR&)
 
 }  // namespace
 
+HINT_PREVIEW::SOURCE HINT_PREVIEW::SourceOf(CEditWnd* view) {
+  SOURCE source;
+  source.font = [view] { return view ? view->font : nullptr; };
+  source.glyph = [view] { return view ? view->glyphIndex : int32_t(-1); };
+  source.blend = [view](WEIGHTVECTOR& out) {
+    const auto* blend =
+        reinterpret_cast<const WEIGHTVECTOR*>(SendToViewFrame(view, WMX_GETBLEND, 0, 0));
+    if (!blend) return false;
+    out.CopyFrom(blend);
+    return true;
+  };
+  return source;
+}
+
 HINT_PREVIEW::HINT_PREVIEW(SOURCE source, T1_PREVIEW_PANEL* panel)
     : source_(std::move(source)), panel_(panel) {
   writer = [](T1ESTREAM& stream, FONT& font, uint16_t flags, const WEIGHTVECTOR* weights) {
@@ -143,6 +160,7 @@ int HINT_PREVIEW::Write(bool forced) {
 
   if (!MakeFolder()) {
     DeleteFiles();
+    menuName.clear();
     return 1;
   }
 

@@ -22,6 +22,7 @@
 
 #include "model/weightvector.h"
 
+class CEditWnd;
 class FONT;
 class T1ESTREAM;
 
@@ -64,6 +65,10 @@ class HINT_PREVIEW {
   // to the open stream; 1 on success.
   using WRITER = std::function<int(T1ESTREAM& stream, FONT& font, uint16_t flags,
                                    const WEIGHTVECTOR* weights)>;
+
+  // The source of a glyph view: its font and glyph, and the blend its
+  // frame answers to WMX_GETBLEND.
+  static SOURCE SourceOf(CEditWnd* view);
 
   HINT_PREVIEW(SOURCE source, T1_PREVIEW_PANEL* panel);
   // Removes the font.

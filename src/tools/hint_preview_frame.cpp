@@ -51,12 +51,14 @@ bool T1_PREVIEW_FRAME::CreateFrame(ui::Window* owner, const ui::Rect& viewScreen
                            ui::mfs::kSyncActive,
                        ui::Rect{at.x, at.y, at.x + 20, at.y + 20}, owner))
     return false;
-  // The borders and caption are measured on the created window.
+  // The borders and caption are measured on a window large enough to hold
+  // them: the created one is too small.
+  constexpr uint32_t kFlags = ui::swp::kNoMove | ui::swp::kNoZOrder | ui::swp::kNoActivate;
+  SetWindowPos(nullptr, 0, 0, kClientWidth, kClientHeight, kFlags);
   const ui::Rect window = GetWindowRect();
   const ui::Rect client = GetClientRect();
   SetWindowPos(nullptr, 0, 0, kClientWidth + window.Width() - client.Width(),
-               kClientHeight + window.Height() - client.Height(),
-               ui::swp::kNoMove | ui::swp::kNoZOrder | ui::swp::kNoActivate);
+               kClientHeight + window.Height() - client.Height(), kFlags);
   return true;
 }
 

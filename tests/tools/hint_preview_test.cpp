@@ -69,7 +69,7 @@ class RECORDING_TYPE_MANAGER : public TYPE_MANAGER_BINDING {
               const char* font) override {
     log.push_back("add " + std::to_string(first) + " " + name + " " + std::to_string(flags));
     filesThere = std::filesystem::exists(metrics) && std::filesystem::exists(font);
-    return 0;
+    return addResult;
   }
   int RemoveFont(uint32_t first, const char* name, uint32_t flags) override {
     log.push_back("remove " + std::to_string(first) + " " + name + " " + std::to_string(flags));
@@ -77,6 +77,7 @@ class RECORDING_TYPE_MANAGER : public TYPE_MANAGER_BINDING {
   }
   std::vector<std::string> log;
   bool filesThere = false;
+  int addResult = 0;
 };
 
 class TypeManagerScope {
@@ -197,6 +198,23 @@ TEST_F(HintPreviewTest, TwoWritesUseTwoMenuNamesAndRemoveTheFirstBeforeTheSecond
   preview.reset();
   EXPECT_EQ(manager.log.back(), "remove 4 " + second + " 0");
   EXPECT_TRUE(ScratchEmpty());
+}
+
+TEST_F(HintPreviewTest, ARefusedInstallLeavesNothingAndNeverRemoves) {
+  RECORDING_TYPE_MANAGER manager;
+  manager.addResult = 1;
+  TypeManagerScope scope(&manager);
+  RECORDING_PANEL panel;
+  auto preview = Make(&panel);
+  EXPECT_EQ(preview->Write(true), 1);
+  EXPECT_TRUE(manager.filesThere);
+  EXPECT_FALSE(preview->installed());
+  EXPECT_TRUE(panel.FontName().empty());
+  EXPECT_TRUE(ScratchEmpty());
+  preview.reset();
+  // Nothing was installed, so nothing is removed.
+  ASSERT_EQ(manager.log.size(), 1u);
+  EXPECT_EQ(manager.log[0].rfind("add 4 ", 0), 0u);
 }
 
 TEST_F(HintPreviewTest, WithoutATypeManagerThePanelGetsTheFilesAndDropsThemFirst) {
