@@ -682,10 +682,42 @@ constexpr MENU_ITEM kStroke[] = {
     {kEnd, 40092, "Options..."},
 };
 
+// The Type 1 hinting tool's popups: a replace point to remove, a node to
+// start one at, a hint to add to or remove from the current group, and a
+// hint's own commands.
+constexpr MENU_ITEM kHintReplaceMenu[] = {
+    {kPopup, 0, "HR1"},
+    {0, 40500, "Cancel"},
+    {kSeparator, 0, nullptr},
+    {kEnd, 40301, "&Remove this replace point"},
+    {kPopup, 0, "HR2"},
+    {0, 40500, "Cancel"},
+    {kSeparator, 0, nullptr},
+    {kEnd, 40302, "&Add replace point here"},
+    {kPopup, 0, "HR3"},
+    {0, 40500, "Cancel"},
+    {kSeparator, 0, nullptr},
+    {0, 40303, "Add this &horizontal hint"},
+    {kEnd, 40304, "Add this &vertical hint"},
+    {kPopup, 0, "HR4"},
+    {0, 40500, "Cancel"},
+    {kSeparator, 0, nullptr},
+    {0, 40305, "Remove this &horizontal hint"},
+    {kEnd, 40306, "Remove this &vertical hint"},
+    {kPopup | kEnd, 0, "HR5"},
+    {0, 40500, "Cancel"},
+    {kSeparator, 0, nullptr},
+    {0, 40165, "&Reverse"},
+    {0, 40150, "Delete this hint"},
+    {kSeparator, 0, nullptr},
+    {kEnd, 40151, "&Properties"},
+};
+
 constexpr MENU_RESOURCE kMenus[] = {
     {128, kMainFrame},
     {153, kElementMenus},
     {215, kToolbarsList},
+    {216, kHintReplaceMenu},
     {217, kStartPointMenu},
     {270, kMetricsPreview},
     {271, kComponentMenu},

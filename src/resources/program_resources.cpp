@@ -2868,6 +2868,8 @@ constexpr uint16_t kKerningPanelBar[] = {1, 16, 15, 4,
     33486, 0, 33204, 33363};
 constexpr uint16_t kPanelsBar[] = {1, 16, 15, 13,
     32990, 32991, 0, 33242, 33221, 33202, 33263, 33272, 32946, 33376, 0, 32955, 32945};
+constexpr uint16_t kHintReplaceBar[] = {1, 16, 15, 4,
+    40010, 40050, 40011, 40012};
 constexpr uint16_t kButtonImageEditorBar[] = {1, 16, 15, 10,
     16902, 16901, 16903, 16904, 16905, 16906, 0, 16907, 16908, 16909};
 // clang-format on
@@ -2876,6 +2878,7 @@ constexpr TOOLBAR_RESOURCE kToolbars[] = {
     {128, kStandardBar},      {190, kToolsBar},        {216, kPaintBar},
     {250, kMetricsWindowBar}, {251, kGlyphWindowBar},   {252, kFontWindowBar},   {315, kMacroBar},
     {369, kKerningPanelBar},  {412, kEditBar},         {429, kPanelsBar},
+    {448, kHintReplaceBar},
     {16138, kButtonImageEditorBar},
 };
 

@@ -584,6 +584,11 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59517, "Serivox Font Printout"},
     {59518, "SERIVOX FONT PRINTOUT"},
     {59519, "Page %d/%d"},
+    // The Type 1 hinting tool's question about an outline it cannot hint.
+    {59523,
+     "Current character doesn't match Type 1 requirements.\nContours have wrong directions or "
+     "2nd order curves are present."},
+    {59524, "Do you want to correct problems before continuing?"},
     // Clear Unicode's question; Generate Unicode's and Generate Names'
     // explanations and captions of the names-table choice.
     {59525,
@@ -616,6 +621,7 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "names table to use:"},
     {59545, "Generate Names"},
     {59546, "Generate Unicode"},
+    {59547, "Always do correction"},
     // Saving: the glyph limit.
     {59552, "Remove some glyphs and try to save the font again."},
     {59553, "Serivox cannot save or export a font containing more than %d glyphs."},

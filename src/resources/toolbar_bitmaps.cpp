@@ -116,6 +116,12 @@
 //   9 32955 Axis panel: a panel with two sliders
 //  10 32945 Masters panel: a panel with a light and a bold stem
 //
+// 448, the Type 1 hinting tool's bar (64 x 15):
+//   0 40010 Autoreplace: two stems between red hint edges, with a yellow spark
+//   1 40050 Preview: a window showing a letter A
+//   2 40011 Horizontal 3-stem: three horizontal stems with blue hint marks
+//   3 40012 Vertical 3-stem: three vertical stems with blue hint marks
+//
 // The ground of every image is the button face grey: the image list maps it,
 // with black, the shadow grey and white, to the system's current 3D colours,
 // so the ground becomes the bar's face. The drawings use a small palette of
@@ -298,6 +304,23 @@ const char* const kEditRows[15] = {
     "...k....kwwk......................kk.......................kk................................................k...................kkkkkkkkkkkkkk...nnnnnnnn......",
     ".........kk.......ssssssssssss................................................................................k.................................................",
 };
+const char* const kHintReplaceRows[15] = {
+    "................kkkkkkkkkkkkkkkk................................",
+    "..rrrrrrrrrrrr..knnnnnnnnnnnnnnk...b.............b..b.b..b.b..b.",
+    "................kwwwwwwwwwwwwwwk..kkkkkkkkkkkk....kk...kk...kk..",
+    "..kkk......kkk..kwwwwwwkwwwwwwwk..kkkkkkkkkkkk....kk...kk...kk..",
+    "..kkk......kkk..kwwwwwkkkwwwwwwk...b..............kk...kk...kk..",
+    "..kkk.yy...kkk..kwwwwwkkkwwwwwwk..................kk...kk...kk..",
+    "..kkk..yy..kkk..kwwwwkkwkkwwwwwk...b..............kk...kk...kk..",
+    "..kkk.yyyy.kkk..kwwwwkkwkkwwwwwk..kkkkkkkkkkkk....kk...kk...kk..",
+    "..kkk..yy..kkk..kwwwkkwwwkkwwwwk..kkkkkkkkkkkk....kk...kk...kk..",
+    "..kkk...yy.kkk..kwwwkkkkkkkwwwwk...b..............kk...kk...kk..",
+    "..kkk......kkk..kwwkkwwwwwkkwwwk..................kk...kk...kk..",
+    "..kkk......kkk..kwwkkwwwwwkkwwwk...b..............kk...kk...kk..",
+    "................kwkkkkwwwkkkkwwk..kkkkkkkkkkkk....kk...kk...kk..",
+    "..rrrrrrrrrrrr..kwwwwwwwwwwwwwwk..kkkkkkkkkkkk....kk...kk...kk..",
+    "................kkkkkkkkkkkkkkkk...b............................",
+};
 // clang-format on
 
 constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
@@ -310,6 +333,7 @@ constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
     {315, PIXEL_ART{160, 15, kMacroRows, kToolbarInks}},
     {412, PIXEL_ART{160, 15, kEditRows, kToolbarInks}},
     {429, PIXEL_ART{176, 15, kPanelsRows, kToolbarInks}},
+    {448, PIXEL_ART{64, 15, kHintReplaceRows, kToolbarInks}},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tools/envelope_tool.h"
 #include "tools/erase_tool.h"
 #include "tools/guide_tools.h"
+#include "tools/hint_replace_tool.h"
 #include "tools/hint_tools.h"
 #include "tools/link_tools.h"
 #include "tools/meter_tool.h"
@@ -83,6 +84,7 @@ void RegisterEditingTools() {
   RegisterEnvelopeTool();
   RegisterPrimitiveTool();
   RegisterComponentTool();
+  RegisterHintReplaceTool();
 }
 
 // ---------------------------------------------------------------------------
