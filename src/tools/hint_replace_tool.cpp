@@ -283,7 +283,14 @@ int HINTREPLACETOOL::CheckType1Outline() {
   if (!wrong && !quadratic) return 1;
   if (hr::g_AlwaysCorrect == 0) {
     int always = 0;
-    if (g_Question(&always) == 0) return 0;
+    // Other windows run while the question is up: the glyph window may
+    // close (and this tool with it) or show another glyph.
+    CEditWnd* const shownIn = view;
+    const TOOL* const self = this;
+    const int answer = g_Question(&always);
+    if (!ui::IsWindow(shownIn) || !IsToolOnStack(shownIn, self)) return kToolGone;
+    if (view->glyph != glyph) return 0;
+    if (answer == 0) return 0;
     hr::g_AlwaysCorrect = always;
   }
   UndoPoint(hr::kOutlineCorrection);
@@ -304,7 +311,10 @@ int HINTREPLACETOOL::Start() {
     Pop();
     return 0;
   }
-  if (CheckType1Outline() == 0) {
+  const int checked = CheckType1Outline();
+  // A tool that went with its window touches nothing of itself.
+  if (checked == kToolGone) return 0;
+  if (checked == 0) {
     Pop();
     return 0;
   }
@@ -321,6 +331,15 @@ int HINTREPLACETOOL::Start() {
 }
 
 void HINTREPLACETOOL::GatherHintLists() {
+  if (view == nullptr || !view->HasGlyph()) {
+    hintSet = nullptr;
+    hBands.clear();
+    vBands.clear();
+    hFlags.clear();
+    vFlags.clear();
+    hCount = vCount = 0;
+    return;
+  }
   GLYPH* glyph = view->glyph;
   hintSet = glyph->hints.get();
   const int32_t count = glyph->NodeCount();
@@ -569,6 +588,15 @@ void HINTREPLACETOOL::RemoveHint(int16_t type, int32_t index) {
   Redraw();
 }
 
+// After an edit of the replacement program: the hints in force again, the
+// view and the other windows told, the preview rewritten.
+void HINTREPLACETOOL::ProgramChanged() {
+  GatherHintLists();
+  Redraw();
+  TellGlyphChanged();
+  WritePreviewFont(false);
+}
+
 void HINTREPLACETOOL::OnToolCommand(uint32_t id, uint32_t) {
   if (view == nullptr || !view->HasGlyph()) return;
   GLYPH* glyph = view->glyph;
@@ -576,10 +604,8 @@ void HINTREPLACETOOL::OnToolCommand(uint32_t id, uint32_t) {
     case hr::kAutoReplace:
       UndoPoint(hr::kProgramChange);
       glyph->AutoReplace();
-      GatherHintLists();
       segmentStart = 0;
-      Redraw();
-      WritePreviewFont(false);
+      ProgramChanged();
       break;
     case hr::kShowPreview:
       ShowPreview(!IsPreviewShown());
@@ -635,8 +661,7 @@ void HINTREPLACETOOL::OnToolCommand(uint32_t id, uint32_t) {
       REPLACE_BUILDER builder(glyph, hBands.data(), vBands.data(), hCount, vCount);
       const int32_t at = builder.RemoveReplacePoint(clickedPoint);
       if (at >= 0 && clickedPoint >= 0) segmentStart = at;
-      Redraw();
-      WritePreviewFont(false);
+      ProgramChanged();
       break;
     }
     case hr::kAddPoint: {
@@ -645,8 +670,7 @@ void HINTREPLACETOOL::OnToolCommand(uint32_t id, uint32_t) {
       REPLACE_BUILDER builder(glyph, hBands.data(), vBands.data(), hCount, vCount);
       const int32_t at = builder.AddReplacePoint(clickedNode);
       if (at >= 0 && clickedNode > 0) segmentStart = at;
-      Redraw();
-      WritePreviewFont(false);
+      ProgramChanged();
       break;
     }
     case hr::kAddHHint:
@@ -656,8 +680,7 @@ void HINTREPLACETOOL::OnToolCommand(uint32_t id, uint32_t) {
       if (hintSet == nullptr || index < 0) break;
       UndoPoint(hr::kProgramChange);
       InsertHint(horizontal ? REPLACERECORD::kHorizontal : REPLACERECORD::kVertical, index);
-      Redraw();
-      WritePreviewFont(false);
+      ProgramChanged();
       break;
     }
     case hr::kRemoveHHint:
@@ -667,7 +690,7 @@ void HINTREPLACETOOL::OnToolCommand(uint32_t id, uint32_t) {
       if (hintSet == nullptr || index < 0) break;
       UndoPoint(hr::kProgramChange);
       RemoveHint(horizontal ? REPLACERECORD::kHorizontal : REPLACERECORD::kVertical, index);
-      WritePreviewFont(false);
+      ProgramChanged();
       break;
     }
     case hr::kPreviewSize:

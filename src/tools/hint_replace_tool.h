@@ -185,8 +185,13 @@ class HINTREPLACETOOL : public TOOL {
 
   // Checks the outline against the Type 1 rules and corrects it after the
   // question (or without asking once "Always do correction" was chosen): 0
-  // when the user declined.
+  // when the user declined (or the window shows another glyph since),
+  // kToolGone when the window and this tool went while the question was up.
+  static constexpr int kToolGone = -1;
   int CheckType1Outline();
+  // After an edit of the replacement program: the hints in force gathered
+  // again, the view redrawn, the change told, the preview rewritten.
+  void ProgramChanged();
   // Runs right after the push; may end the tool (gone on return 0).
   int Start();
   void GatherHintLists();

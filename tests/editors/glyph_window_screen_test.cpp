@@ -21,6 +21,7 @@
 #include "editors/editors_test_support.h"
 #include "editors/glyph_window.h"
 #include "editors/glyph_window_bar.h"
+#include "editors/glyph_window_screen_host.h"
 #include "editors/tool.h"
 #include "model/font.h"
 #include "model/program_options.h"
@@ -38,62 +39,29 @@
 
 namespace glyph_window_screen_test {
 
-constexpr const char* kGeneral = "General";
 // The host frame on the screen, the glyph window in its MDI client, and the
 // Meter bar's floating place: right of the glyph window, over the client.
 constexpr ui::Rect kHostPlace{20, 20, 1020, 800};
 constexpr ui::Rect kWindowPlace{0, 0, 720, 620};
 constexpr ui::Point kMeterOffset{740, 120};
 
-class GlyphWindowScreen : public editorstest::ChartScreenTest {
+class GlyphWindowScreen : public editorstest::GlyphWindowScreenTest {
  protected:
   void SetUp() override {
-    ChartScreenTest::SetUp();
+    GlyphWindowScreenTest::SetUp();
     if (!started_) return;
     g_Options->EditRulers = 1;
     g_Options->GlyphsBarOpen = 1;
-  }
-  void TearDown() override {
-    if (!started_) return;
-    editorstest::CloseHostAndFonts(host_);
-    // The profile as it was before the case.
-    SettingsStore& profile = AppProfile();
-    for (const auto& [key, value] : savedProfile_) {
-      if (value)
-        profile.WriteInt(kGeneral, key, *value);
-      else
-        profile.Remove(kGeneral, key);
-    }
-    ChartScreenTest::TearDown();
-  }
-
-  // Writes a "General" profile value for the case, keeping what was there.
-  void Store(const std::string& key, int32_t value) {
-    SettingsStore& profile = AppProfile();
-    std::optional<int32_t> before;
-    if (int32_t old = 0; profile.ReadInt(kGeneral, key, &old)) before = old;
-    savedProfile_.emplace_back(key, before);
-    profile.WriteInt(kGeneral, key, value);
   }
 
   // The host with DejaVu Sans open and the glyph window on its "R", the
   // Paint bar shown; null when something could not be made.
   FGEDIT* OpenWindow() {
-    if (!host_.CreateFrame("Glyph window", ui::ws::kOverlappedWindow | ui::ws::kVisible,
-                           kHostPlace))
-      return nullptr;
-    ui::SetMainWindow(&host_);
-    // The host goes on the display first: the floating frames made later
-    // stand above it, as windows the desktop shows in the order they come.
-    if (!screencap::ShowFrame(&host_)) return nullptr;
-    int32_t index = -1;
-    if (g_FontRegistry.OpenFont(editorstest::kDejaVuSans, &index) != kOpenDone) return nullptr;
-    index = g_FontRegistry.Count() - 1;
-    g_FontRegistry.current = index;
-    FONT* font = g_FontRegistry.GetFont(index);
     int32_t glyph = -1;
-    if (font == nullptr || font->FindGlyphByName("R", &glyph, 0) == 0) return nullptr;
+    const int32_t index = ShowHostWithDejaVu(kHostPlace, "R", &glyph);
+    if (index < 0) return nullptr;
     // The strip walks Basic Latin, as the font window would show it.
+    FONT* font = g_FontRegistry.GetFont(index);
     font->chart_page = -1;
     font->BuildUnicodeCodeMap(0x20, 0x7F, nullptr);
 
@@ -108,26 +76,12 @@ class GlyphWindowScreen : public editorstest::ChartScreenTest {
     Store("Meter_BarPosX", kHostPlace.left + kMeterOffset.x);
     Store("Meter_BarPosY", kHostPlace.top + kMeterOffset.y);
 
-    FGEDIT::Class();
-    ui::MDIChildWindow* child = ui::MDIChildWindow::CreateByClassName(
-        "FGEDIT", &host_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kClipChildren,
-        [index](ui::MDIChildWindow& made) {
-          auto* window = dynamic_cast<FGEDIT*>(&made);
-          if (window != nullptr) window->fontIndex = index;
-          return window != nullptr;
-        });
-    auto* window = dynamic_cast<FGEDIT*>(child);
+    FGEDIT* window = MakeGlyphWindow(index, glyph, kWindowPlace);
     if (window == nullptr) return nullptr;
-    window->MoveWindow(kWindowPlace);
-    window->Send(WMX_SETFONT, ui::WPARAM(index));
-    window->Send(WMX_GOTOGLYPH, ui::WPARAM(glyph));
     window->Send(WMX_SHOWPAINTBAR, 1, 0);
     ui::testing::RunUntilIdle();
     return window;
   }
-
-  editorstest::RegistryFontsFrame host_;
-  std::vector<std::pair<std::string, std::optional<int32_t>>> savedProfile_;
 };
 
 TEST_F(GlyphWindowScreen, TheWholeWindowStandsAndTheViewShowsItsOwnImage) {

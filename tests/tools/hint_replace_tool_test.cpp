@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,8 +25,11 @@ using Records = std::vector<REPLACERECORD>;
 int g_Answer = 1;
 int g_Always = 0;
 int g_Asked = 0;
+// Runs while the question is up (another window's doing).
+std::function<void()> g_DuringQuestion;
 int Question(int* always) {
   ++g_Asked;
+  if (g_DuringQuestion) g_DuringQuestion();
   if (g_Answer != 0) *always = g_Always;
   return g_Answer;
 }
@@ -44,6 +49,7 @@ class HintReplaceToolTest : public edittooltest::EditToolTest {
     hr::g_AlwaysCorrect = 0;
   }
   void TearDown() override {
+    g_DuringQuestion = nullptr;
     SetHintCorrectionQuestion(savedQuestion_);
     hr::g_AlwaysCorrect = 0;
     EditToolTest::TearDown();
@@ -439,6 +445,38 @@ TEST_F(HintReplaceToolTest, DecliningTheCorrectionEndsTheToolAndChangesNothing) 
   EXPECT_EQ(g_Asked, 1);
   EXPECT_EQ(hr::g_AlwaysCorrect, 0);
   EXPECT_TRUE(UndoKinds().empty());
+}
+
+TEST_F(HintReplaceToolTest, AToolThatWentWhileItsQuestionWasUpTouchesNothing) {
+  UseSquares(true);
+  const std::string before = Outline();
+  // The window's tools go while the question is up, as when the glyph
+  // window closes then.
+  g_DuringQuestion = [this] { view_->DeleteTools(); };
+  RunToolStartStep(tool_class::kType1Hinting, PushTool(view_, tool_class::kType1Hinting));
+  g_DuringQuestion = nullptr;
+  EXPECT_EQ(g_Asked, 1);
+  EXPECT_EQ(view_->currentTool(), nullptr);
+  EXPECT_EQ(Outline(), before);
+  EXPECT_TRUE(UndoKinds().empty());
+}
+
+TEST_F(HintReplaceToolTest, ProgramEditsAreToldAndTheHintsInForceFollow) {
+  UseSquares();
+  HINTREPLACETOOL* t = StartTool();
+  ASSERT_NE(t, nullptr);
+  // Every edit of the replacement program reaches the other windows.
+  for (uint32_t id : {hr::kAutoReplace, hr::kAddPoint}) {
+    main_.Clear();
+    t->clickedNode = 4;
+    t->OnToolCommand(id, 0);
+    EXPECT_FALSE(main_.Of(WMX_GLYPHCHANGED).empty()) << id;
+  }
+  // A view without a glyph gathers nothing.
+  view_->glyph = nullptr;
+  t->GatherHintLists();
+  EXPECT_EQ(t->hintSet, nullptr);
+  EXPECT_TRUE(t->hBands.empty());
 }
 
 }  // namespace hint_replace_tool_test

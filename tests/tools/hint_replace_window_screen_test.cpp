@@ -16,6 +16,7 @@
 #include "appkit/wmx_messages.h"
 #include "editors/editors_test_support.h"
 #include "editors/glyph_window.h"
+#include "editors/glyph_window_screen_host.h"
 #include "editors/tool.h"
 #include "framework/kiv_toolbar.h"
 #include "model/font.h"
@@ -37,7 +38,6 @@
 
 namespace hint_replace_window_screen_test {
 
-constexpr const char* kGeneral = "General";
 constexpr ui::Rect kHostPlace{20, 20, 1020, 800};
 constexpr ui::Rect kWindowPlace{0, 0, 640, 600};
 
@@ -46,10 +46,10 @@ int AlwaysCorrect(int* always) {
   return 1;
 }
 
-class HintReplaceWindowScreen : public editorstest::ChartScreenTest {
+class HintReplaceWindowScreen : public editorstest::GlyphWindowScreenTest {
  protected:
   void SetUp() override {
-    ChartScreenTest::SetUp();
+    GlyphWindowScreenTest::SetUp();
     if (!started_) return;
     g_Options->EditRulers = 1;
     RegisterNavigationTools();
@@ -57,58 +57,20 @@ class HintReplaceWindowScreen : public editorstest::ChartScreenTest {
     savedQuestion_ = SetHintCorrectionQuestion(AlwaysCorrect);
   }
   void TearDown() override {
-    if (!started_) return;
-    SetHintCorrectionQuestion(savedQuestion_);
-    editorstest::CloseHostAndFonts(host_);
-    SettingsStore& profile = AppProfile();
-    for (const auto& [key, value] : savedProfile_) {
-      if (value)
-        profile.WriteInt(kGeneral, key, *value);
-      else
-        profile.Remove(kGeneral, key);
-    }
-    ChartScreenTest::TearDown();
-  }
-  void Store(const std::string& key, int32_t value) {
-    SettingsStore& profile = AppProfile();
-    std::optional<int32_t> before;
-    if (int32_t old = 0; profile.ReadInt(kGeneral, key, &old)) before = old;
-    savedProfile_.emplace_back(key, before);
-    profile.WriteInt(kGeneral, key, value);
+    if (started_) SetHintCorrectionQuestion(savedQuestion_);
+    GlyphWindowScreenTest::TearDown();
   }
 
   FGEDIT* OpenWindow() {
-    if (!host_.CreateFrame("Glyph window", ui::ws::kOverlappedWindow | ui::ws::kVisible,
-                           kHostPlace))
-      return nullptr;
-    ui::SetMainWindow(&host_);
-    if (!screencap::ShowFrame(&host_)) return nullptr;
-    int32_t index = -1;
-    if (g_FontRegistry.OpenFont(editorstest::kDejaVuSans, &index) != kOpenDone) return nullptr;
-    index = g_FontRegistry.Count() - 1;
-    g_FontRegistry.current = index;
-    FONT* font = g_FontRegistry.GetFont(index);
     int32_t glyph = -1;
-    if (font == nullptr || font->FindGlyphByName("R", &glyph, 0) == 0) return nullptr;
-    FGEDIT::Class();
-    ui::MDIChildWindow* child = ui::MDIChildWindow::CreateByClassName(
-        "FGEDIT", &host_, "Glyph", ui::ws::kOverlappedWindow | ui::ws::kClipChildren,
-        [index](ui::MDIChildWindow& made) {
-          auto* window = dynamic_cast<FGEDIT*>(&made);
-          if (window != nullptr) window->fontIndex = index;
-          return window != nullptr;
-        });
-    auto* window = dynamic_cast<FGEDIT*>(child);
+    const int32_t index = ShowHostWithDejaVu(kHostPlace, "R", &glyph);
+    if (index < 0) return nullptr;
+    FGEDIT* window = MakeGlyphWindow(index, glyph, kWindowPlace);
     if (window == nullptr) return nullptr;
-    window->MoveWindow(kWindowPlace);
-    window->Send(WMX_SETFONT, ui::WPARAM(index));
-    window->Send(WMX_GOTOGLYPH, ui::WPARAM(glyph));
     ui::testing::RunUntilIdle();
     return window;
   }
 
-  editorstest::RegistryFontsFrame host_;
-  std::vector<std::pair<std::string, std::optional<int32_t>>> savedProfile_;
   HINT_CORRECTION_QUESTION savedQuestion_ = nullptr;
 };
 
