@@ -27,9 +27,6 @@
 #include "tools/edit_tool.h"
 #include "tools/navigation_tools.h"
 
-int g_TabletProximity = 0;
-uint32_t g_TabletPressure = 0;
-
 namespace {
 
 // The clipboard formats the program's windows exchange, in the order they

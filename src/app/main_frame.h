@@ -22,6 +22,7 @@
 #include "app/frame_dialogs.h"
 #include "app/frame_panels.h"
 #include "appkit/python_binding.h"
+#include "appkit/tablet_binding.h"
 #include "framework/kiv_frame_core.h"
 #include "framework/kiv_image_list.h"
 #include "framework/kiv_menu_bar.h"
@@ -42,11 +43,6 @@ struct PROGRAM_OPTIONS;
 namespace gfx {
 class Font;
 }
-
-// The pen is inside the tablet's context (the low word of the last
-// proximity notice), and the normal pressure of the last packet.
-extern int g_TabletProximity;
-extern uint32_t g_TabletPressure;
 
 // The floating panels whose places and wanted-flags live in "General".
 enum MAIN_FRAME_PANEL : int {

@@ -1,5 +1,7 @@
 #include "appkit/tablet_binding.h"
 
+int g_TabletProximity = 0;
+uint32_t g_TabletPressure = 0;
 TABLET_BINDING* g_TabletBinding = nullptr;
 
 TABLET_BINDING::~TABLET_BINDING() = default;

@@ -29,6 +29,13 @@ class TABLET_BINDING {
 
 extern TABLET_BINDING* g_TabletBinding;
 
+// The pen as the main frame last heard of it: inside the tablet's context
+// (the low word of the last proximity notice), and the normal pressure of
+// the last packet (0 to the platform's kTabletPressureMax). The main frame
+// writes them; the painting brushes read the pressure.
+extern int g_TabletProximity;
+extern uint32_t g_TabletPressure;
+
 // The library's result; 0 when the function cannot be bound.
 uint32_t WintabInfo(uint32_t category, uint32_t index, void* output);
 intptr_t WintabOpen(void* window, void* context, int enable);

@@ -151,6 +151,20 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // The Kerning Information dialog's image buttons: their tooltips.
     {1612, "Delete pair"},
     {1613, "Add new pair"},
+    // VectorPaint's prompts, one per sub-tool.
+    {4001, "Drag mouse to draw new contour. Start drawing on the existing contour to modify it"},
+    {4002,
+     "Click left button to add line segment, press and drag to add a curve, click right button "
+     "to close contour"},
+    {4003, "Press left button and drag mouse to define a line"},
+    {4004, "Use left button to paint an image"},
+    {4005, "Click left button to add a text stroke"},
+    {4006,
+     "Press left button and drag a mouse to define a rectangle. Hold SHIFT key to define a "
+     "square"},
+    {4007,
+     "Press left button and drag mouse to define an ellipse. Hold SHIFT key to define a circle"},
+    {4008, "Press left mouse button and drag mouse to make freeform selection"},
     {4009, "Contour"},
     {4010, "Hints and Guidelines"},
     {4011, "Metrics"},
@@ -165,6 +179,12 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {4019, "Kerning"},
     // The glyph picker's last search condition.
     {4020, "more than"},
+    // VectorPaint: a merge that would flatten a Multiple Master glyph asks
+    // first, and a merge the overlap engine refused is told.
+    {4098,
+     "This glyph has %d masters. Merging the painted shape gives every master the outline of "
+     "the current master.\nContinue?"},
+    {4099, "The painted shape could not be merged (error %d): the outline was left as it was"},
     // The user tools' commands.
     {5000, "Activates user-defined tool\nUser Tool"},
     {5001, "Activates user-defined tool\nUser Tool"},
@@ -669,6 +689,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "(*.pfm)|*.pfm||"},
     // Applying one transformation to many glyphs: the progress title.
     {59584, "Transformation"},
+    // The Enter Text dialog's description of the chosen face.
+    {59585, "%s at %u units"},
     // The transformation's glyph lists and program files; its master choice.
     {59586, "Text File (*.txt)|*.txt||"},
     {59587, "Transform program (*.prg)|*.prg||"},

@@ -30,6 +30,7 @@
 #include "tools/morph_tool.h"
 #include "tools/navigation_tools.h"
 #include "tools/one_click_tools.h"
+#include "tools/paint_tool.h"
 #include "tools/primitive_tool.h"
 #include "tools/set_point_tool.h"
 #include "tools/transform_tool.h"
@@ -85,6 +86,7 @@ void RegisterEditingTools() {
   RegisterPrimitiveTool();
   RegisterComponentTool();
   RegisterHintReplaceTool();
+  RegisterPaintTool();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,1 @@
+#include "tools/paint_options_dialog.h"

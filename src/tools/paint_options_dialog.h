@@ -1,0 +1,2 @@
+// The Paint Options dialog of the VectorPaint tool.
+#pragma once

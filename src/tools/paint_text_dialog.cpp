@@ -1,0 +1,1 @@
+#include "tools/paint_text_dialog.h"

@@ -1,0 +1,2 @@
+// The Enter Text dialog of VectorPaint's text sub-tool.
+#pragma once

@@ -1,0 +1,1 @@
+#include "tools/paint_support.h"
