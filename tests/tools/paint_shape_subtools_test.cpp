@@ -257,6 +257,97 @@ TEST_F(PaintShapeTest, FeedbackComesAndGoes) {
   }
 }
 
+// Where each feedback draws, for a drag from font (400, 400) to (600, 400)
+// (a line, client (250, 50) to (350, 50)) or to (600, 200) (a box, client
+// (250, 50) to (350, 150)): the pixels that must change and those that must
+// not.
+TEST_F(PaintShapeTest, FeedbackShapes) {
+  enum Kind { kFlat, kRound, kRect, kEllipse };
+  struct Case {
+    const char* name;
+    Kind kind;
+    int mode;
+    std::vector<ui::Point> changed;
+    std::vector<ui::Point> kept;
+  };
+  const Case cases[] = {
+      // The 45-degree nib of width 40 reaches 7 pixels up and down.
+      {"flat line",
+       kFlat,
+       paint::kAdd,
+       {{300, 45}, {300, 55}, {300, 50}},
+       {{300, 39}, {300, 61}, {245, 50}}},
+      // The band of width 40 reaches 10 pixels; no caps are shown.
+      {"round line",
+       kRound,
+       paint::kAdd,
+       {{300, 42}, {300, 58}, {300, 50}},
+       {{300, 37}, {300, 63}, {242, 50}}},
+      {"round line subtracting",
+       kRound,
+       paint::kSubtract,
+       {{300, 45}, {300, 55}},
+       {{300, 37}, {300, 63}}},
+      // The frame, the centre cross, nothing filled.
+      {"rectangle",
+       kRect,
+       paint::kAdd,
+       {{250, 50}, {350, 150}, {300, 50}, {297, 97}},
+       {{280, 80}, {320, 130}}},
+      {"ellipse",
+       kEllipse,
+       paint::kAdd,
+       {{250, 100}, {300, 50}, {350, 100}, {297, 97}},
+       {{250, 50}, {280, 80}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseGlyph("");
+    Repaint();
+    const std::unique_ptr<gfx::Bitmap> before = Shown();
+    std::pair<int, int> end{600, 400};
+    if (c.kind == kFlat || c.kind == kRound) {
+      LINECORESUBTOOL* line = nullptr;
+      if (c.kind == kFlat)
+        line = Sub<FLATLINESUBTOOL>(c.mode);
+      else
+        line = Sub<ROUNDLINESUBTOOL>(c.mode);
+      line->width = 40;
+      line->nibSin = line->nibCos = 0.70710678118654752;
+    } else {
+      end = {600, 200};
+      if (c.kind == kRect)
+        Sub<RECTSUBTOOL>(c.mode);
+      else
+        Sub<CIRCLESUBTOOL>(c.mode);
+    }
+    SubPress(At(400, 400), paint::kCtrlFlag);
+    SubMove(At(500, 300), paint::kCtrlFlag);
+    SubMove(At(end.first, end.second), paint::kCtrlFlag);
+    for (const ui::Point& p : c.changed)
+      EXPECT_NE(view_->image()->GetPixel(p.x, p.y), before->GetPixel(p.x, p.y))
+          << p.x << "," << p.y;
+    for (const ui::Point& p : c.kept)
+      EXPECT_EQ(view_->image()->GetPixel(p.x, p.y), before->GetPixel(p.x, p.y))
+          << p.x << "," << p.y;
+    SubRelease(At(end.first, end.second), paint::kCtrlFlag);
+  }
+}
+
+// With Shift a drag near the diagonal spans a square, and a circle.
+TEST_F(PaintShapeTest, ShiftSpansASquareAndACircle) {
+  UseGlyph("");
+  Sub<RECTSUBTOOL>(paint::kSeparate);
+  FontDrag({{0, 0}, {200, 180}}, paint::kShiftFlag);
+  EXPECT_EQ(Outline(), "move 0,0 | line 190,0 | line 190,190 | line 0,190");
+  UseGlyph("");
+  Sub<CIRCLESUBTOOL>(paint::kSeparate);
+  FontDrag({{0, 0}, {200, 180}}, paint::kShiftFlag);
+  EXPECT_EQ(Outline(),
+            "move 0,95 | curve 95,0 (0,43 43,0) | curve 190,95 (147,0 190,43) | "
+            "curve 95,190 (190,147 147,190) | curve 0,95 (43,190 0,147)");
+}
+
 // Shift holds a line dragged at 50 degrees to 45, its length kept.
 TEST_F(PaintShapeTest, ShiftHoldsTheLineTo45Degrees) {
   UseGlyph("");
