@@ -348,6 +348,29 @@ TEST_F(PaintShapeTest, ShiftSpansASquareAndACircle) {
             "curve 95,190 (190,147 147,190) | curve 0,95 (43,190 0,147)");
 }
 
+// A click with a line still hands the brush a stroke of no length; its
+// outline has no area, so an added line leaves the glyph as it was. The
+// gesture is told all the same.
+TEST_F(PaintShapeTest, AClickWithALineAddsNothing) {
+  for (bool flat : {true, false}) {
+    SCOPED_TRACE(flat ? "flat" : "round");
+    UseGlyph(painttest::kSquare);
+    LINECORESUBTOOL* line = nullptr;
+    if (flat)
+      line = Sub<FLATLINESUBTOOL>(paint::kAdd);
+    else
+      line = Sub<ROUNDLINESUBTOOL>(paint::kAdd);
+    line->width = 40;
+    line->nibSin = line->nibCos = 0.70710678118654752;
+    line->cap = 3;
+    FontDrag({{500, 500}});
+    EXPECT_EQ(view_->glyph->NodeCount(), 4) << Outline();
+    EXPECT_EQ(Bounds(*view_->glyph), (std::vector<int>{100, 100, 300, 300}));
+    EXPECT_EQ(UndoKinds(), (std::vector<ui::LPARAM>{paint::kPaintChange}));
+    EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+  }
+}
+
 // Shift holds a line dragged at 50 degrees to 45, its length kept.
 TEST_F(PaintShapeTest, ShiftHoldsTheLineTo45Degrees) {
   UseGlyph("");
