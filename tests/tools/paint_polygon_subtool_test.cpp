@@ -1,1 +1,280 @@
+#include "tools/paint_polygon_subtool.h"
+
+#include <vector>
+
 #include "tools/paint_support.h"
+
+namespace {
+
+using painttest::PaintTest;
+
+class PaintPolygon : public PaintTest {
+ protected:
+  POLYGONSUBTOOL* Poly(int mode = paint::kAdd) {
+    poly_ = Sub<POLYGONSUBTOOL>(mode);
+    return poly_;
+  }
+  // A click places a node; a hover moves the pending segment.
+  void Place(int32_t fx, int32_t fy) {
+    SubHover(At(fx, fy));
+    SubPress(At(fx, fy));
+    SubRelease(At(fx, fy));
+  }
+  void Key(uint32_t key) { sub_->OnKeyDown(key, 1, 0); }
+  void HoldAlt() {
+    ui::testing::KeyDown(ui::vk::kMenu);
+    ui::testing::RunUntilIdle();
+  }
+  int PendingKind() const { return poly_->pending.node.Kind(); }
+  SPOINT PendingPoint(int k) const { return poly_->pending.node.Points()[k]; }
+
+  POLYGONSUBTOOL* poly_ = nullptr;
+};
+
+TEST_F(PaintPolygon, FourExtremesOfAnOWithSmoothKeyAndAltGiveQuarterArcs) {
+  UseGlyph("");
+  Poly(paint::kSeparate);
+  HoldAlt();
+  Place(200, 0);
+  // Leaving the bottom to the right, then '9' once: a curve that starts
+  // horizontally.
+  SubHover(At(300, 0));
+  Key(POLYGONSUBTOOL::kSmoothKey);
+  EXPECT_EQ(PendingKind(), nCURVE);
+  Place(400, 200);
+  Place(200, 400);
+  Place(0, 200);
+  // Two pixels from the first node: the contour closes on it.
+  SubHover(At(204, 4));
+  EXPECT_EQ(PendingPoint(0), SPOINT(200, 0));
+  SubPress(At(204, 4));
+  SubRelease(At(204, 4));
+  SubRightPress(At(204, 4));
+  ui::testing::ResetInput();
+
+  // 110 = round(0.55197 * 200): each arc is a quarter of the circle of
+  // radius 200 round (200, 200).
+  EXPECT_EQ(Outline(),
+            "move 200,0 | curve 400,200 (310,0 400,90) | curve 200,400 (400,310 310,400) | "
+            "curve 0,200 (90,400 0,310) | curve 200,0 (0,90 90,0)");
+  EXPECT_EQ(poly_->busy, 0);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{9});
+  EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+}
+
+TEST_F(PaintPolygon, ThePendingEndSnapsOntoTheFirstNodeWithinThreePixels) {
+  struct Case {
+    int dx, dy;  // pixels from the first node
+    bool snaps;
+  };
+  const Case cases[] = {{0, 1, true}, {3, -3, true}, {-3, 2, true}, {4, 0, false}, {0, -4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    UseGlyph("");
+    Poly();
+    Place(0, 0);
+    Place(400, 0);
+    Place(400, 400);
+    const ui::Point first = At(0, 0);
+    SubHover(ui::Point{first.x + c.dx, first.y + c.dy});
+    if (c.snaps)
+      EXPECT_EQ(PendingPoint(0), SPOINT(0, 0));
+    else
+      EXPECT_NE(PendingPoint(0), SPOINT(0, 0));
+    // The mouse point itself is kept, not the snapped one.
+    EXPECT_EQ(poly_->lastMousePoint, SPOINT(int16_t(2 * c.dx), int16_t(-2 * c.dy)));
+    SubRightPress(first);
+  }
+}
+
+TEST_F(PaintPolygon, ADragOnALineMovesTheNodeAndOnACurveMirrorsTheIncomingHandle) {
+  UseGlyph("");
+  Poly();
+  Place(0, 0);
+  SubPress(At(200, 0));
+  SubMove(At(200, 100));
+  SubRelease(At(200, 100));
+  ASSERT_EQ(poly_->polygon->NodeCount(), 2);
+  EXPECT_EQ(fixtures::Describe(*poly_->polygon), "move 0,0 | line 200,100");
+  EXPECT_EQ(PendingKind(), nLINE);
+
+  // A curve to (400, 300), then a drag from its end out to the right.
+  SubHover(At(300, 100));
+  Key(POLYGONSUBTOOL::kSmoothKey);
+  SubHover(At(400, 300));
+  SubPress(At(400, 300));
+  SubMove(At(500, 300));
+  SubRelease(At(500, 300));
+  ASSERT_EQ(poly_->polygon->NodeCount(), 3);
+  const NODE* curve = poly_->polygon->GetNode(2);
+  ASSERT_EQ(curve->Kind(), nCURVE);
+  EXPECT_EQ(curve->Points()[0], SPOINT(400, 300));
+  EXPECT_EQ(curve->Points()[2], SPOINT(300, 300));
+  // The next segment leaves along the dragged handle.
+  EXPECT_EQ(PendingKind(), nCURVE);
+  EXPECT_EQ(PendingPoint(1), SPOINT(500, 300));
+  SubRightPress(At(500, 300));
+}
+
+TEST_F(PaintPolygon, TheFitKeyTwiceReplacesTheMarkedRunByOneCurve) {
+  UseGlyph("");
+  Poly();
+  Place(0, 0);
+  Place(200, 0);
+  Key(POLYGONSUBTOOL::kFitKey);
+  EXPECT_EQ(poly_->markedNode, 1);
+  Place(340, 60);
+  Place(400, 200);
+  Place(340, 340);
+  Key(POLYGONSUBTOOL::kFitKey);
+  EXPECT_EQ(poly_->markedNode, -1);
+  ASSERT_EQ(poly_->polygon->NodeCount(), 3);
+  const NODE* fitted = poly_->polygon->GetNode(2);
+  EXPECT_EQ(fitted->Kind(), nCURVE);
+  EXPECT_EQ(fitted->Points()[0], SPOINT(340, 340));
+  // It leaves (200, 0) along the line that arrives there.
+  EXPECT_EQ(fitted->Points()[1].y, 0);
+  EXPECT_GT(fitted->Points()[1].x, 200);
+  EXPECT_EQ(PendingKind(), nLINE);
+  SubRightPress(At(340, 340));
+}
+
+TEST_F(PaintPolygon, BackspaceTakesBackTheLastNodeAndOnTheOnlyOneAbandons) {
+  UseGlyph(painttest::kSquare);
+  const std::string before = Outline();
+  Poly();
+  Place(500, 500);
+  Place(600, 500);
+  Key(POLYGONSUBTOOL::kBackspaceKey);
+  EXPECT_EQ(poly_->busy, 1);
+  EXPECT_EQ(poly_->polygon->NodeCount(), 1);
+  Key(POLYGONSUBTOOL::kBackspaceKey);
+  EXPECT_EQ(poly_->busy, 0);
+  EXPECT_EQ(poly_->polygon->NodeCount(), 0);
+  EXPECT_EQ(Outline(), before);
+  // The first press's undo point stays; nothing was changed to tell of.
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{9});
+  EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 0u);
+  // A new press starts a new polygon.
+  Place(100, 500);
+  EXPECT_EQ(poly_->busy, 1);
+  EXPECT_EQ(poly_->polygon->NodeCount(), 1);
+  SubRightPress(At(100, 500));
+}
+
+TEST_F(PaintPolygon, TraceModeKeepsLinesAndMergesABandOfTheBrushWidth) {
+  UseGlyph("");
+  Poly();
+  poly_->trace = 1;
+  poly_->width = 40;
+  // Squared corners, so that a line path gives a band of lines.
+  poly_->join = 2;
+  Place(100, 100);
+  const uint32_t keys[] = {POLYGONSUBTOOL::kFlatCurveKey, POLYGONSUBTOOL::kFreehandKey,
+                           POLYGONSUBTOOL::kSmoothKey, POLYGONSUBTOOL::kTabKey};
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{300, 100}, {300, 300}, {100, 300}}) {
+    SubHover(At(x, y));
+    for (uint32_t key : keys) {
+      Key(key);
+      EXPECT_EQ(PendingKind(), nLINE) << key;
+    }
+    Place(x, y);
+  }
+  SubHover(At(100, 100));
+  SubPress(At(100, 100));
+  SubRelease(At(100, 100));
+  SubRightPress(At(100, 100));
+  // A ring of lines round the square path, 20 units each side of it: the
+  // bounding box grows by half the width.
+  EXPECT_EQ(Outline(),
+            "move 80,80 | line 320,80 | line 320,320 | line 80,320 | "
+            "move 120,280 | line 280,280 | line 280,120 | line 120,120");
+  EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+}
+
+TEST(PaintPolygonRules, FreehandPointsAreHalvedFrom201) {
+  struct Case {
+    int32_t count;
+    int32_t kept;
+    int32_t lastSource;  // the source index of the last point kept
+  };
+  const Case cases[] = {{200, 200, 199}, {201, 101, 200}, {202, 101, 200}, {403, 202, 402}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    EXARRAY<SPOINT> points;
+    for (int32_t i = 0; i < c.count; ++i) {
+      const SPOINT p(int16_t(i), int16_t(2 * i));
+      points.Append(&p, 1);
+    }
+    paint::ThinFreehandPoints(&points);
+    ASSERT_EQ(points.Count(), c.kept);
+    const int32_t step = c.count >= paint::kFreehandThinAt ? 2 : 1;
+    for (int32_t j = 0; j < c.kept; ++j)
+      ASSERT_EQ(points.data()[j].x, step * j) << j;
+    EXPECT_EQ(points.data()[c.kept - 1].x, c.lastSource);
+  }
+}
+
+TEST(PaintPolygonRules, SmoothCurveLeavesInTheArrivingDirection) {
+  struct Case {
+    const char* polygon;
+    SPOINT end;
+    SPOINT c1;
+  };
+  const Case cases[] = {
+      // A lone node: the handle lies on the end.
+      {"M 0,0", SPOINT(100, 50), SPOINT(100, 50)},
+      // After a line: along it, as far as the end reaches along it.
+      {"M 0,0; L 100,0", SPOINT(200, 80), SPOINT(200, 0)},
+      // Never backwards.
+      {"M 0,0; L 100,0", SPOINT(50, 80), SPOINT(100, 0)},
+      // A line shorter than 4 units gives no direction.
+      {"M 0,0; L 3,0", SPOINT(200, 80), SPOINT(200, 80)},
+      // After a curve: along its arriving handle.
+      {"M 0,0; C 100,100 0,50 100,50", SPOINT(100, 300), SPOINT(100, 300)},
+      // A handle shorter than 4 units is mirrored as it is.
+      {"M 0,0; C 100,100 0,50 99,98", SPOINT(300, 300), SPOINT(101, 102)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.polygon);
+    CONTOUR polygon(1);
+    fixtures::BuildOutline(polygon, c.polygon);
+    const paint::CONTROLS got = paint::SmoothCurveControls(polygon, c.end);
+    EXPECT_EQ(got.c1, c.c1);
+    EXPECT_EQ(got.c2, c.end);
+  }
+}
+
+TEST_F(PaintPolygon, APolygonFromAndToOneContourReplacesThePieceBetween) {
+  // Drawn either way, the piece keeps the contour's direction.
+  const std::vector<std::vector<std::pair<int, int>>> ways = {{{150, 100}, {200, 20}, {250, 100}},
+                                                              {{250, 100}, {200, 20}, {150, 100}}};
+  for (const auto& way : ways) {
+    UseGlyph(painttest::kSquare);
+    Poly();
+    for (const auto& [x, y] : way)
+      Place(x, y);
+    SubRightPress(At(way.back().first, way.back().second));
+    EXPECT_EQ(Outline(),
+              "move 100,100 | line 150,100 | line 200,20 | line 250,100 | line 300,100 | "
+              "line 300,300 | line 100,300");
+    // The start node and the new nodes are selected.
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{9});
+    EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+  }
+}
+
+TEST_F(PaintPolygon, ASingleNodeChangesNothingYetTellsOfTheChange) {
+  UseGlyph(painttest::kSquare);
+  const std::string before = Outline();
+  Poly();
+  Place(500, 500);
+  SubRightPress(At(500, 500));
+  EXPECT_EQ(poly_->busy, 0);
+  EXPECT_EQ(Outline(), before);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{9});
+  EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+}
+
+}  // namespace
