@@ -1,8 +1,12 @@
 #include "tools/paint_polygon_subtool.h"
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "tools/paint_support.h"
+#include "views/canvas.h"
+#include "views/glyph_painter.h"
 
 namespace {
 
@@ -275,6 +279,107 @@ TEST_F(PaintPolygon, ASingleNodeChangesNothingYetTellsOfTheChange) {
   EXPECT_EQ(Outline(), before);
   EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{9});
   EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaintPolygonRules, AutomaticControlsFollowTheStartDirection) {
+  struct Case {
+    const char* name;
+    const char* polygon;
+    SPOINT c1, end;
+    bool alt;
+    SPOINT wantC1, wantC2;
+  };
+  const Case cases[] = {
+      // Leaving horizontally: the end is reached vertically; c1 stays
+      // without Alt.
+      {"horizontal", "M 0,0", SPOINT(50, 0), SPOINT(100, 100), false, SPOINT(50, 0),
+       SPOINT(100, 45)},
+      {"vertical with Alt", "M 0,0", SPOINT(0, -40), SPOINT(-100, -200), true, SPOINT(0, -110),
+       SPOINT(-45, -200)},
+      // Leaving at 45 degrees toward an end straight ahead to the right:
+      // a symmetric arc.
+      {"oblique with Alt", "M 0,0", SPOINT(100, 100), SPOINT(200, 0), true, SPOINT(55, 55),
+       SPOINT(145, 55)},
+      // No start direction: thirds of the way, toward zero.
+      {"short", "M 0,0", SPOINT(0, 0), SPOINT(100, -50), false, SPOINT(0, 0), SPOINT(66, -33)},
+      {"short with Alt", "M 0,0", SPOINT(0, 0), SPOINT(100, -50), true, SPOINT(33, -16),
+       SPOINT(66, -33)},
+      // After a curve, Alt lays c1 along its arriving handle.
+      {"short after a curve", "M 0,0; C 100,100 0,50 100,50", SPOINT(100, 100), SPOINT(160, 180),
+       true, SPOINT(100, 144), SPOINT(140, 153)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CONTOUR polygon(1);
+    fixtures::BuildOutline(polygon, c.polygon);
+    const paint::CONTROLS got = paint::AutomaticControls(polygon, c.c1, c.end, c.alt);
+    EXPECT_EQ(got.c1, c.wantC1);
+    EXPECT_EQ(got.c2, c.wantC2);
+  }
+}
+
+TEST_F(PaintPolygon, TheFreehandKeyFitsTheMousePathLeavingAlongTheLastLine) {
+  UseGlyph("");
+  Poly();
+  Place(0, 0);
+  Place(200, 0);
+  ui::testing::MouseMove(view_, At(260, 10));
+  ui::testing::RunUntilIdle();
+  Key(POLYGONSUBTOOL::kFreehandKey);
+  EXPECT_EQ(poly_->freehand, 1);
+  EXPECT_EQ(PendingKind(), nCURVE);
+  for (int a = 10; a <= 90; a += 10) {
+    const double r = a * M_PI / 180;
+    SubHover(At(200 + int(std::lround(200 * std::sin(r))) / 2 * 2,
+                200 - int(std::lround(200 * std::cos(r))) / 2 * 2));
+  }
+  EXPECT_EQ(PendingPoint(0), SPOINT(400, 200));
+  // The first handle keeps the direction of the line arriving at (200, 0).
+  EXPECT_EQ(PendingPoint(1).y, 0);
+  EXPECT_GT(PendingPoint(1).x, 200);
+  EXPECT_GT(PendingPoint(2).y, 0);
+  SubRightPress(At(400, 200));
+}
+
+TEST_F(PaintPolygon, DrawShowsNodesHandlesAndTheMarkedNode) {
+  UseGlyph("");
+  Poly();
+  Place(0, 0);
+  Place(200, 0);
+  SubHover(At(300, 0));
+  Key(POLYGONSUBTOOL::kSmoothKey);
+  Place(400, 200);
+  Key(POLYGONSUBTOOL::kFitKey);
+  const ui::Rect client = view_->GetClientRect();
+  // The line's middle takes the black pen, or the grey one over a filled
+  // glyph.
+  for (bool filled : {false, true}) {
+    SCOPED_TRACE(filled);
+    if (filled) view_->context.flags |= viewflags::kPreview;
+    std::unique_ptr<gfx::Bitmap> paper = gfx::Bitmap::Create(client.right, client.bottom, 32);
+    gfx::DrawContext dc;
+    dc.SelectBitmap(paper.get());
+    for (int32_t y = 0; y < paper->height(); ++y)
+      for (int32_t x = 0; x < paper->width(); ++x)
+        paper->SetPixel(x, y, gfx::Rgb(255, 255, 255));
+    CANVAS canvas;
+    canvas.AttachWindowDC(&dc);
+    sub_->Draw(&canvas);
+    canvas.ReleaseWindowDC();
+    const ui::Point mid = At(100, 0);
+    const gfx::Color line = paper->GetPixel(mid.x, mid.y);
+    EXPECT_NE(line, gfx::Rgb(255, 255, 255));
+    EXPECT_EQ(line == gfx::Rgb(0, 0, 0), !filled);
+    for (ui::Point marker : {At(0, 0), At(200, 0), At(400, 200)})
+      EXPECT_NE(paper->GetPixel(marker.x, marker.y), gfx::Rgb(255, 255, 255));
+    // Far from the polygon and its guides the paper stays white.
+    EXPECT_EQ(paper->GetPixel(At(-60, 300).x, At(-60, 300).y), gfx::Rgb(255, 255, 255));
+  }
+  SubRightPress(At(400, 200));
 }
 
 }  // namespace
