@@ -249,19 +249,38 @@ TEST(PaintPolygonRules, SmoothCurveLeavesInTheArrivingDirection) {
   }
 }
 
-TEST_F(PaintPolygon, APolygonFromAndToOneContourReplacesThePieceBetween) {
-  // Drawn either way, the piece keeps the contour's direction.
-  const std::vector<std::vector<std::pair<int, int>>> ways = {{{150, 100}, {200, 20}, {250, 100}},
-                                                              {{250, 100}, {200, 20}, {150, 100}}};
-  for (const auto& way : ways) {
+TEST_F(PaintPolygon, APolygonStartedOnTheOutlineIsSplicedIntoItsContour) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> way;
+    const char* outline;
+  };
+  const Case cases[] = {
+      // From and to one contour, drawn either way: the piece between is
+      // replaced, in the contour's direction.
+      {"forwards",
+       {{150, 100}, {200, 20}, {250, 100}},
+       "move 100,100 | line 150,100 | line 200,20 | line 250,100 | line 300,100 | "
+       "line 300,300 | line 100,300"},
+      {"backwards",
+       {{250, 100}, {200, 20}, {150, 100}},
+       "move 100,100 | line 150,100 | line 200,20 | line 250,100 | line 300,100 | "
+       "line 300,300 | line 100,300"},
+      // Ending in empty space: the piece goes out and the contour comes back
+      // to the next node.
+      {"into the open",
+       {{150, 100}, {200, 20}, {220, -50}},
+       "move 100,100 | line 150,100 | line 200,20 | line 220,-50 | line 300,100 | "
+       "line 300,300 | line 100,300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     UseGlyph(painttest::kSquare);
     Poly();
-    for (const auto& [x, y] : way)
+    for (const auto& [x, y] : c.way)
       Place(x, y);
-    SubRightPress(At(way.back().first, way.back().second));
-    EXPECT_EQ(Outline(),
-              "move 100,100 | line 150,100 | line 200,20 | line 250,100 | line 300,100 | "
-              "line 300,300 | line 100,300");
+    SubRightPress(At(c.way.back().first, c.way.back().second));
+    EXPECT_EQ(Outline(), c.outline);
     // The start node and the new nodes are selected.
     EXPECT_EQ(Selected(), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{9});
@@ -380,6 +399,55 @@ TEST_F(PaintPolygon, DrawShowsNodesHandlesAndTheMarkedNode) {
     EXPECT_EQ(paper->GetPixel(At(-60, 300).x, At(-60, 300).y), gfx::Rgb(255, 255, 255));
   }
   SubRightPress(At(400, 200));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintPolygon, ANewPolygonIsMergedByTheMode) {
+  struct Case {
+    int mode;
+    int contours;
+    int16_t xMax, yMax;
+    int32_t selected;
+  };
+  // A square of the polygon over the fixture's upper right quarter.
+  const Case cases[] = {{paint::kAdd, 1, 400, 400, 0},
+                        {paint::kSubtract, 1, 300, 300, 0},
+                        {paint::kSeparate, 2, 400, 400, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    UseGlyph(painttest::kSquare);
+    Poly(c.mode);
+    Place(200, 200);
+    Place(400, 200);
+    Place(400, 400);
+    Place(200, 400);
+    Place(200, 200);
+    SubRightPress(At(200, 200));
+    GLYPH& g = *view_->glyph;
+    EXPECT_EQ(g.GetContourIndex(g.NodeCount() - 1) + 1, c.contours) << Outline();
+    SRECT box;
+    g.GetBoundingBox(&box, 0);
+    EXPECT_EQ(box.xMin, 100);
+    EXPECT_EQ(box.yMin, 100);
+    EXPECT_EQ(box.xMax, c.xMax);
+    EXPECT_EQ(box.yMax, c.yMax);
+    EXPECT_EQ(g.SelectedCount(), c.selected) << Outline();
+    EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{9});
+    EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+  }
+}
+
+TEST_F(PaintPolygon, ShiftHoldsThePendingSegmentToFifteenDegreeSteps) {
+  UseGlyph("");
+  Poly();
+  Place(0, 0);
+  // 49.6 degrees from the vertical becomes 45, the length (262.5) kept.
+  SubHover(At(200, 170), paint::kShiftFlag);
+  EXPECT_EQ(PendingPoint(0), SPOINT(186, 186));
+  SubRightPress(At(200, 170));
 }
 
 }  // namespace
