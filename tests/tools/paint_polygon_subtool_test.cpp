@@ -451,3 +451,36 @@ TEST_F(PaintPolygon, ShiftHoldsThePendingSegmentToFifteenDegreeSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintPolygon, ASpliceCarriesTheStartNodesOffsetIntoEveryMaster) {
+  auto made = std::make_unique<GLYPH>(2);
+  made->SetName("two");
+  made->SetWidth(0, 600);
+  // Master 1 is master 0 moved by (40, 20).
+  const int pts[4][2] = {{100, 100}, {300, 100}, {300, 300}, {100, 300}};
+  for (int i = 0; i < 4; ++i)
+    fixtures::AddNode(*made, i == 0 ? nMOVE : nLINE, [&](int, int m) {
+      return m == 0 ? SPOINT(pts[i][0], pts[i][1]) : SPOINT(pts[i][0] + 40, pts[i][1] + 20);
+    });
+  GLYPH* g = made.release();
+  font_->glyphs.Append(&g, 1);
+  Attach(font_->glyphs.Count() - 1);
+  MakeTool();
+  Poly();
+  Place(150, 100);
+  Place(200, 20);
+  Place(250, 100);
+  SubRightPress(At(250, 100));
+  EXPECT_EQ(fixtures::Describe(*g, 0),
+            "move 100,100 | line 150,100 | line 200,20 | line 250,100 | line 300,100 | "
+            "line 300,300 | line 100,300");
+  EXPECT_EQ(fixtures::Describe(*g, 1),
+            "move 140,120 | line 190,120 | line 240,40 | line 290,120 | line 340,120 | "
+            "line 340,320 | line 140,320");
+  // A splice never flattens the masters, so nothing is asked.
+  EXPECT_EQ(questions_, 0);
+}
+
+}  // namespace
