@@ -484,3 +484,41 @@ TEST_F(PaintPolygon, ASpliceCarriesTheStartNodesOffsetIntoEveryMaster) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintPolygon, CurveKeysShapeThePendingSegment) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> keys;
+    int kind;
+    SPOINT c1;  // checked for curves
+  };
+  const Case cases[] = {
+      {"smooth", {POLYGONSUBTOOL::kSmoothKey}, nCURVE, SPOINT(300, 0)},
+      {"tab on a line", {POLYGONSUBTOOL::kTabKey}, nCURVE, SPOINT(300, 0)},
+      {"both handles on the end", {POLYGONSUBTOOL::kFlatCurveKey}, nCURVE, SPOINT(300, 100)},
+      {"tab on a curve", {POLYGONSUBTOOL::kSmoothKey, POLYGONSUBTOOL::kTabKey}, nLINE, {}},
+      {"line", {POLYGONSUBTOOL::kFlatCurveKey, POLYGONSUBTOOL::kLineKey}, nLINE, {}},
+      {"other keys", {'5', 'A'}, nLINE, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseGlyph("");
+    Poly();
+    Place(0, 0);
+    Place(200, 0);
+    SubHover(At(300, 100));
+    for (uint32_t key : c.keys)
+      Key(key);
+    EXPECT_EQ(PendingKind(), c.kind);
+    EXPECT_EQ(PendingPoint(0), SPOINT(300, 100));
+    if (c.kind == nCURVE) {
+      EXPECT_EQ(PendingPoint(1), c.c1);
+      EXPECT_EQ(PendingPoint(2), SPOINT(300, 100));
+    }
+    SubRightPress(At(300, 100));
+  }
+}
+
+}  // namespace
