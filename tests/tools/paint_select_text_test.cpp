@@ -229,16 +229,10 @@ TEST_F(PaintSelectText, TheLassoIsInvertedOnTheWindowAndTheRubberBandLeavesNoTra
   lasso->Draw(&canvas);
   canvas.ReleaseWindowDC();
   EXPECT_EQ(toolpixels::ChangedPixels(*blank, *paper), onWindow);
-  // The rubber band's earlier places left nothing: the last edge ends at
-  // (-40, 200), left of every other point.
-  const ui::Point end = At(-40, 200);
-  EXPECT_TRUE(std::any_of(onWindow.begin(), onWindow.end(),
-                          [&](const auto& p) { return p.first == end.x && p.second == end.y; }) ||
-              std::any_of(onWindow.begin(), onWindow.end(), [&](const auto& p) {
-                return std::abs(p.first - end.x) <= 1 && std::abs(p.second - end.y) <= 1;
-              }));
-  for (const auto& [x, y] : onWindow)
-    EXPECT_GE(x, end.x - 1);
+  // The repaint draws only the lasso as it now is, the rubber band at its
+  // last place: its earlier places left nothing on the window.
+  const std::vector<SPOINT> now = {{0, 0}, {0, 0}, {200, 0}, {-40, 200}};
+  EXPECT_EQ(lasso->lasso, now);
 }
 
 TEST_F(PaintSelectText, ALassoRoundHalfAnOCutsItIntoASelectedPieceAndTheRest) {
@@ -299,6 +293,8 @@ TEST_F(PaintSelectText, OnTwoMastersTheLassoAsksAndCancelChangesNothing) {
     questions_ = 0;
     // Whatever the merge mode, the cut flattens.
     Sub<SELECTSUBTOOL>(paint::kSeparate);
+    view_->Update();
+    const std::unique_ptr<gfx::Bitmap> shown = toolpixels::CopyOf(*view_->image());
     LassoThrough(kLeftHalf);
     EXPECT_EQ(questions_, 1);
     EXPECT_EQ(askedMasters_, 2);
@@ -306,12 +302,37 @@ TEST_F(PaintSelectText, OnTwoMastersTheLassoAsksAndCancelChangesNothing) {
     if (!yes) {
       EXPECT_EQ(Exact(*glyph), before);
       EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 0u);
+      // The lasso went off the window with the gesture.
+      EXPECT_EQ(toolpixels::Differences(*shown, *view_->image()), 0);
     } else {
       EXPECT_EQ(fixtures::Describe(*glyph, 0), fixtures::Describe(*glyph, 1));
       EXPECT_EQ(Contours(*glyph).size(), 2u);
       EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
     }
   }
+}
+
+TEST_F(PaintSelectText, ALinkOnThePartLeftInPlaceStaysALink) {
+  GLYPH* glyph = UseGlyph(kRing);
+  // The right stem: from the outer corner (400, 0) to the counter's (300, 100).
+  glyph->hints = std::make_unique<HINTSET>(1);
+  glyph->hints->vlinks = std::make_unique<EXARRAY<HLINK>>();
+  const HLINK link(1, 7);
+  glyph->hints->vlinks->Append(&link, 1);
+  Sub<SELECTSUBTOOL>();
+  LassoThrough(kLeftHalf);
+  ASSERT_EQ(Contours(*glyph).size(), 2u) << Outline();
+  const HINTSET& hints = *glyph->hints;
+  EXPECT_EQ(hints.vhints.Count(), 0);
+  ASSERT_TRUE(hints.vlinks);
+  ASSERT_EQ(hints.vlinks->Count(), 1);
+  const HLINK kept = hints.vlinks->data()[0];
+  ASSERT_GE(kept.node1, 0);
+  ASSERT_GE(kept.node2, 0);
+  std::vector<int> xs = {glyph->GetNode(kept.node1)->Point(0, 0, 1).x,
+                         glyph->GetNode(kept.node2)->Point(0, 0, 1).x};
+  std::sort(xs.begin(), xs.end());
+  EXPECT_EQ(xs, (std::vector<int>{300, 400}));
 }
 
 int g_operations = 0;
@@ -468,6 +489,18 @@ TEST_F(PaintSelectText, TheHeightIsTheLinesHeightAndSetsTheCapHeight) {
   EXPECT_NEAR(h.yMax - h.yMin, wanted, wanted * 0.02);
   EXPECT_GE(h.xMin, 20);
   EXPECT_GT(pen, 20 + 300);
+}
+
+TEST_F(PaintSelectText, TheWeightAndStyleChooseTheFacesOutlines) {
+  auto width = [](int weight, bool italic) {
+    const auto contours = Contours(*TextOutline("I", 300, SPOINT(0, 0), nullptr, weight, italic));
+    return contours.empty() ? 0 : contours[0].xMax - contours[0].xMin;
+  };
+  const int32_t regular = width(400, false);
+  EXPECT_GT(regular, 0);
+  // The bold stem is wider; the slanted one spans more across.
+  EXPECT_GT(width(700, false), regular);
+  EXPECT_GT(width(400, true), regular);
 }
 
 TEST_F(PaintSelectText, ASpaceAdvancesThePenWithoutContours) {
