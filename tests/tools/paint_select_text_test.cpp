@@ -705,3 +705,61 @@ TEST_F(PaintTextDialog, TheFontButtonTakesFaceStyleAndSizeAsTheHeight) {
 }
 
 }  // namespace paint_select_text_test
+
+namespace paint_select_text_screen_test {
+
+// The lasso and the text marker on a real display: the fixture view with an
+// "o" of curves, its nodes shown. paint_lasso.png: the lasso round the left
+// half in progress, a freehand run down the left and rubber-band edges
+// across, inverted over the grid and the outline; paint_lasso_cut.png: after
+// the right press, the left half cut off, its nodes selected;
+// paint_text_marker.png: the text's insertion marker, dotted bands to the
+// window's right edge and top and a dotted box as tall as the text height.
+// Needs a display and imagemagick; skipped otherwise.
+class PaintSelectTextScreen : public edittooltest::EditToolScreenTest {
+ protected:
+  void TearDown() override {
+    sub_.reset();
+    EditToolScreenTest::TearDown();
+  }
+  // Shows the frame and saves the view's part of it; the shown pixels must
+  // be the window's own.
+  void Photograph(const std::string& path) {
+    const std::unique_ptr<gfx::Bitmap> shown = ViewShown();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(gfx::SavePng(*shown, path));
+    EXPECT_EQ(toolpixels::Differences(*shown, *view_->image()), 0);
+  }
+  std::unique_ptr<SUBTOOL> sub_;
+};
+
+TEST_F(PaintSelectTextScreen, TheLassoAndTheTextMarker) {
+  UseGlyph(paint_select_text_test::kCurvedRing);
+  view_->context.flags |= GEOMCONTEXT::kShowNodes;
+  view_->Invalidate();
+  view_->Update();
+  const uint32_t ctrl = paint::kCtrlFlag;
+  sub_ = std::make_unique<SELECTSUBTOOL>(view_);
+  auto at = [](int x, int y) { return At(x, y); };
+  sub_->OnLButtonDown(ui::mk::kLButton | ctrl, at(-50, 450).x, at(-50, 450).y);
+  for (int y = 430; y >= -50; y -= 40)
+    sub_->OnMouseMove(ui::mk::kLButton | ctrl, at(-50 + (y % 80 == 0 ? 10 : 0), y).x, at(-50, y).y);
+  sub_->OnLButtonUp(ctrl, at(-50, -50).x, at(-50, -50).y);
+  sub_->OnMouseMove(ctrl, at(200, -50).x, at(200, -50).y);
+  sub_->OnLButtonDown(ui::mk::kLButton | ctrl, at(200, -50).x, at(200, -50).y);
+  sub_->OnLButtonUp(ctrl, at(200, -50).x, at(200, -50).y);
+  sub_->OnMouseMove(ctrl, at(200, 450).x, at(200, 450).y);
+  Photograph("paint_lasso.png");
+  sub_->OnRButtonDown(ui::mk::kRButton, at(200, 450).x, at(200, 450).y);
+  view_->Update();
+  Photograph("paint_lasso_cut.png");
+  EXPECT_FALSE(Selected().empty());
+
+  g_Options->PaintTextHeight = 300;
+  sub_ = std::make_unique<TEXTSUBTOOL>(view_);
+  sub_->OnLButtonDown(ui::mk::kLButton | ctrl, at(60, 40).x, at(60, 40).y);
+  Photograph("paint_text_marker.png");
+  ui::Window::ReleaseCapture();
+}
+
+}  // namespace paint_select_text_screen_test
