@@ -49,7 +49,11 @@ void AdjustAfterStartInsert(SPLICE_ENDS* s, int32_t inserted) {
 }
 
 void AdjustAfterEndInsert(SPLICE_ENDS* s, int32_t inserted) {
-  if (inserted < s->startNode || (inserted == s->startNode && s->endT < s->startT)) ++s->startNode;
+  // The end cut lands on the start's index only when the end lies on the
+  // segment into the start node, so before it: the start moves up then too.
+  // (Comparing the parameters cannot tell: the start cut has already
+  // rescaled the end's.)
+  if (inserted <= s->startNode) ++s->startNode;
   s->endNode = inserted;
 }
 
