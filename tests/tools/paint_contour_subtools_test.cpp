@@ -8,6 +8,10 @@
 
 #include "appkit/tablet_binding.h"
 #include "geometry/brushes.h"
+#include "model/hint_values.h"
+#include "model/hints.h"
+#include "platform/graphics.h"
+#include "views/canvas.h"
 #include "model/contour.h"
 #include "model/glyph.h"
 #include "tools/paint_splice.h"
@@ -212,6 +216,68 @@ TEST_F(PaintContourTest, RoundBrushSubtractsItsStrokeInModeTwo) {
 }
 
 // ---------------------------------------------------------------------------
+// The feedback
+
+TEST_F(PaintContourTest, FeedbackOfTheRecordingDrawnAgainOnRepaint) {
+  const gfx::Color white = gfx::Rgb(255, 255, 255);
+  const gfx::Color grey = gfx::Rgb(128, 128, 128);
+  const gfx::Color lightGrey = gfx::Rgb(192, 192, 192);
+  // A stroke along y = 150 on screen from x = 100 to 200, 20 units (10
+  // pixels) wide each side for the round brush.
+  struct Probe {
+    int32_t x, y;
+    bool painted;
+  };
+  struct Case {
+    const char* name;
+    int kind;
+    int mode;
+    gfx::Color fill;  // at the path's middle; white: only a line there
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"round brush adds", paint::kRoundBrush, paint::kAdd, grey,
+       {{150, 157, true}, {95, 150, true}, {205, 150, true}, {150, 165, false}}},
+      {"round brush subtracts", paint::kRoundBrush, paint::kSubtract, lightGrey,
+       {{150, 157, true}, {95, 150, true}}},
+      {"flat brush: a parallelogram, no discs", paint::kFlatBrush, paint::kAdd, grey,
+       {{95, 150, false}, {205, 150, false}, {150, 160, false}}},
+      {"pen: one line", paint::kPen, paint::kAdd, white, {{150, 152, false}, {95, 150, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseGlyph("");
+    CONTOURCORESUBTOOL* sub = nullptr;
+    if (c.kind == paint::kRoundBrush)
+      sub = Sub<ROUNDBRUSHSUBTOOL>(c.mode);
+    else if (c.kind == paint::kFlatBrush)
+      sub = Sub<FLATBRUSHSUBTOOL>(c.mode);
+    else
+      sub = Sub<PENSUBTOOL>(c.mode);
+    sub->width = 40;
+    SubPress(At(100, 200));
+    SubMove(At(200, 200));
+    SubMove(At(300, 200));
+    std::unique_ptr<gfx::Bitmap> paper = gfx::Bitmap::Create(400, 300, 32);
+    for (int32_t y = 0; y < paper->height(); ++y)
+      for (int32_t x = 0; x < paper->width(); ++x)
+        paper->SetPixel(x, y, white);
+    gfx::DrawContext dc;
+    dc.SelectBitmap(paper.get());
+    CANVAS canvas;
+    canvas.AttachWindowDC(&dc);
+    sub->Draw(&canvas);
+    canvas.ReleaseWindowDC();
+    if (c.fill == white)
+      EXPECT_NE(paper->GetPixel(150, 150), white);
+    else
+      EXPECT_EQ(paper->GetPixel(150, 150), c.fill);
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(paper->GetPixel(p.x, p.y) != white, p.painted) << p.x << "," << p.y;
+    SubRelease(At(300, 200));
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The pen
 
 // The square's bottom edge is the segment ending at node 1, its right edge
@@ -237,6 +303,25 @@ TEST_F(PaintContourTest, PenStrokeDrawnBackwardsReplacesThePieceInTheContoursDir
     EXPECT_NE(g.GetNode(i)->Kind(), nMOVE) << i;
   EXPECT_EQ(UndoKinds(), (std::vector<ui::LPARAM>{paint::kPaintChange}));
   EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+}
+
+TEST_F(PaintContourTest, PenEditKeepsTheLinksOnTheirNodes) {
+  UseGlyph(kSquare);
+  GLYPH& g = *view_->glyph;
+  g.hints = std::make_unique<HINTSET>(1);
+  g.hints->hlinks = std::make_unique<EXARRAY<HLINK>>();
+  // From the first corner (100, 100) to the last (100, 300).
+  const HLINK link(0, 3);
+  g.hints->hlinks->Append(&link, 1);
+  Sub<PENSUBTOOL>();
+  SubDrag({At(300, 200), At(260, 160), At(240, 140), At(200, 100)});
+  ASSERT_NE(g.hints, nullptr);
+  ASSERT_NE(g.hints->hlinks, nullptr);
+  ASSERT_EQ(g.hints->hlinks->Count(), 1);
+  const HLINK kept = g.hints->hlinks->data()[0];
+  EXPECT_EQ(Text(NodePoint(g, kept.node1)), "100,100");
+  EXPECT_EQ(Text(NodePoint(g, kept.node2)), "100,300");
+  EXPECT_EQ(g.hints->hhints.Count(), 0);
 }
 
 TEST_F(PaintContourTest, PenStrokeOntoAnotherContourActsAsEndingInEmptySpace) {
