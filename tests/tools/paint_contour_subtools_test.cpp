@@ -8,15 +8,15 @@
 
 #include "appkit/tablet_binding.h"
 #include "geometry/brushes.h"
+#include "model/contour.h"
+#include "model/glyph.h"
 #include "model/hint_values.h"
 #include "model/hints.h"
 #include "platform/graphics.h"
-#include "views/canvas.h"
-#include "model/contour.h"
-#include "model/glyph.h"
 #include "tools/paint_splice.h"
 #include "tools/paint_support.h"
 #include "tools/tablet_probe.h"
+#include "views/canvas.h"
 
 namespace {
 
@@ -235,11 +235,20 @@ TEST_F(PaintContourTest, FeedbackOfTheRecordingDrawnAgainOnRepaint) {
     gfx::Color fill;  // at the path's middle; white: only a line there
     std::vector<Probe> probes;
   } cases[] = {
-      {"round brush adds", paint::kRoundBrush, paint::kAdd, grey,
+      {"round brush adds",
+       paint::kRoundBrush,
+       paint::kAdd,
+       grey,
        {{150, 157, true}, {95, 150, true}, {205, 150, true}, {150, 165, false}}},
-      {"round brush subtracts", paint::kRoundBrush, paint::kSubtract, lightGrey,
+      {"round brush subtracts",
+       paint::kRoundBrush,
+       paint::kSubtract,
+       lightGrey,
        {{150, 157, true}, {95, 150, true}}},
-      {"flat brush: a parallelogram, no discs", paint::kFlatBrush, paint::kAdd, grey,
+      {"flat brush: a parallelogram, no discs",
+       paint::kFlatBrush,
+       paint::kAdd,
+       grey,
        {{95, 150, false}, {205, 150, false}, {150, 160, false}}},
       {"pen: one line", paint::kPen, paint::kAdd, white, {{150, 152, false}, {95, 150, false}}},
   };
