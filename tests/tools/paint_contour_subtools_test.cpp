@@ -493,6 +493,19 @@ TEST_F(PaintContourTest, SpliceIndexRulesAfterEachCut) {
       {"start cut, one segment, end at its node", {1, 0.25, 1, 1.0}, true, 1, {1, 0.25, 2, 1.0}},
       {"start cut, one segment, end before", {1, 0.75, 1, 0.25}, true, 1, {1, 0.75, 1, 1.0 / 3}},
       {"start cut, no end", {2, 0.5, -1, 1.0}, true, 2, {2, 0.5, -1, 1.0}},
+      // A closing segment (ending at move node 0 of a contour ending at
+      // node 3) cut near its far end: the new node goes in after node 3.
+      {"start cut after the contour, one segment, end after",
+       {0, 0.25, 0, 0.5},
+       true,
+       4,
+       {4, 0.25, 0, 1.0 / 3}},
+      {"start cut after the contour, one segment, end before",
+       {0, 0.5, 0, 0.25},
+       true,
+       4,
+       {4, 0.5, 4, 0.5}},
+      {"start cut after the contour, end elsewhere", {0, 0.25, 2, 0.5}, true, 4, {4, 0.25, 2, 0.5}},
       {"end cut before the start", {3, 1.0, 1, 0.5}, false, 1, {4, 1.0, 1, 0.5}},
       {"end cut after the start", {1, 1.0, 3, 0.5}, false, 3, {1, 1.0, 3, 0.5}},
       {"end cut on the start's index, rescaled t below",
@@ -546,6 +559,11 @@ TEST_F(PaintContourTest, SplitAtSpliceEndsLeavesBothEndsOnNodesAtTheirHits) {
       {"end on a node", 1, 0.5, 1, 1.0, "200,100", "300,100", 5},
       {"end on the segment into the start node", 2, 1.0, 2, 0.5, "300,300", "300,200", 5},
       {"no end", 2, 0.25, -1, 1.0, "300,150", "", 5},
+      // The closing segment runs from (100, 300) to the move at (100, 100).
+      {"closing segment, both near its start", 0, 0.25, 0, 0.4, "100,250", "100,220", 6},
+      {"closing segment, end before the start", 0, 0.4, 0, 0.25, "100,220", "100,250", 6},
+      {"closing segment, start past its middle", 0, 0.75, 0, 0.25, "100,150", "100,250", 6},
+      {"closing segment to the bottom edge", 0, 0.25, 1, 0.5, "100,250", "200,100", 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
