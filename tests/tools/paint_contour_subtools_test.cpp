@@ -181,6 +181,54 @@ TEST_F(PaintContourTest, BrushStrokeInModeOneOnAnEmptyGlyphIsAClosedOutlineAroun
   }
 }
 
+TEST_F(PaintContourTest, RoundBrushEndsAndNibFollowItsSettings) {
+  // A stroke along y = 200 from x = 100 to 300, 40 units wide. A round end
+  // reaches about half the width beyond the path's end (its curves' handles
+  // a little further), a flat one stops there.
+  struct Range {
+    int32_t lo, hi;
+  };
+  constexpr Range kRoundStart{65, 85}, kFlatStart{97, 103}, kRoundEnd{315, 335}, kFlatEnd{297, 303},
+      kAnyX{-1000, 1000}, kWide{177, 183}, kThin{191, 197};
+  struct Case {
+    const char* name;
+    int32_t cap;
+    double roundness, nibSin, nibCos;
+    Range xMin, xMax, yMin;
+  } cases[] = {
+      {"round ends", 3, 1.0, 0.70710678, 0.70710678, kRoundStart, kRoundEnd, kWide},
+      {"flat ends", 0, 1.0, 0.70710678, 0.70710678, kFlatStart, kFlatEnd, kWide},
+      {"round start only", 1, 1.0, 0.70710678, 0.70710678, kRoundStart, kFlatEnd, kWide},
+      {"round end only", 2, 1.0, 0.70710678, 0.70710678, kFlatStart, kRoundEnd, kWide},
+      // The nib is turned by atan2(cosine, sine): 0 degrees puts its long
+      // axis upright, across the stroke; 90 degrees along it, a thin line
+      // 0.3 of the width.
+      {"nib at 0 degrees", 0, 0.3, 1.0, 0.0, kAnyX, kAnyX, kWide},
+      {"nib at 90 degrees", 0, 0.3, 0.0, 1.0, kAnyX, kAnyX, kThin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseGlyph("");
+    auto* brush = Sub<ROUNDBRUSHSUBTOOL>();
+    brush->width = 40;
+    brush->cap = c.cap;
+    brush->roundness = c.roundness;
+    brush->nibSin = c.nibSin;
+    brush->nibCos = c.nibCos;
+    SubDrag({At(100, 200), At(200, 200), At(300, 200)});
+    ASSERT_GT(view_->glyph->NodeCount(), 2);
+    const SRECT box = Box();
+    EXPECT_GE(box.xMin, c.xMin.lo);
+    EXPECT_LE(box.xMin, c.xMin.hi);
+    EXPECT_GE(box.xMax, c.xMax.lo);
+    EXPECT_LE(box.xMax, c.xMax.hi);
+    EXPECT_GE(box.yMin, c.yMin.lo);
+    EXPECT_LE(box.yMin, c.yMin.hi);
+    // Symmetric about the path.
+    EXPECT_NEAR(box.yMax - 200, 200 - box.yMin, 1);
+  }
+}
+
 TEST_F(PaintContourTest, BrushClickWithoutMovementOnlyRewritesTheOutline) {
   for (int kind : {paint::kRoundBrush, paint::kFlatBrush}) {
     SCOPED_TRACE(kind);
