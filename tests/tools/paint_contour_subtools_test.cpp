@@ -3,6 +3,7 @@
 // outline, and the index rules of the splice cuts.
 #include "tools/paint_contour_subtools.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -521,6 +522,40 @@ TEST_F(PaintContourTest, PenPieceFromAStartNodeCarriesEachMastersOffset) {
     EXPECT_EQ(work.Masters(), 2);
     EXPECT_EQ(fixtures::Describe(work, 0), c.master0);
     EXPECT_EQ(fixtures::Describe(work, 1), c.master1);
+  }
+}
+
+TEST_F(PaintContourTest, PenEditOnAMultipleMasterGlyphMovesEachMasterByItsOffset) {
+  // Master 1 is master 0 moved by (10, -20); the stroke is drawn on master
+  // 0 from the corner (300, 100) to the corner (100, 300), cutting off the
+  // corner (300, 300), and drawn backwards as well.
+  for (bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "backwards" : "forwards");
+    GLYPH glyph(2);
+    fixtures::BuildOutline(glyph, kSquare);
+    for (int32_t i = 0; i < glyph.NodeCount(); ++i) {
+      SPOINT& p = glyph.GetNode(i)->Point(0, 1, 2);
+      p = SPOINT(int16_t(p.x + 10), int16_t(p.y - 20));
+    }
+    std::vector<SPOINT> stroke = {SPOINT(300, 100), SPOINT(260, 160), SPOINT(200, 200),
+                                  SPOINT(160, 260), SPOINT(100, 300)};
+    if (backwards) std::reverse(stroke.begin(), stroke.end());
+    ASSERT_TRUE(paint::ApplyPenStroke(glyph, 0, backwards ? 3 : 1, backwards ? 1 : 3, stroke.data(),
+                                      int32_t(stroke.size()), false));
+    EXPECT_EQ(Text(NodePoint(glyph, 0)), "100,100");
+    EXPECT_EQ(Text(NodePoint(glyph, 1)), "300,100");
+    EXPECT_EQ(Text(NodePoint(glyph, glyph.NodeCount() - 1)), "100,300");
+    EXPECT_EQ(fixtures::Describe(glyph).find("300,300"), std::string::npos)
+        << fixtures::Describe(glyph);
+    // Every point of master 1, handles included, is master 0's moved.
+    for (int32_t i = 0; i < glyph.NodeCount(); ++i) {
+      const NODE* n = glyph.GetNode(i);
+      for (int k = 0; k < n->PointCount(); ++k) {
+        const SPOINT a = n->Point(k, 0, 2), b = n->Point(k, 1, 2);
+        EXPECT_EQ(b.x - a.x, 10) << i << " " << k;
+        EXPECT_EQ(b.y - a.y, -20) << i << " " << k;
+      }
+    }
   }
 }
 
