@@ -42,11 +42,13 @@ int32_t BuildPenPiece(const CONTOUR& glyph, int32_t m, int32_t startNode, int32_
                       std::vector<SPOINT>* offsets);
 
 // A finished pen stroke on the glyph, its ends already split to nodes (or
-// -1): a new contour fitted with curves, appended selected with the rest
-// of the glyph unselected; or, from a start node, the outline up to the end
-// node (none: nothing) replaced by the fitted stroke, in the contour's own
-// direction even when the end node comes first. oneCurve makes the whole
-// new piece a single cubic. Links are held as hints meanwhile. False (and
+// -1): without a start node a new contour fitted with curves, appended
+// selected with the rest of the glyph unselected. From a start node the
+// fitted stroke goes in after it: with an end node it replaces the outline
+// between the two, in the contour's own direction even when the end node
+// comes first; without one the outline runs on from the stroke's last
+// point straight to the node after the start. oneCurve makes the whole new
+// piece a single cubic. Links are held as hints meanwhile. False (and
 // nothing changed) for fewer than two points.
 bool ApplyPenStroke(GLYPH& glyph, int32_t m, int32_t startNode, int32_t endNode,
                     const SPOINT* points, int32_t count, bool oneCurve);
