@@ -11,6 +11,50 @@
 #include "model/points.h"
 #include "tools/paint_subtool.h"
 
+class CONTOUR;
+
+namespace paint {
+
+// The width of a recorded point. A tablet pen in the tablet's context
+// scales the width by its pressure, from a quarter (no pressure) to the
+// whole (pressure 1024): trunc((pressure * 3 / 4096 + 0.25) * width).
+// Without a tablet, or with the pen out of its context, the whole width.
+int32_t PressureWidth(int32_t width, bool tabletPresent, bool penInContext, uint32_t pressure);
+
+// Which recorded points the flat brush is given, by their screen positions:
+// the first; every further one lying more than the square root of 8 pixels
+// from the last one given; and the last point always. Dense mouse input
+// would otherwise give the nib's outline a ragged edge.
+std::vector<int32_t> FlatBrushSamples(const IPOINT* screen, int32_t count);
+
+// The piece of outline a pen stroke makes of its recording (count points,
+// read from the last to the first when backwards), in a work outline of the
+// glyph's masters:
+// - without a start node: a move node at the first point, then a line node
+//   per further point, the same in every master;
+// - from start node s: a line node per point after the first, each master
+//   moved by s's offset there from its point on master m (offsets gets one
+//   per master; zero without a start node);
+// - with an end node, the last node takes the end node's points.
+// Returns the work outline's node count.
+int32_t BuildPenPiece(const CONTOUR& glyph, int32_t m, int32_t startNode, int32_t endNode,
+                      const SPOINT* points, int32_t count, bool backwards, CONTOUR* work,
+                      std::vector<SPOINT>* offsets);
+
+// A finished pen stroke on the glyph, its ends already split to nodes (or
+// -1): without a start node a new contour fitted with curves, appended
+// selected with the rest of the glyph unselected. From a start node the
+// fitted stroke goes in after it: with an end node it replaces the outline
+// between the two, in the contour's own direction even when the end node
+// comes first; without one the outline runs on from the stroke's last
+// point straight to the node after the start. oneCurve makes the whole new
+// piece a single cubic. Links are held as hints meanwhile. False (and
+// nothing changed) for fewer than two points.
+bool ApplyPenStroke(GLYPH& glyph, int32_t m, int32_t startNode, int32_t endNode,
+                    const SPOINT* points, int32_t count, bool oneCurve);
+
+}  // namespace paint
+
 class CONTOURCORESUBTOOL : public SUBTOOL {
  public:
   explicit CONTOURCORESUBTOOL(CEditWnd* view);
@@ -46,6 +90,10 @@ class CONTOURCORESUBTOOL : public SUBTOOL {
   double nibCos = 0.70710678118654752;
   int32_t cap = 3;
   int32_t join = 1;
+
+ protected:
+  // The recorded point i on the view's screen.
+  IPOINT ScreenPoint(int32_t i) const;
 };
 
 class FLATBRUSHSUBTOOL : public CONTOURCORESUBTOOL {
