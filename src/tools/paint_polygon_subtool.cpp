@@ -186,7 +186,7 @@ constexpr int32_t kCell = 7;
 constexpr int32_t kMaskRow = 7;
 
 constexpr int kBlackPen = 0;
-constexpr int kLightGreyPen = 1;
+constexpr int kPolygonGreyPen = 1;
 constexpr int kGreyPen = 7;
 
 // Ends an outline of one contour with a line onto its start unless it ends
@@ -709,7 +709,7 @@ void POLYGONSUBTOOL::DrawNodes(CANVAS* canvas) const {
         canvas->MoveTo(previous.x, previous.y);
         canvas->CurveTo(c1.x, c1.y, c2.x, c2.y, end.x, end.y);
         DrawMarker(canvas, end, kCurveCell);
-        const gfx::Pen* before = canvas->SelectPen(SharedPen(kLightGreyPen));
+        const gfx::Pen* before = canvas->SelectPen(SharedPen(kPolygonGreyPen));
         // Each handle stroke reaches a third of the way to its node.
         canvas->MoveTo(c1.x, c1.y);
         canvas->LineTo(previous.x + (c1.x - previous.x) / 3, previous.y + (c1.y - previous.y) / 3);
@@ -758,7 +758,7 @@ POLYGONSUBTOOL::SHOWN POLYGONSUBTOOL::CurrentFeedback() const {
 void POLYGONSUBTOOL::DrawShown(CANVAS* canvas, const SHOWN& s) const {
   if (canvas == nullptr || view == nullptr) return;
   if (s.band) {
-    const gfx::Pen* pen = canvas->SelectPen(SharedPen(kLightGreyPen));
+    const gfx::Pen* pen = canvas->SelectPen(SharedPen(kPolygonGreyPen));
     const gfx::Mix mix = canvas->SetROP2(gfx::Mix::kNotXor);
     canvas->MoveTo(s.from.x, s.from.y);
     if (s.curve)
