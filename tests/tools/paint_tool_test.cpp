@@ -10,6 +10,8 @@
 #include "editors/glyph_window.h"
 #include "editors/glyph_window_screen_host.h"
 #include "platform/command.h"
+#include "platform/data_exchange.h"
+#include "platform/message_box.h"
 #include "platform/window_testing.h"
 #include "support/dialog_host.h"
 #include "support/screen_capture.h"
@@ -470,6 +472,56 @@ TEST_F(PaintToolTest, PaintOptionsCancelKeepsAndABodyWithoutAnEntryStays) {
     const double nib = c.ok ? std::sin(56 * std::acos(-1.0) / 180) : g_Options->PaintNibSin;
     EXPECT_DOUBLE_EQ(paint_->nibSin, nib);
   }
+}
+
+TEST_F(PaintToolTest, AFieldThatIsNoNumberKeepsTheDialogOpen) {
+  Enter();
+  std::vector<std::string> prompts;
+  ui::testing::SetMessageBoxAnswerer([&](const std::string& text, const std::string&, uint32_t) {
+    prompts.push_back(text);
+    return ui::dlgid::kOk;
+  });
+  bool stayed = false;
+  Script script({[&] {
+                   CPaintOptions* d = OpenDialog();
+                   ASSERT_NE(d, nullptr);
+                   d->SetDlgItemText(1002, "steep");
+                   d->OnOK();
+                   stayed = !d->ended();
+                 },
+                 [&] {
+                   if (CPaintOptions* d = OpenDialog()) d->OnCancel();
+                 }});
+  Command(40092);
+  ui::testing::SetMessageBoxAnswerer(nullptr);
+  EXPECT_TRUE(script.done());
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(prompts, (std::vector<std::string>{ui::dx_message::kInteger}));
+  EXPECT_DOUBLE_EQ(paint_->nibSin, g_Options->PaintNibSin);
+}
+
+TEST_F(PaintToolTest, WithoutASubToolEventsDoNothingAndThePenPromptShows) {
+  g_Options->PaintSubTool = 0;
+  UseGlyph(painttest::kSquare);
+  const std::string before = Outline();
+  Enter();
+  EXPECT_EQ(paint_->subTool, nullptr);
+  EXPECT_EQ(paint_->GetPromptId(), 4001);
+  EXPECT_EQ(paint_->cursor, ui::LoadStandardCursor(ui::cursor_id::kArrow));
+  const ui::Point p = At(200, 200);
+  paint_->OnLButtonDown(ui::mk::kLButton, p.x, p.y);
+  paint_->OnMouseMove(ui::mk::kLButton, p.x + 20, p.y);
+  paint_->OnLButtonUp(0, p.x + 20, p.y);
+  paint_->OnKeyDown('A', 1, 0);
+  paint_->Draw(nullptr);
+  EXPECT_EQ(paint_->busy, 0);
+  EXPECT_EQ(Outline(), before);
+  // The commands that only change settings still work.
+  Command(40091);
+  EXPECT_EQ(paint_->width, 120);
+  Command(40086);
+  EXPECT_EQ(paint_->kind, paint::kPolygon);
+  EXPECT_EQ(paint_->GetPromptId(), 4002);
 }
 
 TEST_F(PaintToolTest, NibAngleIsShownInWholeDegrees) {
