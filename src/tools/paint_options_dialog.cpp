@@ -25,7 +25,7 @@ void RegisterPaintOptionsDialog() {
       ui::DialogTemplate d;
       d.caption = "Paint Options";
       d.style = ws::kPopup | ws::kCaption | ws::kSysMenu | ui::ds::kModalFrame | ui::ds::kSetFont;
-      d.units = {0, 0, 262, 196};
+      d.units = {0, 0, 300, 200};
       d.items = {
           dlgitem::Label("Brush options:", D::kBrushGroupLabel, {7, 7, 120, 8}),
           dlgitem::Label("&Width:", -1, {14, 21, 40, 8}),
@@ -52,21 +52,21 @@ void RegisterPaintOptionsDialog() {
           dlgitem::RadioButton("", D::kFirstJoinRadio + 2, {200, 39, 10, 10}),
           dlgitem::Icon(kFirstJoinIconItem + 2, {211, 37, 16, 14}),
           dlgitem::Label("&Body:", -1, {112, 57, 28, 8}),
-          dlgitem::ListBox(D::kBodyList, {140, 55, 70, 30},
+          dlgitem::ListBox(D::kBodyList, {140, 55, 50, 36},
                            ui::lbs::kOwnerDrawFixed | ui::lbs::kNoIntegralHeight | ws::kVScroll |
                                ws::kBorder | ws::kTabStop | ws::kGroup),
-          dlgitem::Label("Polygon tool options:", D::kPolygonGroupLabel, {7, 94, 120, 8}),
+          dlgitem::Label("Polygon tool options:", D::kPolygonGroupLabel, {7, 98, 120, 8}),
           dlgitem::RadioButton("&Normal (contour) polygon", D::kContourPolygonRadio,
-                               {14, 107, 110, 10}, ws::kGroup | ws::kTabStop),
-          dlgitem::RadioButton("Brush &trace", D::kTracePolygonRadio, {130, 107, 110, 10}),
-          dlgitem::Label("Other options:", D::kOtherGroupLabel, {7, 124, 120, 8}),
+                               {14, 111, 110, 10}, ws::kGroup | ws::kTabStop),
+          dlgitem::RadioButton("Brush &trace", D::kTracePolygonRadio, {130, 111, 110, 10}),
+          dlgitem::Label("Other options:", D::kOtherGroupLabel, {7, 128, 120, 8}),
           dlgitem::CheckBox("&Automatically activate Transform operation after any paint action",
-                            D::kAutoTransformCheck, {14, 137, 241, 10}, ws::kGroup | ws::kTabStop),
+                            D::kAutoTransformCheck, {14, 141, 279, 10}, ws::kGroup | ws::kTabStop),
           dlgitem::CheckBox(
               "Automatically switch editing layers when entering the VectorPaint mode",
-              D::kAutoViewCheck, {14, 151, 241, 10}, ws::kTabStop),
-          dlgitem::DefPushButton("OK", ui::dlgid::kOk, {151, 175, 50, 14}, ws::kGroup),
-          dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {205, 175, 50, 14}),
+              D::kAutoViewCheck, {14, 155, 279, 10}, ws::kTabStop),
+          dlgitem::DefPushButton("OK", ui::dlgid::kOk, {189, 179, 50, 14}, ws::kGroup),
+          dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {243, 179, 50, 14}),
       };
       return d;
     }();

@@ -604,6 +604,26 @@ TEST_F(PaintToolWindowScreen, TheVectorPaintCommandMakesTheToolWithItsBar) {
   view->Update();
   if (screencap::ShowFrame(&host_)) screencap::Screenshot(kHostPlace, "paint_tool_window.png");
 
+  // The Paint Options as the tool fills them, shown over the window.
+  {
+    CPaintOptions options(window);
+    options.width = 80;
+    options.angle = 56;
+    options.roundness = 100;
+    options.cap = 3;
+    options.join = 0;
+    options.trace = 0;
+    options.body = 1;
+    ASSERT_TRUE(options.Create(window));
+    options.SetWindowPos(nullptr, kHostPlace.left + 40, kHostPlace.top + 60, 0, 0,
+                         ui::swp::kNoSize | ui::swp::kNoZOrder);
+    options.Show(ui::sw::kShow);
+    if (screencap::ShowFrame(&options))
+      screencap::Screenshot(options.GetWindowRect(), "paint_options.png");
+    EXPECT_EQ(options.IsDlgButtonChecked(1147), 1);
+    options.Destroy();
+  }
+
   // A painted change over selected nodes: the transform tool goes over the
   // painting tool, which comes back when it ends.
   view->glyph->SelectAll();
