@@ -3068,6 +3068,147 @@ const char* const kLayoutMacroSmall[16] = {
 };
 // clang-format on
 
+// clang-format off
+// The Paint Options' pictures of a stroke's caps and of its joins.
+// Both ends flat.
+const char* const kPaintCapBothFlat[16] = {
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+};
+// A round start.
+const char* const kPaintCapRoundStart[16] = {
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "...kkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "...kkkkkkkkkkk..",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+};
+// A round end.
+const char* const kPaintCapRoundEnd[16] = {
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "..kkkkkkkkkkk...",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkk...",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+};
+// Both ends round.
+const char* const kPaintCapBothRound[16] = {
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "...kkkkkkkkkk...",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk..",
+    "...kkkkkkkkkk...",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+};
+// A round corner.
+const char* const kPaintJoinRound[16] = {
+    "................",
+    "................",
+    "................",
+    "......kkkkkkkkkk",
+    "....kkkkkkkkkkkk",
+    "....kkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+};
+// A mitred corner.
+const char* const kPaintJoinMitre[16] = {
+    "................",
+    "................",
+    "................",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+};
+// A corner mitred out to a point.
+const char* const kPaintJoinWideMitre[16] = {
+    ".k..............",
+    ".kk.............",
+    ".kkk............",
+    "..kkkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkkkkkkkkk",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+    "...kkkkkk.......",
+};
+// clang-format on
+constexpr INK kPaintOptionInks[] = {
+    {'.', kClearInk},
+    {'k', 0x000000},
+};
+
 constexpr ICON_RESOURCE kIcons[] = {
     {167, PIXEL_ART{16, 16, kGlyphWindowSmall, kGlyphWindowInks},
      PIXEL_ART{32, 32, kGlyphWindowLarge, kGlyphWindowInks}},
@@ -3081,6 +3222,13 @@ constexpr ICON_RESOURCE kIcons[] = {
     {221, PIXEL_ART{16, 16, kSetOffsetY, kSetNodeInks}, PIXEL_ART{}},
     {222, PIXEL_ART{16, 16, kSetDistance, kSetNodeInks}, PIXEL_ART{}},
     {223, PIXEL_ART{16, 16, kSetAngle, kSetNodeInks}, PIXEL_ART{}},
+    {229, PIXEL_ART{16, 16, kPaintCapBothRound, kPaintOptionInks}, PIXEL_ART{}},
+    {230, PIXEL_ART{16, 16, kPaintCapRoundEnd, kPaintOptionInks}, PIXEL_ART{}},
+    {231, PIXEL_ART{16, 16, kPaintCapRoundStart, kPaintOptionInks}, PIXEL_ART{}},
+    {232, PIXEL_ART{16, 16, kPaintCapBothFlat, kPaintOptionInks}, PIXEL_ART{}},
+    {233, PIXEL_ART{16, 16, kPaintJoinWideMitre, kPaintOptionInks}, PIXEL_ART{}},
+    {234, PIXEL_ART{16, 16, kPaintJoinMitre, kPaintOptionInks}, PIXEL_ART{}},
+    {235, PIXEL_ART{16, 16, kPaintJoinRound, kPaintOptionInks}, PIXEL_ART{}},
     {236, PIXEL_ART{16, 16, kSetAbsoluteY, kSetNodeInks}, PIXEL_ART{}},
     {238, PIXEL_ART{16, 16, kSetAbsoluteX, kSetNodeInks}, PIXEL_ART{}},
     {249, PIXEL_ART{16, 16, kMetricsWindowSmall, kMetricsWindowInks}, PIXEL_ART{}},
