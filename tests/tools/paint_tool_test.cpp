@@ -265,22 +265,67 @@ TEST_F(PaintToolTest, AutomaticColourAddsOutsideTheFilledAreaOnlyWhenPressedInsi
   }
 }
 
-TEST_F(PaintToolTest, BusyFollowsTheSubToolAndRunsTheAutoScrollTimer) {
+// A sub-tool that only records what reaches it: busy from the left press to
+// the left release, as a gesture.
+class RecordingSubTool : public SUBTOOL {
+ public:
+  explicit RecordingSubTool(CEditWnd* view) : SUBTOOL(view) {}
+  void OnLButtonDown(uint32_t, int32_t x, int32_t y) override {
+    Note("down", x, y);
+    busy = 1;
+  }
+  void OnLButtonUp(uint32_t, int32_t x, int32_t y) override {
+    Note("up", x, y);
+    busy = 0;
+  }
+  void OnLButtonDblClk(uint32_t, int32_t x, int32_t y) override { Note("dbl", x, y); }
+  void OnMouseMove(uint32_t, int32_t x, int32_t y) override { Note("move", x, y); }
+  void OnRButtonDown(uint32_t, int32_t x, int32_t y) override { Note("rdown", x, y); }
+  void OnRButtonUp(uint32_t, int32_t x, int32_t y) override { Note("rup", x, y); }
+  void OnRButtonDblClk(uint32_t, int32_t x, int32_t y) override { Note("rdbl", x, y); }
+  void OnKeyDown(uint32_t key, uint32_t, uint32_t) override { Note("key", int32_t(key), 0); }
+  void Draw(CANVAS*) override { Note("draw", 0, 0); }
+  void Note(const char* what, int32_t x, int32_t y) {
+    events.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(PaintToolTest, EventsGoToTheSubToolAndBusyRunsTheAutoScrollTimer) {
   Enter();
-  Command(40087);
-  ui::Point p = At(100, 100);
-  paint_->OnMouseMove(0, p.x, p.y);
-  EXPECT_EQ(paint_->busy, 0);
-  EXPECT_EQ(paint_->timerRunning, 0);
-  paint_->subTool->busy = 1;
-  paint_->OnMouseMove(ui::mk::kLButton, p.x, p.y);
-  EXPECT_EQ(paint_->busy, 1);
-  EXPECT_EQ(paint_->timerRunning, 1);
-  paint_->subTool->busy = 0;
-  paint_->OnLButtonUp(0, p.x, p.y);
-  EXPECT_EQ(paint_->busy, 0);
-  EXPECT_EQ(paint_->timerRunning, 0);
-  EXPECT_EQ(paint_->WantsRightButton(0, p.x, p.y), 0);
+  delete paint_->subTool;
+  auto* sub = new RecordingSubTool(view_);
+  paint_->subTool = sub;
+  struct Step {
+    std::function<void()> event;
+    std::string seen;  // the first event the sub-tool saw ("": none)
+    int busy;
+  };
+  const Step steps[] = {
+      {[&] { paint_->OnMouseMove(0, 60, 70); }, "move 60,70", 0},
+      {[&] { paint_->Draw(nullptr); }, "", 0},  // idle: nothing drawn
+      {[&] { paint_->OnLButtonDown(ui::mk::kLButton, 61, 71); }, "down 61,71", 1},
+      {[&] { paint_->Draw(nullptr); }, "draw 0,0", 1},
+      // Far outside the font range: held to +-10000 units before it is handed on.
+      {[&] { paint_->OnMouseMove(ui::mk::kLButton, 90000, 71); }, "move 5050,71", 1},
+      {[&] { paint_->OnRButtonDown(ui::mk::kRButton, 62, 72); }, "rdown 62,72", 1},
+      {[&] { paint_->OnRButtonUp(0, 63, 73); }, "rup 63,73", 1},
+      {[&] { paint_->OnRButtonDblClk(0, 64, 74); }, "rdbl 64,74", 1},
+      {[&] { paint_->OnKeyDown('Q', 1, 0); }, "key 81,0", 1},
+      {[&] { paint_->OnLButtonUp(0, 65, 75); }, "up 65,75", 0},
+      {[&] { paint_->OnLButtonDblClk(ui::mk::kLButton, 66, 76); }, "dbl 66,76", 0},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(n++);
+    const size_t before = sub->events.size();
+    step.event();
+    // A scroll repaints the view, which draws the gesture after the move.
+    EXPECT_EQ(sub->events.size() > before ? sub->events[before] : "", step.seen);
+    EXPECT_EQ(paint_->busy, step.busy);
+    EXPECT_EQ(paint_->timerRunning, step.busy);
+  }
+  EXPECT_EQ(paint_->WantsRightButton(0, 60, 70), 0);
 }
 
 // ---------------------------------------------------------------------------
