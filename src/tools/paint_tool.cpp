@@ -242,7 +242,9 @@ void PAINTTOOL::ApplySettings() {
 const ui::Cursor* PAINTTOOL::LoadCursor() {
   if (subTool == nullptr) return TOOL::LoadCursor();
   subTool->LoadCursor();
-  cursor = subTool->cursor;
+  // A sub-tool without a picture of its own shows the arrow rather than
+  // no pointer at all.
+  cursor = subTool->cursor != nullptr ? subTool->cursor : TOOL::LoadCursor();
   return cursor;
 }
 
