@@ -179,8 +179,11 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {4019, "Kerning"},
     // The glyph picker's last search condition.
     {4020, "more than"},
-    // VectorPaint: a merge that would flatten a Multiple Master glyph asks
-    // first, and a merge the overlap engine refused is told.
+    // VectorPaint: a merge or a lasso cut that would flatten a Multiple
+    // Master glyph asks first, and a merge the overlap engine refused is told.
+    {4097,
+     "This glyph has %d masters. Cutting it gives every master the outline of the current "
+     "master.\nContinue?"},
     {4098,
      "This glyph has %d masters. Merging the painted shape gives every master the outline of "
      "the current master.\nContinue?"},

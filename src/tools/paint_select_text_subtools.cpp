@@ -225,7 +225,8 @@ void SELECTSUBTOOL::OnRButtonDown(uint32_t, int32_t, int32_t) {
   const int savedMode = mode;
   mode = paint::kAdd;
   const int changed =
-      RunMerge([&cut](GLYPH& glyph, int32_t m) { return paint::CutWithLasso(glyph, m, cut); });
+      RunMerge([&cut](GLYPH& glyph, int32_t m) { return paint::CutWithLasso(glyph, m, cut); },
+               paint::kCutMastersQuestionText);
   mode = savedMode;
   if (changed) AfterGlyphChange();
 }

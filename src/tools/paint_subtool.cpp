@@ -142,12 +142,12 @@ SPOINT ConstrainPaintAngle(SPOINT start, SPOINT end) {
 
 namespace {
 
-bool AskMasters(CEditWnd* view, int masters) {
-  std::string text = res::LoadText(paint::kMastersQuestionText);
+bool AskMasters(CEditWnd* view, int masters, int32_t textId) {
+  std::string text = res::LoadText(textId);
   const std::string::size_type at = text.find("%d");
   if (at != std::string::npos) text.replace(at, 2, std::to_string(masters));
-  return ui::MessageBox(view, text, std::string(),
-                        ui::mb::kOkCancel | ui::mb::kIconQuestion) == ui::dlgid::kOk;
+  return ui::MessageBox(view, text, std::string(), ui::mb::kOkCancel | ui::mb::kIconQuestion) ==
+         ui::dlgid::kOk;
 }
 
 PAINT_MASTERS_QUESTION g_mastersQuestion = AskMasters;
@@ -182,7 +182,9 @@ void SUBTOOL::OnSetCursor() {
   if (cursor != nullptr) ui::SetCursor(cursor);
 }
 
-int SUBTOOL::ShowCoordinates(int32_t*, int32_t*) { return 0; }
+int SUBTOOL::ShowCoordinates(int32_t*, int32_t*) {
+  return 0;
+}
 
 SPOINT SUBTOOL::ToFontPoint(uint32_t flags, int32_t x, int32_t y) {
   if (view == nullptr || view->mapping() == nullptr) return SPOINT::Clamped(x, y);
@@ -201,8 +203,8 @@ void SUBTOOL::EmitShape(BASE_BRUSH* source, CONTOUR_ITERATOR& into) {
 int SUBTOOL::MergeShape(uint32_t, BASE_BRUSH* source) {
   const int merge = mode;
   return RunMerge([this, source, merge](GLYPH& glyph, int32_t m) {
-    return paint::MergePaintedShape(glyph, m, merge,
-                                    [this, source](CONTOUR_ITERATOR& into) { EmitShape(source, into); });
+    return paint::MergePaintedShape(
+        glyph, m, merge, [this, source](CONTOUR_ITERATOR& into) { EmitShape(source, into); });
   });
 }
 
@@ -222,28 +224,35 @@ int32_t SUBTOOL::Master() const {
   return view != nullptr ? std::max<int32_t>(view->context.master, 0) : 0;
 }
 
-int SUBTOOL::RunMerge(const std::function<int(GLYPH& glyph, int32_t master)>& merge) {
+int SUBTOOL::RunMerge(const std::function<int(GLYPH& glyph, int32_t master)>& merge,
+                      int32_t questionText) {
   if (view == nullptr || view->glyph == nullptr) return 0;
   GLYPH& glyph = *view->glyph;
-  if (paint::MergeFlattensMasters(glyph, mode) && !g_mastersQuestion(view, glyph.Masters()))
+  if (paint::MergeFlattensMasters(glyph, mode) &&
+      !g_mastersQuestion(view, glyph.Masters(), questionText)) {
+    mergeRefused_ = true;
     return 0;
+  }
   int code = 0;
   {
     ui::WaitCursorScope wait;
     code = merge(glyph, Master());
   }
   if (code != paint::kMerged) {
+    mergeRefused_ = true;
     std::string text = res::LoadText(paint::kMergeFailedText);
     const std::string::size_type at = text.find("%d");
     if (at != std::string::npos) text.replace(at, 2, std::to_string(code));
-    ui::SendToMainWindow(WMX_SETPROMPT, ui::WPARAM(paint::kMergeFailedText),
-                         reinterpret_cast<ui::LPARAM>(text.c_str()));
+    // Without a string id the status bar shows the text as given, with the
+    // code filled in.
+    ui::SendToMainWindow(WMX_SETPROMPT, 0, reinterpret_cast<ui::LPARAM>(text.c_str()));
   }
   view->Invalidate();
   return code == paint::kMerged ? 1 : 0;
 }
 
 void SUBTOOL::BeforeGlyphChange() {
+  mergeRefused_ = false;
   if (view != nullptr) view->BeforeGlyphChange(view->glyphIndex, paint::kPaintChange);
 }
 
@@ -251,6 +260,6 @@ void SUBTOOL::AfterGlyphChange() {
   if (view == nullptr) return;
   ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(view->glyphIndex),
                        reinterpret_cast<ui::LPARAM>(view));
-  if (g_Options != nullptr && g_Options->PaintAutoTransform != 0)
+  if (g_Options != nullptr && g_Options->PaintAutoTransform != 0 && !mergeRefused_)
     SendToViewFrame(view, WMX_PAINTCHANGED, 0, 0);
 }

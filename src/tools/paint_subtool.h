@@ -55,8 +55,10 @@ inline constexpr uint32_t kCtrlFlag = 0x8;
 // The quarter-ellipse handle factor of the shapes and the polygon.
 inline constexpr double kArcFactor = 0.55197;
 
-// The texts of the merge's own messages: the question before a merge that
-// gives every master the current master's outline, and the failure prompt.
+// The texts of the merge's own messages: the questions before a merge (and
+// before the lasso's cut) that gives every master the current master's
+// outline, and the failure prompt.
+inline constexpr int32_t kCutMastersQuestionText = 4097;
 inline constexpr int32_t kMastersQuestionText = 4098;
 inline constexpr int32_t kMergeFailedText = 4099;
 
@@ -152,20 +154,28 @@ class SUBTOOL {
   // changes), shows the wait cursor, runs the merge on the view's master,
   // reports an engine failure in the status bar, and repaints the view.
   // 1 when the glyph changed.
-  int RunMerge(const std::function<int(GLYPH& glyph, int32_t master)>& merge);
+  int RunMerge(const std::function<int(GLYPH& glyph, int32_t master)>& merge,
+               int32_t questionText = paint::kMastersQuestionText);
   // The change messages of a gesture: the undo point before it, and after
   // it WMX_GLYPHCHANGED and, when the preferences ask for it,
-  // WMX_PAINTCHANGED to the view's frame.
+  // WMX_PAINTCHANGED to the view's frame, which then puts the transform
+  // tool over the painting tool. A merge of the gesture that was declined
+  // or failed sends no WMX_PAINTCHANGED: there is nothing new to transform.
   void BeforeGlyphChange();
   void AfterGlyphChange();
   // The view's current master (0 without a view).
   int32_t Master() const;
+
+ private:
+  // A merge since the last BeforeGlyphChange was declined or failed.
+  bool mergeRefused_ = false;
 };
 
 // Makes the sub-tool of a kind for the view (null for an unknown kind).
 SUBTOOL* MakePaintSubTool(int kind, CEditWnd* view);
 
-// The question asked before a merge that flattens a Multiple Master glyph:
-// true goes on. Tests put their own in place; returns the one before.
-using PAINT_MASTERS_QUESTION = bool (*)(CEditWnd* view, int masters);
+// The question asked before a merge that flattens a Multiple Master glyph,
+// in the text given (with %d for the master count): true goes on. Tests
+// put their own in place; returns the one before.
+using PAINT_MASTERS_QUESTION = bool (*)(CEditWnd* view, int masters, int32_t text);
 PAINT_MASTERS_QUESTION SetPaintMastersQuestion(PAINT_MASTERS_QUESTION question);

@@ -136,6 +136,7 @@ PAINTTOOL::PAINTTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   if (view != nullptr) {
     savedViewFlags = view->context.flags;
     if (g_Options == nullptr || g_Options->PaintAutoView != 0) {
+      viewFlagsApplied = true;
       if ((g_PaintViewFlags & kPaintViewFlagsUnset) == 0) {
         view->context.flags = g_PaintViewFlags;
         if (ui::IsWindow(view)) view->Invalidate();
@@ -170,7 +171,9 @@ PAINTTOOL::~PAINTTOOL() {
     ui::Window::ReleaseCapture();
   delete subTool;
   subTool = nullptr;
-  if (view != nullptr && (g_Options == nullptr || g_Options->PaintAutoView != 0)) {
+  // Leaving undoes what entering did, even when the switch was turned in
+  // the Paint Options meanwhile.
+  if (view != nullptr && viewFlagsApplied) {
     if (view->context.flags == g_PaintViewFlags) {
       view->context.flags = savedViewFlags;
       if (ui::IsWindow(view)) view->Invalidate();

@@ -116,6 +116,8 @@ class PAINTTOOL : public TOOL {
   int body = 0;
   int32_t polygonTrace = 0;
   uint32_t savedViewFlags = 0;
+  // The paint-mode layers were applied on entry ("PaintAutoView" was on).
+  bool viewFlagsApplied = false;
 
  private:
   // Forwards a mouse event, then mirrors the sub-tool's busy flag and runs

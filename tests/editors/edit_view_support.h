@@ -42,6 +42,8 @@ class RecordingWindow : public ui::Window {
   std::vector<SentMessage> sent;
   std::vector<MenuRecord> menus;
   std::vector<METERRECORD> meters;
+  // The texts of the prompts that came with one (WMX_SETPROMPT's lParam).
+  std::vector<std::string> promptTexts;
 
   // The messages of one number, in order.
   std::vector<SentMessage> Of(uint32_t message) const { return editorstest::MessagesOf(sent, message); }
@@ -56,6 +58,7 @@ class RecordingWindow : public ui::Window {
     sent.clear();
     menus.clear();
     meters.clear();
+    promptTexts.clear();
   }
 
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
@@ -71,6 +74,8 @@ class RecordingWindow : public ui::Window {
       }
       if (message == WMX_SHOWCOORDINATES && lParam != 0)
         meters.push_back(*reinterpret_cast<const METERRECORD*>(lParam));
+      if (message == WMX_SETPROMPT && lParam != 0)
+        promptTexts.push_back(reinterpret_cast<const char*>(lParam));
       return answer;
     }
     if (message == ui::msg::kCommand || message == ui::msg::kHScroll ||

@@ -255,15 +255,22 @@ TEST_F(PaintMergeTest, AnEngineFailureChangesNothingAndIsReported) {
   EXPECT_EQ(HintText(Glyph()), hints);
   const auto prompts = main_.Of(WMX_SETPROMPT);
   ASSERT_EQ(prompts.size(), 1u);
-  EXPECT_EQ(prompts[0].wParam, ui::WPARAM(paint::kMergeFailedText));
+  // The status bar shows the text as given (no string id), the code in it.
+  EXPECT_EQ(prompts[0].wParam, 0u);
+  ASSERT_EQ(main_.promptTexts.size(), 1u);
+  EXPECT_EQ(main_.promptTexts[0],
+            "The painted shape could not be merged (error 10007): the outline was left as it was");
   // The gesture still made its undo point and told of its end.
   EXPECT_EQ(UndoKinds(), (std::vector<ui::LPARAM>{paint::kPaintChange}));
   EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
 }
 
 // A merge that gives every master the current master's outline asks first;
-// Cancel leaves the glyph as it was. Mode 3 and one master do not ask.
+// Cancel leaves the glyph as it was and, with the transform after painting
+// switched on, does not ask for the transform tool. Mode 3 and one master
+// do not ask.
 TEST_F(PaintMergeTest, TheMastersQuestion) {
+  g_Options->PaintAutoTransform = 1;
   struct Case {
     const char* name;
     int masters;
@@ -290,9 +297,13 @@ TEST_F(PaintMergeTest, TheMastersQuestion) {
     questions_ = 0;
     DragRectangle(c.mode, {200, 200, 400, 400});
     EXPECT_EQ(questions_, c.questions);
-    if (c.questions > 0) EXPECT_EQ(askedMasters_, 2);
+    if (c.questions > 0) {
+      EXPECT_EQ(askedMasters_, 2);
+      EXPECT_EQ(askedText_, paint::kMastersQuestionText);
+    }
     EXPECT_EQ(Bytes(Glyph()) != before, c.changes) << fixtures::DescribeAll(Glyph());
     EXPECT_TRUE(main_.Of(WMX_SETPROMPT).empty());
+    EXPECT_EQ(Count(frame_, WMX_PAINTCHANGED), c.changes ? 1u : 0u);
   }
 }
 

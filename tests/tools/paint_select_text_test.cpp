@@ -298,6 +298,7 @@ TEST_F(PaintSelectText, OnTwoMastersTheLassoAsksAndCancelChangesNothing) {
     LassoThrough(kLeftHalf);
     EXPECT_EQ(questions_, 1);
     EXPECT_EQ(askedMasters_, 2);
+    EXPECT_EQ(askedText_, paint::kCutMastersQuestionText);
     EXPECT_EQ(sub_->busy, 0);
     if (!yes) {
       EXPECT_EQ(Exact(*glyph), before);
@@ -357,7 +358,9 @@ TEST_F(PaintSelectText, AnEngineFailureInEitherStepKeepsTheOutlineAndReports) {
     EXPECT_EQ(Exact(*glyph), before);
     const auto prompts = main_.Of(WMX_SETPROMPT);
     ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(prompts[0].wParam, ui::WPARAM(paint::kMergeFailedText));
+    EXPECT_EQ(prompts[0].wParam, 0u);
+    ASSERT_EQ(main_.promptTexts.size(), 1u);
+    EXPECT_NE(main_.promptTexts[0].find("(error -7)"), std::string::npos) << main_.promptTexts[0];
     EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 0u);
     EXPECT_EQ(sub_->busy, 0);
   }

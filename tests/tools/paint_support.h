@@ -29,9 +29,10 @@ class PaintTest : public edittooltest::EditToolTest {
     answer_ = true;
     questions_ = 0;
     current_ = this;
-    savedQuestion_ = SetPaintMastersQuestion([](CEditWnd*, int masters) {
+    savedQuestion_ = SetPaintMastersQuestion([](CEditWnd*, int masters, int32_t text) {
       ++current_->questions_;
       current_->askedMasters_ = masters;
+      current_->askedText_ = text;
       return current_->answer_;
     });
     savedOperation_ = paint::SetOverlapOperation(nullptr);
@@ -74,16 +75,18 @@ class PaintTest : public edittooltest::EditToolTest {
   void SubDrag(std::initializer_list<ui::Point> points, uint32_t flags = 0) {
     const ui::Point* p = points.begin();
     SubPress(*p, flags);
-    for (++p; p != points.end(); ++p) SubMove(*p, flags);
+    for (++p; p != points.end(); ++p)
+      SubMove(*p, flags);
     SubRelease(*(points.end() - 1), flags);
   }
 
   std::unique_ptr<SUBTOOL> sub_;
-  // The answer to the masters question, how often it was asked and with
-  // how many masters.
+  // The answer to the masters question, how often it was asked, with how
+  // many masters and in which text.
   bool answer_ = true;
   int questions_ = 0;
   int askedMasters_ = 0;
+  int32_t askedText_ = 0;
 
  private:
   static inline PaintTest* current_ = nullptr;

@@ -237,7 +237,7 @@ TEST_F(PaintToolTest, RoundBrushSwitchesTheLineButOnlyTheShapeOfThePen) {
 // ---------------------------------------------------------------------------
 // Automatic colour
 
-TEST_F(PaintToolTest, AutomaticColourAddsOutsideTheFilledAreaOnlyWhenPressedInside) {
+TEST_F(PaintToolTest, AutomaticColourAddsInsideTheFilledAreaAndSubtractsOutside) {
   struct Case {
     const char* name;
     const char* outline;
@@ -362,6 +362,23 @@ TEST_F(PaintToolTest, ViewLayersAreRememberedAcrossEntries) {
   view_->context.flags = 0x9;
   Leave();
   EXPECT_EQ(view_->context.flags, 0x9u);
+  EXPECT_EQ(g_PaintViewFlags, 0x25u);
+
+  // The switch turned while painting: leaving undoes what the entry did,
+  // whichever way it was turned.
+  g_Options->PaintAutoView = 1;
+  view_->context.flags = 0x3;
+  Enter();
+  EXPECT_EQ(view_->context.flags, 0x25u);
+  g_Options->PaintAutoView = 0;
+  Leave();
+  EXPECT_EQ(view_->context.flags, 0x3u);
+  Enter();
+  EXPECT_EQ(view_->context.flags, 0x3u);
+  g_Options->PaintAutoView = 1;
+  view_->context.flags = 0x11;
+  Leave();
+  EXPECT_EQ(view_->context.flags, 0x11u);
   EXPECT_EQ(g_PaintViewFlags, 0x25u);
 }
 
