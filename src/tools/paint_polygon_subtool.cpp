@@ -302,6 +302,19 @@ void POLYGONSUBTOOL::FeedbackRefresh() {
   view->InvalidateTrackedBox();
 }
 
+void POLYGONSUBTOOL::AddDraggedSegment() {
+  const int32_t n = polygon->NodeCount();
+  if (view == nullptr || n == 0) return;
+  GEOMCONTEXT& c = view->context;
+  if (n >= 2) c.AddPoint(Screen(EndOf(n - 2)));
+  const NODE* last = polygon->GetNode(n - 1);
+  c.AddPoint(Screen(last->Points()[0]));
+  if (last->Kind() == nCURVE) {
+    c.AddPoint(Screen(last->Points()[1]));
+    c.AddPoint(Screen(last->Points()[2]));
+  }
+}
+
 void POLYGONSUBTOOL::BeginGesture() {
   view->SetCapture();
   busy = 1;
@@ -384,6 +397,9 @@ void POLYGONSUBTOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   lastMousePoint = mouse;
   NODE* last = LastNode();
   if (dragging && last != nullptr) {
+    // The segment into the dragged node is drawn as it is, not as a rubber
+    // band: the refresh must take in where it was as well as where it goes.
+    AddDraggedSegment();
     switch (PendingKind()) {
       case nLINE:
         if (!(Screen(p) == Screen(e))) {
@@ -409,6 +425,7 @@ void POLYGONSUBTOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
       default:
         break;
     }
+    AddDraggedSegment();
     // While dragging the new segment is drawn as it is, not as a rubber band.
     FEEDBACKCANVAS target(nullptr, view);
     DrawDraggedBand(target.get());
@@ -448,6 +465,10 @@ void POLYGONSUBTOOL::OnRButtonDown(uint32_t flags, int32_t, int32_t) {
     if (trace) {
       TraceAndMerge(flags);
     } else {
+      // The outline commands (undo, delete) stay live while a polygon is
+      // under way: a start node the glyph no longer has is none, and the
+      // polygon is merged as a new shape.
+      if (splice.startNode >= view->glyph->NodeCount()) splice = paint::SPLICE_ENDS{};
       if (splice.startNode >= 0) {
         paint::FindSpliceEnd(*view->glyph, view->context, Screen(LastEnd()), &splice);
         paint::SplitAtSpliceEnds(*view->glyph, &view->context, &splice);
@@ -620,14 +641,16 @@ void POLYGONSUBTOOL::TraceAndMerge(uint32_t flags) {
   }
 }
 
-void POLYGONSUBTOOL::SpliceIntoOutline() {
+int POLYGONSUBTOOL::SpliceIntoOutline() {
   GLYPH& glyph = *view->glyph;
   int32_t start = splice.startNode;
-  int32_t end = splice.endNode;
+  int32_t end = splice.endNode < glyph.NodeCount() ? splice.endNode : -1;
   const bool swapped = end >= 0 && end < start;
   if (swapped) std::swap(start, end);
   const int32_t masters = glyph.Masters();
   const int32_t shown = std::clamp<int32_t>(Master(), 0, masters - 1);
+  // A node gone meanwhile leaves nothing to splice into.
+  if (start < 0 || glyph.GetNode(start) == nullptr) return 0;
   std::vector<SPOINT> offsets(size_t(masters), SPOINT{});
   {
     const NODE* node = glyph.GetNode(start);
@@ -655,24 +678,27 @@ void POLYGONSUBTOOL::SpliceIntoOutline() {
   if (work.NodeCount() > 0) glyph.InsertNodes(work, start + 1, 0, work.NodeCount());
   glyph.NodesRenumbered();
   glyph.EndStructureChange();
+  return 1;
 }
 
 void POLYGONSUBTOOL::FinishStroke(uint32_t flags) {
   if (view == nullptr || view->glyph == nullptr) return;
+  int changed = 0;
   if (splice.startNode >= 0) {
-    SpliceIntoOutline();
+    changed = SpliceIntoOutline();
     view->Invalidate();
   } else if (mode == paint::kSeparate) {
     // Through the path sink, which drops a closing line onto the start.
     const int merge = mode;
-    RunMerge([this, merge](GLYPH& glyph, int32_t m) {
+    changed = RunMerge([this, merge](GLYPH& glyph, int32_t m) {
       return paint::MergePaintedShape(
           glyph, m, merge, [this](CONTOUR_ITERATOR& into) { polygon->Iterate(into, 0, 0); });
     });
   } else {
-    MergeContour(flags, polygon.get());
+    changed = MergeContour(flags, polygon.get());
   }
-  view->glyph->CheckConnections(&view->context);
+  // A merge declined or failed leaves the glyph as it was, flags and all.
+  if (changed) view->glyph->CheckConnections(&view->context);
 }
 
 // ---- drawing ----

@@ -132,6 +132,9 @@ class POLYGONSUBTOOL : public CONTOURCORESUBTOOL {
   void AppendPending();
   // Adds the rubber band's area to the tracked box and invalidates it.
   void FeedbackRefresh();
+  // Adds the segment into the dragged (last) node, its handles included,
+  // to the tracked box.
+  void AddDraggedSegment();
   // The gesture's start and end around the mouse capture.
   void BeginGesture();
   void EndGesture();
@@ -145,7 +148,8 @@ class POLYGONSUBTOOL : public CONTOURCORESUBTOOL {
   // The trace of trace mode and the splice of a polygon started on the
   // outline.
   void TraceAndMerge(uint32_t flags);
-  void SpliceIntoOutline();
+  // 1 when spliced; 0 when the start node is gone.
+  int SpliceIntoOutline();
 
   // Screen helpers.
   SPOINT Screen(SPOINT font) const;

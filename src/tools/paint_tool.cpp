@@ -190,6 +190,13 @@ PAINTTOOL::~PAINTTOOL() {
 
 void PAINTTOOL::SetSubTool(int newKind) {
   if (newKind == kind) return;
+  // A sub-tool replaced in the middle of a gesture takes its gesture with
+  // it: the mouse, the busy state and the auto-scroll timer.
+  if (subTool != nullptr && subTool->busy) {
+    if (view != nullptr && ui::Window::GetCapture() == view) ui::Window::ReleaseCapture();
+    StopAutoScroll();
+    busy = 0;
+  }
   delete subTool;
   subTool = nullptr;
   kind = newKind;
@@ -255,8 +262,8 @@ template <class F>
 void PAINTTOOL::Forward(F&& call) {
   if (subTool == nullptr) return;
   call(subTool);
-  // The sub-tool may have been replaced meanwhile (a dialog of its own);
-  // the one current now gives the state.
+  // Nothing replaces the sub-tool during its own event: the dialogs it
+  // opens are modal and disable the bar whose commands would.
   if (subTool == nullptr) return;
   busy = subTool->busy;
   if (busy)
@@ -321,7 +328,8 @@ void PAINTTOOL::OnRButtonDblClk(uint32_t flags, int32_t x, int32_t y) {
 }
 
 void PAINTTOOL::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
-  if (subTool != nullptr) subTool->OnKeyDown(key, repeat, flags);
+  // A key may end the gesture (Backspace abandons a polygon's last node).
+  Forward([&](SUBTOOL* s) { s->OnKeyDown(key, repeat, flags); });
 }
 
 // Right clicks reach the tool only while a gesture is under way; otherwise

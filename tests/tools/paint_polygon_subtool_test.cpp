@@ -522,3 +522,135 @@ TEST_F(PaintPolygon, CurveKeysShapeThePendingSegment) {
 }
 
 }  // namespace
+
+namespace {
+
+// The undo and delete commands stay live while a polygon is under way, so
+// the outline it started on may have lost nodes by the right press.
+TEST_F(PaintPolygon, AStartNodeGoneBeforeTheRightPressMergesAsANewShape) {
+  struct Case {
+    const char* name;
+    const char* shrunk;  // the glyph's outline when the polygon ends
+    const char* outline;
+  };
+  const Case cases[] = {
+      {"emptied", "", "move 200,300 | line 260,450 | line 200,450"},
+      {"fewer nodes", "M 500,0; L 700,0; L 600,100",
+       "move 500,0 | line 700,0 | line 600,100 | move 200,300 | line 260,450 | line 200,450"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseGlyph(painttest::kSquare);
+    Poly();
+    // On the segment into node 3, from (300, 300) to (100, 300).
+    Place(200, 300);
+    ASSERT_EQ(poly_->splice.startNode, 3);
+    Place(200, 450);
+    Place(260, 450);
+    GLYPH& g = *view_->glyph;
+    g.DeleteNodes(0, g.NodeCount());
+    if (*c.shrunk != '\0') fixtures::BuildOutline(g, c.shrunk);
+    SubRightPress(At(260, 450));
+    EXPECT_EQ(poly_->busy, 0);
+    // The polygon is added by the mode (filled, so turned counter-clockwise),
+    // not spliced into a node that is gone.
+    EXPECT_EQ(Outline(), c.outline);
+    EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u);
+  }
+}
+
+// A merge that was declined or failed leaves every byte of the glyph,
+// connection flags included, as it was.
+TEST_F(PaintPolygon, ADeclinedOrFailedMergeLeavesTheNodeFlagsAlone) {
+  struct Case {
+    const char* name;
+    bool answer;
+    paint::OVERLAP_OPERATION operation;
+  };
+  const Case cases[] = {
+      {"cancelled", false, nullptr},
+      {"engine error", true, [](OVERLAP&, OVERLAP&, bool) { return 10007; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // An O of four curves meeting smoothly on two masters, without the
+    // smooth flags that the connection check would give its nodes.
+    auto made = std::make_unique<GLYPH>(2);
+    made->SetName("o");
+    made->SetWidth(0, 600);
+    fixtures::AddNode(*made, nMOVE, {{200, 0}});
+    fixtures::AddNode(*made, nCURVE, {{400, 200}, {310, 0}, {400, 90}});
+    fixtures::AddNode(*made, nCURVE, {{200, 400}, {400, 310}, {310, 400}});
+    fixtures::AddNode(*made, nCURVE, {{0, 200}, {90, 400}, {0, 310}});
+    fixtures::AddNode(*made, nCURVE, {{200, 0}, {0, 90}, {90, 0}});
+    GLYPH* g = made.release();
+    font_->glyphs.Append(&g, 1);
+    Attach(font_->glyphs.Count() - 1);
+    MakeTool();
+    const std::vector<uint8_t> before(g->Data(), g->Data() + g->UsedBytes());
+    {
+      CONTOUR probe(2);
+      probe.Copy(*g);
+      probe.CheckConnections(nullptr);
+      ASSERT_NE(std::vector<uint8_t>(probe.Data(), probe.Data() + probe.UsedBytes()), before);
+    }
+    answer_ = c.answer;
+    paint::SetOverlapOperation(c.operation);
+    Poly(paint::kAdd);
+    Place(500, 500);
+    Place(600, 500);
+    Place(600, 600);
+    SubRightPress(At(600, 600));
+    paint::SetOverlapOperation(nullptr);
+    EXPECT_EQ(questions_, 1);
+    EXPECT_EQ(std::vector<uint8_t>(g->Data(), g->Data() + g->UsedBytes()), before);
+    questions_ = 0;
+  }
+}
+
+// While a placed node is dragged, the segment into it is drawn as it is,
+// so each step must repaint where it was as well as where it is.
+TEST_F(PaintPolygon, ADragStepRefreshesTheSegmentWhereItWas) {
+  struct Case {
+    const char* name;
+    bool curve;
+    std::vector<std::pair<int, int>> drag;     // press, then moves
+    std::vector<std::pair<int, int>> covered;  // font points the last step must repaint
+  };
+  const Case cases[] = {
+      // The node before the last at (0, 0), the node's old place (600, 400).
+      {"line", false, {{600, 0}, {600, 400}, {100, 400}}, {{0, 0}, {600, 400}, {100, 400}}},
+      // The curve's arriving handle was at (400, 0) before the last step
+      // mirrored it to (300, 200).
+      {"curve", true, {{400, 200}, {400, 400}, {500, 200}}, {{0, 0}, {400, 0}, {300, 200}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseGlyph("");
+    Poly();
+    Place(0, 0);
+    SubHover(At(200, 200));
+    if (c.curve) Key(POLYGONSUBTOOL::kSmoothKey);
+    SubHover(At(c.drag[0].first, c.drag[0].second));
+    SubPress(At(c.drag[0].first, c.drag[0].second));
+    for (size_t i = 1; i < c.drag.size(); ++i) {
+      if (i + 1 == c.drag.size()) view_->Validate();
+      SubMove(At(c.drag[i].first, c.drag[i].second));
+    }
+    const SRECT& box = view_->context.box;
+    for (const auto& [x, y] : c.covered) {
+      const ui::Point p = At(x, y);
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      EXPECT_TRUE(box.xMin <= p.x && p.x <= box.xMax && box.yMin <= p.y && p.y <= box.yMax)
+          << box.xMin << "," << box.yMin << " " << box.xMax << "," << box.yMax;
+      bool pending = false;
+      for (const ui::Rect& r : view_->GetUpdateRegion())
+        pending = pending || r.Contains(p);
+      EXPECT_TRUE(pending);
+    }
+    SubRelease(At(c.drag.back().first, c.drag.back().second));
+    SubRightPress(At(c.drag.back().first, c.drag.back().second));
+  }
+}
+
+}  // namespace

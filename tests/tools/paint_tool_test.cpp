@@ -586,6 +586,41 @@ TEST_F(PaintToolTest, WithoutASubToolEventsDoNothingAndThePenPromptShows) {
   EXPECT_EQ(paint_->GetPromptId(), 4002);
 }
 
+// A polygon of one node under way through the tool: busy, the view holding
+// the mouse, the auto-scroll timer running.
+TEST_F(PaintToolTest, AbandoningOrReplacingABusySubToolLeavesTheToolIdle) {
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"backspace on the only node",
+       [this] { paint_->OnKeyDown(POLYGONSUBTOOL::kBackspaceKey, 1, 0); }},
+      {"the rectangle command", [this] { Command(40087); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseGlyph(painttest::kSquare);
+    Enter();
+    Command(40086);
+    const ui::Point p = At(500, 500);
+    paint_->OnMouseMove(0, p.x, p.y);
+    paint_->OnLButtonDown(ui::mk::kLButton, p.x, p.y);
+    paint_->OnLButtonUp(0, p.x, p.y);
+    ASSERT_EQ(paint_->subTool->busy, 1);
+    ASSERT_EQ(paint_->busy, 1);
+    ASSERT_EQ(paint_->timerRunning, 1);
+    ASSERT_EQ(ui::Window::GetCapture(), view_);
+    c.end();
+    EXPECT_EQ(paint_->busy, 0);
+    EXPECT_EQ(paint_->timerRunning, 0);
+    EXPECT_NE(ui::Window::GetCapture(), view_);
+    ASSERT_NE(paint_->subTool, nullptr);
+    EXPECT_EQ(paint_->subTool->busy, 0);
+    Leave();
+  }
+}
+
 TEST_F(PaintToolTest, NibAngleIsShownInWholeDegrees) {
   struct Case {
     double degrees;
