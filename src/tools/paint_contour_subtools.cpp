@@ -31,17 +31,6 @@ constexpr int32_t kPenOutlineCursor = 20003;
 constexpr int kFeedbackPen = 7;
 constexpr int kSubtractPen = 1;
 
-// The grey fills of the feedback: light grey for a subtraction, grey else.
-const gfx::Brush* FeedbackBrush(bool subtract) {
-  static const auto light = gfx::Brush::Solid(gfx::Rgb(192, 192, 192));
-  static const auto grey = gfx::Brush::Solid(gfx::Rgb(128, 128, 128));
-  return subtract ? light.get() : grey.get();
-}
-
-int32_t Round(double v) {
-  return int32_t(std::ceil(v - 0.5));
-}
-
 gfx::Point Offset(const IPOINT& p, int32_t dx, int32_t dy) {
   return gfx::Point{p.x + dx, p.y + dy};
 }
@@ -234,7 +223,7 @@ void CONTOURCORESUBTOOL::DrawSegment(int32_t, int32_t, int32_t, CANVAS* canvas) 
   if (canvas == nullptr) return;
   const bool subtract = mode == paint::kSubtract;
   canvas->SelectPen(SharedPen(subtract ? kSubtractPen : kFeedbackPen));
-  canvas->SelectBrush(FeedbackBrush(subtract));
+  canvas->SelectBrush(paint::FeedbackFill(subtract));
 }
 
 void CONTOURCORESUBTOOL::FinishStroke(uint32_t) {}
@@ -277,8 +266,8 @@ void FLATBRUSHSUBTOOL::DrawSegment(int32_t i, int32_t from, int32_t to, CANVAS* 
   CONTOURCORESUBTOOL::DrawSegment(i, from, to, canvas);
   if (canvas == nullptr || canvas->target() == nullptr) return;
   const int32_t h = (width / 2) / 2;
-  const int32_t dx = Round(h * nibSin);
-  const int32_t dy = Round(h * nibCos);
+  const int32_t dx = paint::RoundHalfDown(h * nibSin);
+  const int32_t dy = paint::RoundHalfDown(h * nibCos);
   // The nib's offset is in font units; the screen's y runs downwards.
   const IPOINT p = ScreenPoint(from);
   const IPOINT q = ScreenPoint(to);
@@ -329,8 +318,8 @@ void ROUNDBRUSHSUBTOOL::DrawSegment(int32_t i, int32_t from, int32_t to, CANVAS*
   const double length = std::sqrt(ux0 * ux0 + uy0 * uy0);
   const double ux = length > 0 ? ux0 / length : 0.0;
   const double uy = length > 0 ? uy0 / length : 0.0;
-  const int32_t ox = Round(r * uy);
-  const int32_t oy = Round(r * ux);
+  const int32_t ox = paint::RoundHalfDown(r * uy);
+  const int32_t oy = paint::RoundHalfDown(r * ux);
   const gfx::Point band[4] = {Offset(p, ox, -oy), Offset(p, -ox, oy), Offset(q, -ox, oy),
                               Offset(q, ox, -oy)};
   canvas->target()->Polygon(band, 4);

@@ -25,7 +25,7 @@ namespace {
 
 // The rounding of every control point: halves go down.
 int32_t R(double v) {
-  return int32_t(std::ceil(v - 0.5));
+  return RoundHalfDown(v);
 }
 
 SPOINT P(int64_t x, int64_t y) {

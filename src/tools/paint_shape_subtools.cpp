@@ -22,19 +22,6 @@ constexpr int32_t kEllipseCursor = 151;
 // The shared light-grey pen of the drawing resources.
 constexpr int kLightGreyPen = 1;
 
-// Rounds half-way values up, as the shapes and feedback round everywhere.
-int32_t RoundUpHalf(double v) {
-  return int32_t(std::ceil(v - 0.5));
-}
-
-// The platform has no grey stock brushes; the line feedback keeps its own,
-// made once and shared by every line sub-tool.
-const gfx::Brush* ShapeFeedbackBrush(bool light) {
-  static const std::unique_ptr<gfx::Brush> lightGrey = gfx::Brush::Solid(gfx::Rgb(192, 192, 192));
-  static const std::unique_ptr<gfx::Brush> grey = gfx::Brush::Solid(gfx::Rgb(128, 128, 128));
-  return light ? lightGrey.get() : grey.get();
-}
-
 gfx::Point ScreenPoint(const VIEWTRANSFORM& m, int64_t x, int64_t y) {
   IPOINT p;
   m.ToScreen(&p, int32_t(std::clamp<int64_t>(x, INT32_MIN / 2, INT32_MAX / 2)),
@@ -74,7 +61,8 @@ void EmitEllipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CONTOUR_ITERATO
   const int32_t cx = int32_t((int64_t(x0) + xe) / 2);
   const int32_t cy = int32_t((int64_t(y0) + ye) / 2);
   const int32_t rx = xe - cx, ry = ye - cy;
-  const int32_t kx = RoundUpHalf(rx * kArcFactor), ky = RoundUpHalf(ry * kArcFactor);
+  const int32_t kx = paint::RoundHalfDown(rx * kArcFactor),
+                ky = paint::RoundHalfDown(ry * kArcFactor);
   into.MoveTo(IPOINT{x0, cy});
   into.CurveTo(CURVE(IPOINT{x0, cy}, IPOINT{x0, cy - ky}, IPOINT{cx - kx, y0}, IPOINT{cx, y0}));
   into.CurveTo(CURVE(IPOINT{cx, y0}, IPOINT{cx + kx, y0}, IPOINT{xe, cy - ky}, IPOINT{xe, cy}));
@@ -143,12 +131,12 @@ void LINECORESUBTOOL::SelectLineFeedback(CANVAS* canvas) const {
   // Subtracting shows the band without its outline, in a lighter grey.
   if (mode == paint::kSubtract) {
     canvas->SelectPen(gfx::DrawContext::StockNullPen());
-    canvas->SelectBrush(ShapeFeedbackBrush(true));
+    canvas->SelectBrush(paint::FeedbackFill(true));
   } else {
     const gfx::Pen* pen =
         g_DrawResources != nullptr ? g_DrawResources->Pen(kLightGreyPen) : nullptr;
     canvas->SelectPen(pen != nullptr ? pen : gfx::DrawContext::StockBlackPen());
-    canvas->SelectBrush(ShapeFeedbackBrush(false));
+    canvas->SelectBrush(paint::FeedbackFill(false));
   }
   canvas->SetROP2(gfx::Mix::kNotXor);
 }
@@ -170,7 +158,7 @@ void FLATLINESUBTOOL::LoadCursor() {
 void FLATLINESUBTOOL::DrawShape(CANVAS* canvas) {
   if (canvas == nullptr || view == nullptr || view->mapping() == nullptr) return;
   const double h = width / 2;
-  const int64_t dx = RoundUpHalf(h * nibSin), dy = RoundUpHalf(h * nibCos);
+  const int64_t dx = paint::RoundHalfDown(h * nibSin), dy = paint::RoundHalfDown(h * nibCos);
   const int64_t corners[4][2] = {{int64_t(startX) + dx, int64_t(startY) + dy},
                                  {int64_t(startX) - dx, int64_t(startY) - dy},
                                  {int64_t(endX) - dx, int64_t(endY) - dy},
@@ -199,7 +187,7 @@ void ROUNDLINESUBTOOL::DrawShape(CANVAS* canvas) {
   const double length = std::sqrt(ux0 * ux0 + uy0 * uy0);
   const double ux = length > 0 ? ux0 / length : 0, uy = length > 0 ? uy0 / length : 0;
   const double h = std::max(width / 2, 1);
-  const int64_t ox = RoundUpHalf(h * uy), oy = RoundUpHalf(h * ux);
+  const int64_t ox = paint::RoundHalfDown(h * uy), oy = paint::RoundHalfDown(h * ux);
   const int64_t corners[4][2] = {{int64_t(startX) + ox, int64_t(startY) - oy},
                                  {int64_t(endX) + ox, int64_t(endY) - oy},
                                  {int64_t(endX) - ox, int64_t(endY) + oy},
@@ -285,8 +273,8 @@ void RECTCORESUBTOOL::DrawBoxFeedback(CANVAS* canvas, bool ellipse) const {
   canvas->SelectBrush(gfx::DrawContext::StockNullBrush());
   canvas->SetROP2(gfx::Mix::kNotXor);
 
-  const gfx::Point c =
-      ScreenPoint(m, RoundUpHalf((double(x1) + x2) * 0.5), RoundUpHalf((double(y1) + y2) * 0.5));
+  const gfx::Point c = ScreenPoint(m, paint::RoundHalfDown((double(x1) + x2) * 0.5),
+                                   paint::RoundHalfDown((double(y1) + y2) * 0.5));
   gfx::DrawContext* dc = canvas->target();
   dc->MoveTo(c.x - 3, c.y - 3);
   dc->LineTo(c.x + 4, c.y + 4);

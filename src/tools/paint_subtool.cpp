@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "appkit/wmx_messages.h"
@@ -16,6 +17,7 @@
 #include "model/simple_iterator.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
+#include "platform/graphics.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "resources/resources.h"
@@ -81,6 +83,16 @@ OVERLAP_OPERATION SetOverlapOperation(OVERLAP_OPERATION operation) {
 
 int RunOverlapOperation(OVERLAP& a, OVERLAP& b, bool subtract) {
   return g_overlapOperation(a, b, subtract);
+}
+
+int32_t RoundHalfDown(double v) {
+  return int32_t(std::ceil(v - 0.5));
+}
+
+const gfx::Brush* FeedbackFill(bool lightGrey) {
+  static const std::unique_ptr<gfx::Brush> light = gfx::Brush::Solid(gfx::Rgb(192, 192, 192));
+  static const std::unique_ptr<gfx::Brush> grey = gfx::Brush::Solid(gfx::Rgb(128, 128, 128));
+  return lightGrey ? light.get() : grey.get();
 }
 
 bool MergeFlattensMasters(const GLYPH& glyph, int mode) {

@@ -21,6 +21,9 @@ class CONTOUR;
 class CONTOUR_ITERATOR;
 class GLYPH;
 class OVERLAP;
+namespace gfx {
+class Brush;
+}
 namespace ui {
 struct Cursor;
 }
@@ -99,6 +102,14 @@ SPOINT ConstrainPaintAngle(SPOINT start, SPOINT end);
 using OVERLAP_OPERATION = int (*)(OVERLAP& a, OVERLAP& b, bool subtract);
 OVERLAP_OPERATION SetOverlapOperation(OVERLAP_OPERATION operation);
 int RunOverlapOperation(OVERLAP& a, OVERLAP& b, bool subtract);
+
+// Rounds to the nearest integer, half-way values down (ceil(v - 0.5)), as
+// the shapes, the handles and the feedback round everywhere.
+int32_t RoundHalfDown(double v);
+
+// The grey fills of the feedback (the toolkit has no grey stock brushes):
+// light grey (192) for a subtraction, grey (128) else; made once.
+const gfx::Brush* FeedbackFill(bool lightGrey);
 
 // Whether a merge in this mode on this glyph must ask first: modes other
 // than kSeparate on a glyph of two masters or more.
