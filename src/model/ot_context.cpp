@@ -28,6 +28,23 @@ constexpr int64_t kTextRunLimit = int64_t(1) << 24;
 // below; past it the remaining rules are left out.
 constexpr size_t kVoltTextLimit = size_t(16) << 20;
 
+// Rules and nested subtables that the VOLT text of one context subtable may
+// visit. A rule may write nothing (past the nesting depth, or without a
+// usable lookup) and still be walked once for every rule written above it,
+// so thousands of such rules cost billions of steps while the text stays
+// small. Real fonts visit far fewer.
+constexpr int64_t kVoltVisitLimit = int64_t(1) << 24;
+
+// Whether the VOLT text begun at start may write one more rule or nested
+// subtable; counts the visit against the data's allowance.
+bool VoltRoomLeft(const std::string& out, size_t start, OT_DATA* data) {
+  if (out.size() < start || out.size() - start > kVoltTextLimit) return false;
+  if (!data) return true;
+  if (data->textWork.voltVisitsLeft <= 0) return false;
+  --data->textWork.voltVisitsLeft;
+  return true;
+}
+
 // Rules that context subtables applied as nested lookups may try while the
 // feature text of one context subtable is written. Its inline replacements
 // apply nested lookups, and a nested context lookup tries its rules at every
@@ -429,7 +446,9 @@ void OT_CONTEXT::WriteVoltText(std::string& out, OT_DATA* data, FONT* font) cons
   out += "AS_SUBSTITUTION\r";
   {
     NestingGuard guard(data);
+    // A nested lookup may hold many subtables, each written whole.
     for (const OT_LOOKUP_SUBTABLE* subtable : lookup->subtables) {
+      if (!VoltRoomLeft(out, data->textWork.voltStart, data)) break;
       if (subtable) subtable->WriteVoltText(out, data, font);
     }
   }
@@ -464,12 +483,19 @@ void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) c
 }
 
 void OT_LSS_CHAINED_CONTEXT::WriteVoltText(std::string& out, OT_DATA* data, FONT* font) const {
-  // Nested subtables measure against where the outermost one began.
+  // Past the nesting depth every rule writes nothing; walking them anyway
+  // would cost the whole list for each rule written above.
+  if (data && data->nesting >= kOtMaxNesting) return;
+  // Nested subtables measure against where the outermost one began, and
+  // share its visits.
   size_t ownStart = out.size();
   size_t& start = data ? data->textWork.voltStart : ownStart;
-  if (data && data->nesting == 0) start = out.size();
+  if (data && data->nesting == 0) {
+    start = out.size();
+    data->textWork.voltVisitsLeft = kVoltVisitLimit;
+  }
   for (const OT_CONTEXT* rule : rules) {
-    if (out.size() < start || out.size() - start > kVoltTextLimit) break;
+    if (!VoltRoomLeft(out, start, data)) break;
     rule->WriteVoltText(out, data, font);
   }
 }

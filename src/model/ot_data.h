@@ -116,7 +116,8 @@ class OT_DATA : public OT_BUFFER {
   // lookups it applies or writes share: rule tries left (-1 while no feature
   // text is being written), whether a try was refused since the rule being
   // written began, inline-replacement work left, and where the stream stood
-  // when the outermost VOLT text of a context subtable began; and what the
+  // when the outermost VOLT text of a context subtable began and the rules
+  // and nested subtables it may still visit (see kVoltVisitLimit); and what the
   // generated feature blocks of one writing may still add together (-1 while
   // none is being written; see kOtFeatureTextLimit).
   struct TextWork {
@@ -124,6 +125,7 @@ class OT_DATA : public OT_BUFFER {
     bool tryRefused = false;
     int64_t runLeft = 0;
     size_t voltStart = 0;
+    int64_t voltVisitsLeft = 0;
     int64_t featureTextLeft = -1;
   };
   TextWork textWork;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -764,6 +765,70 @@ TEST_F(OtContextTest, VoltTextOfManyRulesNamingEachOtherIsBounded) {
   // The next subtable's text starts afresh, on the same stream.
   Lookup(other).subtables.data()[0]->WriteVoltText(volt, &data, font.get());
   EXPECT_TRUE(volt.ends_with(alone));
+}
+
+// A rule naming a lookup of many large subtables writes them all inside its
+// own text; the bound holds between those subtables too, not only between
+// rules, and the text still closes.
+TEST_F(OtContextTest, VoltTextOfANestedLookupOfManySubtablesIsBounded) {
+  const Bytes large = MultipleSubst(kA, std::vector<uint32_t>(30000, kCapA));
+  const int32_t nested = Add(2, large);
+  for (int i = 1; i < 80; ++i) {
+    OT_LOOKUP_SUBTABLE* subtable = OT_DATA::CreateSubtable(OT_LOOKUP::kGsub, 2);
+    BECURSOR cursor;
+    cursor.Init(large.data(), large.size());
+    subtable->Read(cursor, 0, font.get());
+    Lookup(nested).subtables.Append(&subtable, 1);
+  }
+  std::string one;
+  Lookup(nested).subtables.data()[0]->WriteVoltText(one, &data, font.get());
+  ASSERT_GT(one.size(), size_t(300000));
+  const int32_t L = Add(5, Context3({{kA}}, {{0, uint32_t(nested)}}));
+  const std::string volt = VoltText(L);
+  // Past 16 MB by less than one of the subtables; all eighty would be 24 MB.
+  EXPECT_GT(volt.size(), size_t(16) << 20);
+  EXPECT_LT(volt.size(), (size_t(16) << 20) + one.size() + 100);
+  EXPECT_TRUE(volt.ends_with("END_SUBSTITUTION\r"));
+  EXPECT_EQ(data.nesting, 0);
+}
+
+// Thousands of rules naming their own lookup: every rule written at the
+// deepest level but one used to walk all the rules of the level below, which
+// write nothing there, so the text stayed bounded while the walk took
+// billions of steps. It now ends within the bound, and quickly.
+TEST_F(OtContextTest, VoltTextOfThousandsOfSelfNamingRulesEndsQuickly) {
+  constexpr uint32_t kRules = 30000;
+  Bytes t;
+  t.U16(1);
+  const uint32_t coverage = t.Hole();
+  t.U16(1);
+  const uint32_t setHole = t.Hole();
+  t.PatchHere(coverage, 0);
+  CoverageOf(t, {kA});
+  t.PatchHere(setHole, 0);
+  const uint32_t set = t.Here();
+  t.U16(kRules);
+  const uint32_t rules = t.Here();
+  for (uint32_t i = 0; i < kRules; ++i)
+    t.Hole();
+  // One shared rule: the glyph a alone, sent to lookup 0.
+  const uint32_t shared = t.Here() - set;
+  t.Words({1, 1, 0, 0});
+  for (uint32_t i = 0; i < kRules; ++i)
+    t.Patch(rules + 2 * i, shared);
+  const int32_t L = Add(5, t);
+  ASSERT_EQ(L, 0);
+  ASSERT_EQ(Subtable(L).rules.Count(), int32_t(kRules));
+
+  const auto begun = std::chrono::steady_clock::now();
+  const std::string volt = VoltText(L);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+  EXPECT_LT(volt.size(), size_t(17) << 20);
+  EXPECT_GT(Occurrences(volt.substr(0, 4096), "IN_CONTEXT\r"), size_t(kOtMaxNesting) - 1);
+  EXPECT_EQ(data.nesting, 0);
+  // Without the bound on the walk, billions of steps: minutes.
+  EXPECT_LT(seconds, 20.0);
 }
 
 TEST_F(OtContextTest, NestingWithinTheDepthReachesTheInnermostLookup) {
