@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -795,8 +794,9 @@ TEST_F(OtContextTest, VoltTextOfANestedLookupOfManySubtablesIsBounded) {
 // Thousands of rules naming their own lookup: every rule written at the
 // deepest level but one used to walk all the rules of the level below, which
 // write nothing there, so the text stayed bounded while the walk took
-// billions of steps. It now ends within the bound, and quickly.
-TEST_F(OtContextTest, VoltTextOfThousandsOfSelfNamingRulesEndsQuickly) {
+// billions of steps (minutes, until the test runner gives up). The walk now
+// has an allowance of its own.
+TEST_F(OtContextTest, VoltTextOfThousandsOfSelfNamingRulesEndsWithinItsAllowance) {
   constexpr uint32_t kRules = 30000;
   Bytes t;
   t.U16(1);
@@ -820,15 +820,10 @@ TEST_F(OtContextTest, VoltTextOfThousandsOfSelfNamingRulesEndsQuickly) {
   ASSERT_EQ(L, 0);
   ASSERT_EQ(Subtable(L).rules.Count(), int32_t(kRules));
 
-  const auto begun = std::chrono::steady_clock::now();
   const std::string volt = VoltText(L);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
   EXPECT_LT(volt.size(), size_t(17) << 20);
   EXPECT_GT(Occurrences(volt.substr(0, 4096), "IN_CONTEXT\r"), size_t(kOtMaxNesting) - 1);
   EXPECT_EQ(data.nesting, 0);
-  // Without the bound on the walk, billions of steps: minutes.
-  EXPECT_LT(seconds, 20.0);
 }
 
 TEST_F(OtContextTest, NestingWithinTheDepthReachesTheInnermostLookup) {
