@@ -2,6 +2,7 @@
 // states, focus and activation, the default handler, system colours and
 // metrics.
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/application.h"
@@ -38,6 +39,40 @@ void RemoveFromList(std::vector<Window*>& list, Window* w) {
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
 }
 
+// Whether `w` is owned by `owner`, directly or through the windows between.
+bool IsOwnedBy(const Window* w, const Window* owner) {
+  for (const Window* o = D(w).owner; o != nullptr; o = D(o).owner)
+    if (o == owner) return true;
+  return false;
+}
+
+// Owned top-level windows stay above their owner, as they stay on the
+// screen: a frame brought forward (activated, clicked, raised) takes the
+// windows it owns along above it, and an owned window sent down stops just
+// above its owner. Our own hit test walks this list, so a palette the list
+// put beneath its frame would pass every click to the frame while it still
+// shows on top. The relative order of the windows moved is kept.
+void KeepOwnedAbove(Window* w) {
+  std::vector<Window*>& list = P().topLevels;
+  if (Window* owner = D(w).owner) {
+    const auto self = std::find(list.begin(), list.end(), w);
+    const auto at = std::find(list.begin(), list.end(), owner);
+    if (at != list.end() && at < self) {
+      list.erase(self);
+      list.insert(std::find(list.begin(), list.end(), owner), w);
+    }
+  }
+  const auto self = std::find(list.begin(), list.end(), w);
+  if (self == list.end()) return;
+  std::vector<Window*> below;
+  std::copy_if(self + 1, list.end(), std::back_inserter(below),
+               [w](Window* o) { return IsOwnedBy(o, w); });
+  if (below.empty()) return;
+  for (Window* o : below)
+    RemoveFromList(list, o);
+  list.insert(std::find(list.begin(), list.end(), w), below.begin(), below.end());
+}
+
 // Top-most top-level windows stay above the others.
 void InsertInZOrder(Window* w, Window* after) {
   std::vector<Window*>& list = SiblingList(w);
@@ -61,6 +96,7 @@ void InsertInZOrder(Window* w, Window* after) {
     else
       list.insert(it + 1, w);
   }
+  if (!D(w).parent) KeepOwnedAbove(w);
 }
 
 gfx::Color kDefaultColors[color::kCount] = {

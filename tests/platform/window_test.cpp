@@ -1230,6 +1230,61 @@ TEST_F(WindowTest, ATransparentTopLevelWindowPassesTheMouseBeneath) {
   EXPECT_EQ(tip.Count(msg::kLButtonDown), 0u);
 }
 
+// A window owned by a frame (a floating palette, and a window the palette
+// owns in turn) stays above the frame however the frame comes forward, so
+// that the pointer over the palette keeps reaching the palette and not the
+// frame beneath it.
+TEST_F(WindowTest, OwnedWindowsStayAboveTheirOwnerWhenItComesForward) {
+  const struct Case {
+    const char* how;
+    std::function<void(Window& frame, Window& palette)> bringForward;
+  } cases[] = {
+      {"a click on the frame",
+       [](Window& frame, Window&) {
+         testing_ui::Click(&frame, {250, 150});
+       }},
+      {"activating the frame", [](Window& frame, Window&) { frame.SetActive(); }},
+      {"bringing the frame to the top", [](Window& frame, Window&) { frame.BringToTop(); }},
+      {"sending the palette to the bottom",
+       [](Window&, Window& palette) {
+         palette.SetWindowPos(ui::kInsertBottom, 0, 0, 0, 0,
+                              ui::swp::kNoMove | ui::swp::kNoSize | ui::swp::kNoActivate);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Recorder frame, palette, inner;
+    MakeTop(&frame, {0, 0, 300, 200});
+    ASSERT_TRUE(palette.Create("SxTestPlain", "palette", ws::kPopup | ws::kVisible, 0,
+                               {20, 20, 120, 80}, &frame, 0));
+    ASSERT_TRUE(inner.Create("SxTestPlain", "inner", ws::kPopup | ws::kVisible, 0,
+                             {100, 60, 140, 100}, &palette, 0));
+    ASSERT_EQ(palette.GetOwner(), &frame);
+    ASSERT_EQ(inner.GetOwner(), &palette);
+    testing_ui::RunUntilIdle();
+    // The palette is used first, which makes it the active window.
+    testing_ui::Click(&palette, {10, 10});
+    testing_ui::RunUntilIdle();
+    ASSERT_EQ(palette.Count(msg::kLButtonDown), 1u);
+
+    c.bringForward(frame, palette);
+    testing_ui::RunUntilIdle();
+
+    EXPECT_EQ(Window::FromPoint({30, 30}), &palette);
+    EXPECT_EQ(Window::FromPoint({130, 90}), &inner);
+    EXPECT_EQ(Window::FromPoint({110, 70}), &inner);
+    EXPECT_EQ(Window::FromPoint({250, 150}), &frame);
+    testing_ui::Click(&palette, {10, 10});
+    testing_ui::Click(&inner, {30, 30});
+    testing_ui::RunUntilIdle();
+    EXPECT_EQ(palette.Count(msg::kLButtonDown), 2u);
+    EXPECT_EQ(inner.Count(msg::kLButtonDown), 1u);
+    inner.Destroy();
+    palette.Destroy();
+    frame.Destroy();
+  }
+}
+
 // Mouse messages a window got, client and non-client, in the order they came.
 size_t MouseMessagesOf(const std::vector<Seen>& log, const Window* w) {
   return size_t(std::count_if(log.begin(), log.end(), [w](const Seen& s) {
