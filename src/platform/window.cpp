@@ -57,7 +57,7 @@ void KeepOwnedAbove(Window* w) {
   if (Window* owner = D(w).owner) {
     const auto self = std::find(list.begin(), list.end(), w);
     const auto at = std::find(list.begin(), list.end(), owner);
-    if (at != list.end() && at < self) {
+    if (self != list.end() && at != list.end() && at < self) {
       list.erase(self);
       list.insert(std::find(list.begin(), list.end(), owner), w);
     }
