@@ -93,6 +93,26 @@ TEST(SketchSpline, CurveRunBetweenCornersHasNaturalEndsAndStaysApart) {
   EXPECT_NE(moved.points[4].arriving, s.points[4].arriving);
 }
 
+// A tangent point holds the run's tangent on the straight segment beside it:
+// arriving along it at the run's start, leaving along it at the run's end.
+TEST(SketchSpline, TangentPointsFixTheRunToTheirStraightSide) {
+  SKETCH s = Make({{0, 0, kFirst},
+                   {100, 0, kTangent},
+                   {200, 100, kCurve},
+                   {300, 100, kTangent},
+                   {300, 300, kCorner}});
+  ExpectDirection(s.points[1].tangent, 1, 0, "start: along the segment arriving");
+  ExpectDirection(s.points[3].tangent, 0, 1, "end: along the segment leaving");
+  EXPECT_EQ(s.points[3].arriving, s.points[3].tangent);
+  IPOINT b[4];
+  s.SegmentBezier(1, 2, b, nullptr);
+  EXPECT_EQ(b[1].y, b[0].y);
+  EXPECT_GT(b[1].x, b[0].x);
+  s.SegmentBezier(2, 3, b, nullptr);
+  EXPECT_EQ(b[2].x, b[3].x);
+  EXPECT_LT(b[2].y, b[3].y);
+}
+
 // A stroke whose last curve point comes back onto its first closes smoothly:
 // on this fixture, symmetric about the x axis, the shared tangent points up.
 TEST(SketchSpline, ClosedStrokeGetsTheAveragedTangentAtBothEnds) {
