@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -376,6 +377,28 @@ TEST(SketchHits, FindSegmentReturnsTheEndAndTheFoot) {
   EXPECT_EQ(s.FindSegment(50, 1, &at, true, Unit()), -1);
   s.points[0].selected = s.points[1].selected = 1;
   EXPECT_EQ(s.FindSegment(50, 1, &at, true, Unit()), 1);
+}
+
+// The box of the segment arriving at a point: its two ends when straight,
+// the control box of its screen cubic when it touches a curve point.
+TEST(SketchHits, SegmentBoundsCoverTheSegmentArrivingAtAPoint) {
+  SKETCH s = Make({{0, 0, kFirst}, {100, 0, kCorner}, {200, 100, kCurve}, {300, 0, kCorner}});
+  IRECT box;
+  s.SegmentBounds(&box, 1, Unit());
+  EXPECT_EQ(box.xmin, 0);
+  EXPECT_EQ(box.xmax, 100);
+  EXPECT_EQ(box.ymin, 0);
+  EXPECT_EQ(box.ymax, 0);
+  for (int32_t i : {2, 3}) {
+    s.SegmentBounds(&box, i, Unit());
+    IPOINT b[4];
+    const VIEWTRANSFORM mapping = Unit();
+    s.SegmentBezier(i - 1, i, b, &mapping);
+    EXPECT_EQ(box.xmin, std::min({b[0].x, b[1].x, b[2].x, b[3].x})) << i;
+    EXPECT_EQ(box.ymin, std::min({b[0].y, b[1].y, b[2].y, b[3].y})) << i;
+    EXPECT_EQ(box.xmax, std::max({b[0].x, b[1].x, b[2].x, b[3].x})) << i;
+    EXPECT_EQ(box.ymax, std::max({b[0].y, b[1].y, b[2].y, b[3].y})) << i;
+  }
 }
 
 TEST(SketchHits, NearestStrokeFallsBackToTheFirstPoint) {
