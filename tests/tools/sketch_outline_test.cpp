@@ -277,4 +277,32 @@ TEST(SketchOutlineTest, UnsplittableRangesAppendTheirPiecesUnmerged) {
     EXPECT_EQ(conv.output[k].p0, conv.output[k - 1].p3) << k;
 }
 
+// Seeded random sketches, points a little beyond the node range included:
+// every conversion ends with a whole outline.
+TEST(SketchOutlineTest, RandomSketchesConvertAndEnd) {
+  uint32_t state = 12345;
+  auto next = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  const uint16_t kinds[] = {kCurve, kCurve, kCorner, kTangent};
+  for (int round = 0; round < 200; ++round) {
+    SKETCH s;
+    const uint32_t count = 1 + next(12);
+    for (uint32_t i = 0; i < count; ++i) {
+      SKETCHPOINT p;
+      // Small steps make coincident and near points common.
+      p.x = int32_t(next(2)) ? int32_t(next(1200000)) - 600000 : int32_t(next(64));
+      p.y = int32_t(next(1200000)) - 600000;
+      p.kind = kinds[next(4)];
+      if (i == 0 || next(6) == 0) p.kind |= kStart;
+      s.points.push_back(p);
+    }
+    s.Update();
+    const auto c = BuildSketchOutline(s, 1);
+    EXPECT_EQ(c->Error(), 0) << round;
+    EXPECT_GE(c->NodeCount(), 1) << round;
+  }
+}
+
 }  // namespace
