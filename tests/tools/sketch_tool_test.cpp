@@ -1,0 +1,298 @@
+// The sketch tool on the edit tool's test view: font (x, y) shows at
+// client (50 + x / 2, 250 - y / 2); sketch units are 1/16 font unit.
+#include "tools/sketch_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "edit_tool_support.h"
+#include "model/glyph.h"
+#include "platform/clipboard.h"
+#include "platform/window_testing.h"
+#include "tools/sketch_clipboard.h"
+
+namespace {
+
+using sketch::kCorner;
+using sketch::kCurve;
+using sketch::kStart;
+
+constexpr const char* kSquareOutline = "M 100,100; L 300,100; L 300,300; L 100,300";
+
+class SketchToolTest : public edittooltest::EditToolTest {
+ protected:
+  void SetUp() override {
+    EditToolTest::SetUp();
+    savedMode_ = sketch::g_Mode;
+    savedMarks_ = sketch::g_ShowMarks;
+    savedOutline_ = sketch::g_ShowOutline;
+  }
+  void TearDown() override {
+    sketch::g_Mode = savedMode_;
+    sketch::g_ShowMarks = savedMarks_;
+    sketch::g_ShowOutline = savedOutline_;
+    EditToolTest::TearDown();
+  }
+  // The glyph, given its sketch records (none: the outline is imported),
+  // with the sketch tool as the view's only tool.
+  ICTOOL* UseSketch(const std::string& outline, const std::vector<SKETCHRECORD>& records = {}) {
+    UseGlyph(outline);
+    view_->DeleteTools();
+    if (!records.empty()) view_->glyph->SetSketchData(records);
+    main_.Clear();
+    sketch_ = static_cast<ICTOOL*>(PushTool(view_, tool_class::kSketch));
+    return sketch_;
+  }
+  std::vector<SKETCHRECORD> Stored() const {
+    std::vector<SKETCHRECORD> r;
+    view_->glyph->GetSketchData(&r);
+    return r;
+  }
+  static std::vector<SKETCHRECORD> TwoStrokes() {
+    return {{0, 0, uint16_t(kCorner | kStart)},
+            {1600, 0, kCorner},
+            {1600, 1600, kCorner},
+            {3200, 0, uint16_t(kCurve | kStart)},
+            {4800, 800, kCurve}};
+  }
+  void SelectOnly(std::initializer_list<int> indexes) {
+    for (SKETCHPOINT& p : sketch_->sketch.points)
+      p.selected = 0;
+    for (int i : indexes)
+      sketch_->sketch.points[size_t(i)].selected = 1;
+  }
+  int FrameEnabled(uint32_t id) {
+    int enable = -1, check = -1;
+    EXPECT_EQ(sketch_->OnUpdateFrameCommand(id, &enable, &check), 1) << id;
+    return enable;
+  }
+  void Frame(uint32_t id) { sketch_->OnFrameCommand(ui::WPARAM(id), 0, 0); }
+  void PutOnClipboard(const std::vector<uint8_t>& bytes) {
+    ASSERT_TRUE(ui::ClipboardOpen(nullptr));
+    ASSERT_TRUE(ui::ClipboardEmpty());
+    ASSERT_TRUE(ui::ClipboardPut(ui::ClipboardFormatByName("SX Drawing"), bytes));
+    ASSERT_TRUE(ui::ClipboardClose());
+  }
+
+  ICTOOL* sketch_ = nullptr;
+
+ private:
+  int32_t savedMode_ = 1;
+  bool savedMarks_ = false;
+  bool savedOutline_ = false;
+};
+
+TEST_F(SketchToolTest, StartImportsTheOutlineOnceWithOneUndoPoint) {
+  ICTOOL* tool = UseSketch(kSquareOutline);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(view_->currentTool(), tool);
+  EXPECT_EQ(tool->busy, 1);
+  EXPECT_EQ(tool->WantsRightButton(0, 0, 0), 0);
+  EXPECT_EQ(view_->context.flags & ICTOOL::kContextFlags, ICTOOL::kContextFlags);
+  EXPECT_FALSE(tool->sketch.points.empty());
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind});
+  EXPECT_EQ(Stored().size(), tool->sketch.points.size());
+  // Ending the tool takes the flags back.
+  tool->Pop();
+  EXPECT_EQ(view_->context.flags & ICTOOL::kContextFlags, 0u);
+}
+
+TEST_F(SketchToolTest, StartWithAStoredSketchLoadsItWithoutUndoPoint) {
+  ICTOOL* tool = UseSketch(kSquareOutline, TwoStrokes());
+  EXPECT_TRUE(UndoKinds().empty());
+  ASSERT_EQ(tool->sketch.Count(), 5);
+  EXPECT_EQ(tool->sketch.points[3].x, 3200);
+  EXPECT_TRUE(tool->sketch.IsStrokeStart(3));
+}
+
+TEST_F(SketchToolTest, ModeCommandsCheckOnlyTheirModeAndSwitchesToggle) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  const uint32_t modes[] = {40035, 40036, 40037, 40038, 40021, 40025, 40013, 40046, 40045, 40047};
+  for (int32_t m = 0; m < 10; ++m) {
+    sketch_->OnToolCommand(modes[m], 0);
+    EXPECT_EQ(sketch::g_Mode, m + 1);
+    for (uint32_t other : modes) {
+      int enable = -1, check = -1;
+      sketch_->OnUpdateToolCommand(other, &enable, &check);
+      EXPECT_EQ(enable, 1);
+      EXPECT_EQ(check, other == modes[m]) << modes[m] << " " << other;
+    }
+  }
+  struct Switch {
+    uint32_t id;
+    bool* value;
+  };
+  for (const Switch& s :
+       {Switch{40034, &sketch::g_ShowMarks}, Switch{40039, &sketch::g_ShowOutline}}) {
+    const bool before = *s.value;
+    for (int round = 1; round <= 2; ++round) {
+      sketch_->OnToolCommand(s.id, 0);
+      int enable = -1, check = -1;
+      sketch_->OnUpdateToolCommand(s.id, &enable, &check);
+      EXPECT_EQ(*s.value, round == 1 ? !before : before) << s.id;
+      EXPECT_EQ(check, int(*s.value)) << s.id;
+    }
+  }
+  // The mode outlives the tool.
+  sketch_->OnToolCommand(40045, 0);
+  UseSketch(kSquareOutline, TwoStrokes());
+  EXPECT_EQ(sketch::g_Mode, sketch::kRotate);
+}
+
+TEST_F(SketchToolTest, SketchCommandsAreEnabledByTheSketchAndTheOutline) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  struct Row {
+    uint32_t id;
+    int withPoints;
+    int empty;
+  };
+  const Row rows[] = {{40040, 1, 0}, {40041, 1, 1}, {40043, 1, 0}, {40044, 1, 0}};
+  auto enabled = [&](uint32_t id) {
+    int enable = -1, check = -1;
+    sketch_->OnUpdateToolCommand(id, &enable, &check);
+    return enable;
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(enabled(r.id), r.withPoints) << r.id;
+  main_.Clear();
+  sketch_->OnToolCommand(40040, 0);  // New sketch
+  EXPECT_TRUE(sketch_->sketch.points.empty());
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_EQ(UndoKinds().size(), 1u);
+  for (const Row& r : rows)
+    EXPECT_EQ(enabled(r.id), r.empty) << r.id;
+  sketch_->OnToolCommand(40041, 0);  // Import
+  EXPECT_FALSE(sketch_->sketch.points.empty());
+  EXPECT_EQ(Stored().size(), sketch_->sketch.points.size());
+}
+
+TEST_F(SketchToolTest, ArrowSeriesTakeOneUndoPointAndShiftMovesTenUnits) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  SelectOnly({1});
+  main_.Clear();
+  for (int i = 0; i < 3; ++i)
+    sketch_->OnKeyDown(ui::vk::kUp, 1, 0);
+  sketch_->OnKeyUp(ui::vk::kUp, 1, 0);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind});
+  EXPECT_EQ(sketch_->sketch.points[1].y, 3 * 16);
+  EXPECT_EQ(Stored()[1].second, 3 * 16);
+  EXPECT_EQ(sketch_->sketch.points[0].y, 0);  // not selected
+
+  ui::testing::KeyDown(ui::vk::kShift);
+  ui::testing::RunUntilIdle();
+  ASSERT_LT(ui::GetKeyState(ui::vk::kShift), 0);
+  sketch_->OnKeyDown(ui::vk::kRight, 1, 0);
+  sketch_->OnKeyDown(ui::vk::kLeft, 1, 0);
+  sketch_->OnKeyDown(ui::vk::kLeft, 1, 0);
+  sketch_->OnKeyUp(ui::vk::kLeft, 1, 0);
+  EXPECT_EQ(UndoKinds().size(), 2u);
+  EXPECT_EQ(sketch_->sketch.points[1].x, 1600 - 160);
+}
+
+TEST_F(SketchToolTest, ArrowsWithoutSelectionDoNothing) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  SelectOnly({});
+  main_.Clear();
+  sketch_->OnKeyDown(ui::vk::kDown, 1, 0);
+  EXPECT_TRUE(UndoKinds().empty());
+  EXPECT_EQ(sketch_->sketch.points[1].y, 0);
+}
+
+TEST_F(SketchToolTest, BackspaceAndRightPressEndTheStrokeInProgress) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->sketch.strokeInProgress = true;
+  sketch_->OnKeyDown(ui::vk::kBack, 1, 0);
+  EXPECT_EQ(sketch_->sketch.Count(), 4);
+  EXPECT_EQ(Stored().size(), 4u);
+  EXPECT_TRUE(sketch_->sketch.strokeInProgress);
+  sketch_->OnKeyDown(ui::vk::kBack, 1, 0);  // the stroke's first point
+  EXPECT_EQ(sketch_->sketch.Count(), 3);
+  EXPECT_FALSE(sketch_->sketch.strokeInProgress);
+
+  sketch_->sketch.strokeInProgress = true;
+  sketch_->OnRButtonDown(ui::mk::kRButton, 10, 10);
+  EXPECT_FALSE(sketch_->sketch.strokeInProgress);
+  EXPECT_EQ(sketch_->sketch.Count(), 3);
+}
+
+TEST_F(SketchToolTest, FrameCommandsOnTheSelection) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  SelectOnly({});
+  struct Row {
+    uint32_t id;
+    int noneSelected;
+  };
+  for (const Row& r : {Row{32812, 0}, Row{32871, 0}, Row{32872, 0}, Row{32873, 1}, Row{32875, 1},
+                       Row{32895, 0}, Row{57634, 0}})
+    EXPECT_EQ(FrameEnabled(r.id), r.noneSelected) << r.id;
+  Frame(32873);  // Select All
+  EXPECT_EQ(FrameEnabled(32873), 0);
+  Frame(32875);  // Invert
+  EXPECT_EQ(FrameEnabled(32895), 0);
+
+  // Deleting the selected start of a stroke moves the start on.
+  SelectOnly({0});
+  Frame(32812);
+  ASSERT_EQ(sketch_->sketch.Count(), 4);
+  EXPECT_EQ(sketch_->sketch.points[0].x, 1600);
+  EXPECT_TRUE(sketch_->sketch.IsStrokeStart(0));
+  EXPECT_EQ(Stored().size(), 4u);
+
+  // Duplicate: the copy offset by ("DuplicateX", "DuplicateY") is selected.
+  SelectOnly({2, 3});
+  Frame(32872);
+  ASSERT_EQ(sketch_->sketch.Count(), 6);
+  EXPECT_EQ(sketch_->sketch.points[4].x, 3200 + g_Options->DuplicateX);
+  EXPECT_EQ(sketch_->sketch.points[4].y, 0 + g_Options->DuplicateY);
+  EXPECT_TRUE(sketch_->sketch.IsStrokeStart(4));
+  EXPECT_TRUE(sketch_->sketch.points[4].selected && sketch_->sketch.points[5].selected);
+  EXPECT_FALSE(sketch_->sketch.points[2].selected);
+}
+
+TEST_F(SketchToolTest, TwoPastesLandAtTheSameOffsetFromTheCopy) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  SelectOnly({1, 2});
+  Frame(57634);  // Copy
+  EXPECT_EQ(FrameEnabled(57637), 1);
+  main_.Clear();
+  Frame(57637);
+  Frame(57637);
+  EXPECT_EQ(UndoKinds().size(), 2u);
+  ASSERT_EQ(sketch_->sketch.Count(), 9);
+  for (int copy : {5, 7}) {
+    EXPECT_EQ(sketch_->sketch.points[size_t(copy)].x, 1600 + g_Options->PasteX) << copy;
+    EXPECT_EQ(sketch_->sketch.points[size_t(copy)].y, 0 + g_Options->PasteY) << copy;
+    EXPECT_EQ(sketch_->sketch.points[size_t(copy) + 1].y, 1600 + g_Options->PasteY) << copy;
+    EXPECT_TRUE(sketch_->sketch.IsStrokeStart(copy));
+  }
+  // Only the last paste is selected.
+  EXPECT_FALSE(sketch_->sketch.points[5].selected);
+  EXPECT_TRUE(sketch_->sketch.points[7].selected && sketch_->sketch.points[8].selected);
+  EXPECT_EQ(Stored().size(), 9u);
+}
+
+TEST_F(SketchToolTest, GarbledOrTruncatedClipboardDataIsRefused) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  const std::vector<uint8_t> good = sketch::WriteSketchBlob(TwoStrokes());
+  const std::vector<std::vector<uint8_t>> bad = {
+      {good.begin(), good.end() - 1},
+      {good.begin(), good.begin() + 1},
+      {255, 0x7F, 0xFF, 0xFF, 0xFF, 139, 139, 141},
+      {},
+  };
+  for (const std::vector<uint8_t>& bytes : bad) {
+    PutOnClipboard(bytes);
+    main_.Clear();
+    EXPECT_FALSE(sketch_->Paste());
+    EXPECT_TRUE(UndoKinds().empty());
+    EXPECT_EQ(sketch_->sketch.Count(), 5);
+    EXPECT_EQ(Stored().size(), 5u);
+  }
+  PutOnClipboard(good);
+  EXPECT_TRUE(sketch_->Paste());
+  EXPECT_EQ(sketch_->sketch.Count(), 10);
+}
+
+}  // namespace
