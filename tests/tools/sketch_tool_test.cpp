@@ -10,7 +10,9 @@
 #include "edit_tool_support.h"
 #include "model/glyph.h"
 #include "platform/clipboard.h"
+#include "platform/message_box.h"
 #include "platform/window_testing.h"
+#include "support/outline_fixtures.h"
 #include "tools/sketch_clipboard.h"
 
 namespace {
@@ -293,6 +295,81 @@ TEST_F(SketchToolTest, GarbledOrTruncatedClipboardDataIsRefused) {
   PutOnClipboard(good);
   EXPECT_TRUE(sketch_->Paste());
   EXPECT_EQ(sketch_->sketch.Count(), 10);
+}
+
+// A stand-in conversion: one triangle per stroke.
+bool TwoTriangles(const SKETCH& sketch, int32_t masters, CONTOUR* out) {
+  std::string text;
+  for (int32_t i = 0; i < sketch.Count(); ++i)
+    if (sketch.IsStrokeStart(i)) {
+      const int32_t x = sketch.points[size_t(i)].x / sketch::kUnitsPerFontUnit;
+      const int32_t y = sketch.points[size_t(i)].y / sketch::kUnitsPerFontUnit;
+      text += std::string(text.empty() ? "" : "; ") + "M " + std::to_string(x) + "," +
+              std::to_string(y) + "; L " + std::to_string(x + 50) + "," + std::to_string(y) +
+              "; L " + std::to_string(x) + "," + std::to_string(y + 50);
+    }
+  if (text.empty() || masters != 1) return false;
+  fixtures::BuildOutline(*out, text);
+  return true;
+}
+
+class SketchOutlineTest : public SketchToolTest {
+ protected:
+  void SetUp() override {
+    SketchToolTest::SetUp();
+    saved_ = sketch::SetOutlineBuilder(TwoTriangles);
+    ui::testing::SetMessageBoxAnswerer([this](const std::string&, const std::string&, uint32_t) {
+      ++messages_;
+      return 1;
+    });
+  }
+  void TearDown() override {
+    ui::testing::SetMessageBoxAnswerer(nullptr);
+    sketch::SetOutlineBuilder(saved_);
+    SketchToolTest::TearDown();
+  }
+  void GiveTrueTypeData() {
+    view_->glyph->ttData = std::make_unique<TTGLYPHDATA>();
+    view_->glyph->hintingProgram = {1, 2, 3};
+  }
+  sketch::OUTLINE_BUILDER saved_ = nullptr;
+  int messages_ = 0;
+};
+
+TEST_F(SketchOutlineTest, AddKeepsTheOutlineAndTheProgramReplaceDropsBoth) {
+  struct Row {
+    uint32_t id;
+    int32_t nodes;
+    bool programKept;
+  };
+  for (const Row& r :
+       {Row{ICTOOL::kCmdAddToOutline, 4 + 6, true}, Row{ICTOOL::kCmdReplaceOutline, 6, false}}) {
+    UseSketch(kSquareOutline, TwoStrokes());
+    GiveTrueTypeData();
+    main_.Clear();
+    sketch_->OnToolCommand(r.id, 0);
+    EXPECT_EQ(view_->glyph->NodeCount(), r.nodes) << r.id;
+    EXPECT_EQ(view_->glyph->GetContourIndex(r.nodes - 1), r.nodes == 6 ? 1 : 2) << r.id;
+    EXPECT_EQ(view_->glyph->ttData, nullptr) << r.id;
+    EXPECT_EQ(!view_->glyph->hintingProgram.empty(), r.programKept) << r.id;
+    EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind}) << r.id;
+    EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u) << r.id;
+  }
+}
+
+TEST_F(SketchOutlineTest, APointBeyondTheOutlineRangeRefusesWithAMessage) {
+  std::vector<SKETCHRECORD> far = TwoStrokes();
+  far[4].first = 16 * 40000;
+  for (uint32_t id : {ICTOOL::kCmdAddToOutline, ICTOOL::kCmdReplaceOutline}) {
+    UseSketch(kSquareOutline, far);
+    const std::string before = Outline();
+    messages_ = 0;
+    main_.Clear();
+    sketch_->OnToolCommand(id, 0);
+    EXPECT_EQ(messages_, 1) << id;
+    EXPECT_EQ(Outline(), before) << id;
+    EXPECT_TRUE(UndoKinds().empty()) << id;
+  }
 }
 
 }  // namespace
