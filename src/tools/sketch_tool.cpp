@@ -173,7 +173,46 @@ void DuplicateSelection(SKETCH& s, int32_t dx, int32_t dy) {
   AppendPoints(s, copy);
 }
 
+// Removes point i; the next point of its stroke takes over the start bit.
+void DeletePoint(SKETCH& s, int32_t i) {
+  if (i < 0 || i >= s.Count()) return;
+  const bool start = IsStart(s.points[size_t(i)]);
+  s.points.erase(s.points.begin() + i);
+  if (start && i < s.Count() && !IsStart(s.points[size_t(i)]))
+    s.points[size_t(i)].kind = uint16_t(s.points[size_t(i)].kind | sketch::kStart);
+  s.Update();
+}
+
+// Appends a point of the mode's kind at (x, y) sketch units: the first of a
+// new stroke unless a stroke is in progress. Returns its index.
+int32_t AddPoint(SKETCH& s, int32_t mode, int32_t x, int32_t y) {
+  SKETCHPOINT p;
+  p.x = x;
+  p.y = y;
+  p.kind = mode == sketch::kAddCorner    ? sketch::kCorner
+           : mode == sketch::kAddTangent ? sketch::kTangent
+                                         : sketch::kCurve;
+  if (!s.strokeInProgress || s.points.empty()) p.kind = uint16_t(p.kind | sketch::kStart);
+  s.strokeInProgress = true;
+  s.points.push_back(p);
+  s.Update();
+  return s.Count() - 1;
+}
+
 // ---- end of the stand-ins ----
+
+// The kind cycle of a double click: curve, tangent, corner, curve; the start
+// bit and the upper byte stay.
+uint16_t NextKind(uint16_t kind) {
+  const uint16_t kept = uint16_t(kind & ~(sketch::kCurve | sketch::kCorner | sketch::kTangent));
+  if (kind & sketch::kCurve) return uint16_t(kept | sketch::kTangent);
+  if (kind & sketch::kTangent) return uint16_t(kept | sketch::kCorner);
+  return uint16_t(kept | sketch::kCurve);
+}
+
+bool Held(uint32_t key) {
+  return ui::GetKeyState(key) < 0;
+}
 
 TOOL* MakeSketch(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
   return new ICTOOL(view, previous);
@@ -340,9 +379,107 @@ void ICTOOL::OnKeyUp(uint32_t key, uint32_t, uint32_t) {
   if (key == ui::vk::kControl) OnSetCursor();
 }
 
+// ---------------------------------------------------------------------------
+// The mouse (Edit, the Add modes, the magic wand and double clicks; Knife,
+// Erase, Scale, Rotate and Slant wait for the shared editing operations)
+
+bool ICTOOL::Mapping(VIEWTRANSFORM* out) const {
+  if (view == nullptr || !view->HasGlyph() || view->mapping() == nullptr) return false;
+  *out = SKETCH::SketchMapping(*view->mapping());
+  return true;
+}
+
+void ICTOOL::EndDrag() {
+  if (dragging) StopAutoScroll();
+  dragging = false;
+  grabbed = -1;
+}
+
+void ICTOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
+  VIEWTRANSFORM mapping;
+  if (dragging || !Mapping(&mapping)) return;
+  const int32_t mode = sketch::g_Mode;
+  if (mode == sketch::kMagicWand) {
+    const int32_t i = sketch.NearestStroke(x, y, mapping);
+    if (i < 0) return;
+    if (!skd::Held(ui::vk::kShift)) skd::DeselectAll(sketch);
+    int32_t first = i;
+    while (first > 0 && !sketch.IsStrokeStart(first))
+      --first;
+    for (int32_t k = first, last = sketch.StrokeEnd(i); k <= last; ++k)
+      sketch.points[size_t(k)].selected = 1;
+    Redraw();
+    return;
+  }
+  if (mode < sketch::kEdit || mode > sketch::kAddCurve) return;
+  const int32_t p = sketch.FindPoint(x, y, -1, mapping);
+  if (p >= 0) {
+    UndoPoint();
+    dragging = true;
+    grabbed = p;
+    StartAutoScroll();
+    return;
+  }
+  if (mode == sketch::kEdit) return;
+  IPOINT at;
+  mapping.ToFont(&at, x, y);
+  grabbed = skd::AddPoint(sketch, mode, at.x, at.y);
+  Store(false);
+  dragging = true;
+  StartAutoScroll();
+}
+
+void ICTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
+  VIEWTRANSFORM mapping;
+  if (!dragging || grabbed < 0 || grabbed >= sketch.Count() || !Mapping(&mapping)) return;
+  IPOINT at;
+  mapping.ToFont(&at, x, y);
+  SKETCHPOINT& p = sketch.points[size_t(grabbed)];
+  if (p.x == at.x && p.y == at.y) return;
+  p.x = at.x;
+  p.y = at.y;
+  sketch.Update();
+  Redraw();
+}
+
+void ICTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
+  if (!dragging) return;
+  EndDrag();
+  // The gesture took its undo point at the press.
+  Store(true, true);
+}
+
+void ICTOOL::OnLButtonDblClk(uint32_t, int32_t x, int32_t y) {
+  VIEWTRANSFORM mapping;
+  if (dragging || !Mapping(&mapping)) return;
+  const int32_t p = sketch.FindPoint(x, y, -1, mapping);
+  if (p >= 0) {
+    SKETCHPOINT& point = sketch.points[size_t(p)];
+    point.kind = skd::NextKind(point.kind);
+    Store(true);
+    return;
+  }
+  IPOINT hit;
+  const int32_t s = sketch.FindSegment(x, y, &hit, false, mapping);
+  if (s < 0) return;
+  skd::DeselectAll(sketch);
+  int32_t first = s;
+  while (first > 0 && !sketch.IsStrokeStart(first))
+    --first;
+  for (int32_t k = first, last = sketch.StrokeEnd(s); k <= last; ++k)
+    sketch.points[size_t(k)].selected = 1;
+  Redraw();
+}
+
 void ICTOOL::OnRButtonDown(uint32_t, int32_t, int32_t) {
-  // The point drags and the menu come with the mouse handlers; a stroke in
-  // progress ends here.
+  if (dragging && grabbed >= 0) {
+    const bool last = grabbed == sketch.Count() - 1;
+    skd::DeletePoint(sketch, grabbed);
+    if (last && sketch.strokeInProgress) sketch.strokeInProgress = false;
+    EndDrag();
+    Store(false, true);
+    return;
+  }
   if (!dragging && sketch.strokeInProgress) {
     sketch.strokeInProgress = false;
     sketch.Update();

@@ -64,6 +64,10 @@ class ICTOOL : public TOOL {
 
   void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
   void OnKeyUp(uint32_t key, uint32_t repeat, uint32_t flags) override;
+  void OnLButtonDown(uint32_t flags, int32_t x, int32_t y) override;
+  void OnLButtonUp(uint32_t flags, int32_t x, int32_t y) override;
+  void OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y) override;
+  void OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
   void OnRButtonDown(uint32_t flags, int32_t x, int32_t y) override;
   int WantsRightButton(uint32_t flags, int32_t x, int32_t y) override;
   void BeforeGlyphReplace(int32_t glyphIndex) override;
@@ -103,6 +107,9 @@ class ICTOOL : public TOOL {
 
  private:
   bool AnySelected() const;
+  // The view's mapping scaled to sketch units; false without one.
+  bool Mapping(VIEWTRANSFORM* out) const;
+  void EndDrag();
   bool HasPoints() const { return !sketch.points.empty(); }
   void UndoPoint();
   void Redraw();

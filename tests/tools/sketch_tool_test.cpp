@@ -78,6 +78,21 @@ class SketchToolTest : public edittooltest::EditToolTest {
     ASSERT_TRUE(ui::ClipboardClose());
   }
 
+  // The left button through the sketch tool's own handlers.
+  void Press(ui::Point p) { sketch_->OnLButtonDown(ui::mk::kLButton, p.x, p.y); }
+  void Move(ui::Point p) { sketch_->OnMouseMove(ui::mk::kLButton, p.x, p.y); }
+  void Release(ui::Point p) { sketch_->OnLButtonUp(0, p.x, p.y); }
+  void Click(ui::Point p) {
+    Press(p);
+    Release(p);
+  }
+  void Drag(std::initializer_list<ui::Point> points) {
+    Press(*points.begin());
+    for (const ui::Point p : points)
+      Move(p);
+    Release(*(points.end() - 1));
+  }
+
   ICTOOL* sketch_ = nullptr;
 
  private:
@@ -370,6 +385,85 @@ TEST_F(SketchOutlineTest, APointBeyondTheOutlineRangeRefusesWithAMessage) {
     EXPECT_EQ(Outline(), before) << id;
     EXPECT_TRUE(UndoKinds().empty()) << id;
   }
+}
+
+TEST_F(SketchToolTest, ThreeDoubleClicksCycleAKindBackKeepingTheStartBit) {
+  std::vector<SKETCHRECORD> records = TwoStrokes();
+  UseSketch(kSquareOutline, records);
+  // Point 3 (a curve point starting its stroke) at font (200, 0).
+  const uint16_t expected[] = {uint16_t(sketch::kTangent | kStart), uint16_t(kCorner | kStart),
+                               uint16_t(kCurve | kStart)};
+  for (uint16_t kind : expected) {
+    sketch_->OnLButtonDblClk(ui::mk::kLButton, At(200, 0).x, At(200, 0).y);
+    EXPECT_EQ(sketch_->sketch.points[3].kind, kind);
+    EXPECT_EQ(Stored()[3].third, kind);
+  }
+}
+
+TEST_F(SketchToolTest, DoubleClickOnTheClosingSegmentSelectsTheFirstStroke) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  SelectOnly({4});
+  // The first stroke closes from font (100, 100) back to (0, 0).
+  sketch_->OnLButtonDblClk(ui::mk::kLButton, At(50, 50).x, At(50, 50).y);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(sketch_->sketch.points[size_t(i)].selected != 0, i < 3) << i;
+}
+
+TEST_F(SketchToolTest, AddClicksBuildAStrokeAndARightPressOnlyEndsIt) {
+  UseSketch("");
+  ASSERT_TRUE(sketch_->sketch.points.empty());
+  sketch_->OnToolCommand(40036, 0);  // Add Corner
+  for (const ui::Point p : {At(0, 0), At(200, 0), At(200, 200)})
+    Click(p);
+  ASSERT_EQ(sketch_->sketch.Count(), 3);
+  EXPECT_TRUE(sketch_->sketch.IsStrokeStart(0));
+  EXPECT_FALSE(sketch_->sketch.IsStrokeStart(2));
+  EXPECT_EQ(sketch_->sketch.points[2].x, 200 * 16);
+  EXPECT_EQ(sketch_->sketch.points[2].y, 200 * 16);
+  EXPECT_TRUE(sketch_->sketch.strokeInProgress);
+  sketch_->OnRButtonDown(ui::mk::kRButton, At(400, 400).x, At(400, 400).y);
+  EXPECT_FALSE(sketch_->sketch.strokeInProgress);
+  EXPECT_EQ(sketch_->sketch.Count(), 3);
+  // The next click starts a stroke of its own.
+  Click(At(300, 300));
+  EXPECT_TRUE(sketch_->sketch.IsStrokeStart(3));
+  EXPECT_EQ(Stored().size(), 4u);
+}
+
+TEST_F(SketchToolTest, ARightPressWhileDraggingAPointDeletesIt) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(40035, 0);  // Edit
+  main_.Clear();
+  Press(At(100, 0));  // point 1
+  Move(At(120, 20));
+  EXPECT_EQ(sketch_->sketch.points[1].x, 120 * 16);
+  sketch_->OnRButtonDown(ui::mk::kRButton | ui::mk::kLButton, At(120, 20).x, At(120, 20).y);
+  EXPECT_FALSE(sketch_->dragging);
+  ASSERT_EQ(sketch_->sketch.Count(), 4);
+  EXPECT_EQ(sketch_->sketch.points[1].x, 1600);
+  EXPECT_EQ(sketch_->sketch.points[1].y, 1600);
+  EXPECT_EQ(Stored().size(), 4u);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind});
+}
+
+TEST_F(SketchToolTest, EditDragMovesThePointWithOneUndoPoint) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(40035, 0);
+  main_.Clear();
+  Drag({At(100, 0), At(110, 10), At(140, 40)});
+  EXPECT_FALSE(sketch_->dragging);
+  EXPECT_EQ(Stored()[1].first, 140 * 16);
+  EXPECT_EQ(Stored()[1].second, 40 * 16);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind});
+}
+
+TEST_F(SketchToolTest, MagicWandSelectsTheNearestStroke) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(40013, 0);
+  SelectOnly({});
+  Click(At(290, 40));  // near the curve stroke from (200, 0) to (300, 50)
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(sketch_->sketch.points[size_t(i)].selected != 0, i >= 3) << i;
 }
 
 }  // namespace
