@@ -12,8 +12,11 @@
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
 #include "platform/window_testing.h"
+#include "support/draw_target.h"
 #include "support/outline_fixtures.h"
 #include "tools/sketch_clipboard.h"
+#include "views/canvas.h"
+#include "views/draw_resources.h"
 
 namespace {
 
@@ -464,6 +467,42 @@ TEST_F(SketchToolTest, MagicWandSelectsTheNearestStroke) {
   Click(At(290, 40));  // near the curve stroke from (200, 0) to (300, 50)
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(sketch_->sketch.points[size_t(i)].selected != 0, i >= 3) << i;
+}
+
+TEST_F(SketchToolTest, DrawMarksTheLastPointOfTheStrokeInProgressByItsKind) {
+  std::unique_ptr<DRAWRESOURCES> own;
+  DRAWRESOURCES* before = g_DrawResources;
+  if (g_DrawResources == nullptr) {
+    own = DRAWRESOURCES::Build();
+    g_DrawResources = own.get();
+  }
+  UseSketch("", {{0, 0, uint16_t(kCorner | kStart)}, {3200, 0, kCorner}});
+  // The three pens tell the kinds apart.
+  ASSERT_NE(g_DrawResources->Pen(2)->color(), g_DrawResources->Pen(15)->color());
+  ASSERT_NE(g_DrawResources->Pen(15)->color(), g_DrawResources->Pen(16)->color());
+  ASSERT_NE(g_DrawResources->Pen(2)->color(), g_DrawResources->Pen(16)->color());
+  struct Row {
+    uint16_t kind;
+    int pen;
+  };
+  for (const Row& r : {Row{kCorner, 2}, Row{kCurve, 15}, Row{sketch::kTangent, 16}}) {
+    sketch_->sketch.points[1].kind = r.kind;
+    sketch_->sketch.Update();
+    sketch_->sketch.strokeInProgress = true;
+    drawtest::Target target{400, 300};
+    CANVAS canvas;
+    canvas.Init();
+    canvas.AttachWindowDC(&target.dc);
+    sketch_->Draw(&canvas);
+    canvas.ReleaseWindowDC();
+    canvas.Free();
+    // The square's right edge, 4 pixels right of font (200, 0) and above
+    // the stroke's own line.
+    const ui::Point p = At(200, 0);
+    EXPECT_EQ(target.bitmap->GetPixel(p.x + 4, p.y - 3), g_DrawResources->Pen(r.pen)->color())
+        << r.pen;
+  }
+  g_DrawResources = before;
 }
 
 }  // namespace
