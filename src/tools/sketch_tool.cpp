@@ -471,7 +471,7 @@ void ICTOOL::OnLButtonDblClk(uint32_t, int32_t x, int32_t y) {
   Redraw();
 }
 
-void ICTOOL::OnRButtonDown(uint32_t, int32_t, int32_t) {
+void ICTOOL::OnRButtonDown(uint32_t, int32_t x, int32_t y) {
   if (dragging && grabbed >= 0) {
     const bool last = grabbed == sketch.Count() - 1;
     skd::DeletePoint(sketch, grabbed);
@@ -480,11 +480,36 @@ void ICTOOL::OnRButtonDown(uint32_t, int32_t, int32_t) {
     Store(false, true);
     return;
   }
-  if (!dragging && sketch.strokeInProgress) {
+  if (dragging) {
+    // A transform drag (no grabbed point) shows the menu.
+    ShowSketchMenu(x, y);
+    return;
+  }
+  if (sketch.strokeInProgress) {
     sketch.strokeInProgress = false;
     sketch.Update();
     Redraw();
+    return;
   }
+  VIEWTRANSFORM mapping;
+  if (!Mapping(&mapping)) return;
+  IPOINT hit;
+  if (sketch.FindPoint(x, y, -1, mapping) < 0 && sketch.FindSegment(x, y, &hit, false, mapping) < 0)
+    ShowSketchMenu(x, y);
+}
+
+void ICTOOL::ShowSketchMenu(int32_t x, int32_t y) {
+  CONTEXT_MENU_RECORD record;
+  record.x = x;
+  record.y = y;
+  record.position = 0;
+  record.menuId = kMenuId;
+  SendToViewFrame(view, WMX_CONTEXTMENU, 2, ui::LPARAM(&record));
+}
+
+void ICTOOL::Broadcast(int code) {
+  SendToViewFrame(view, WMX_SETTOOLPANELVISIBLE, ui::WPARAM(code), 0);
+  if (previous != nullptr) previous->Broadcast(code);
 }
 
 // ---------------------------------------------------------------------------

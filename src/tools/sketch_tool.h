@@ -45,6 +45,7 @@ OUTLINE_BUILDER SetOutlineBuilder(OUTLINE_BUILDER builder);
 class ICTOOL : public TOOL {
  public:
   static constexpr int16_t kUndoKind = 30;
+  static constexpr int32_t kMenuId = 406;
   // View flags set while the tool is active.
   static constexpr uint32_t kContextFlags = 0x200 | 0x800;
   // The tool's commands.
@@ -76,6 +77,9 @@ class ICTOOL : public TOOL {
   void OnBlendChanged() override {}
   void OnGlyphChanged() override;
   void Nudge(int32_t, int32_t, uint32_t) override {}
+  // Tells the frame (WMX_SETTOOLPANELVISIBLE) and forwards to the previous
+  // tool.
+  void Broadcast(int code) override;
   void Draw(CANVAS* canvas) override;
   void OnToolCommand(uint32_t id, uint32_t argument) override;
   void Apply() override {}
@@ -94,6 +98,9 @@ class ICTOOL : public TOOL {
   // Links and solves the spline when positions changed, takes the undo point
   // unless the gesture did, writes the sketch into the glyph and redraws.
   void Store(bool positionsChanged, bool undoTaken = false);
+  // The tool's popup menu (resource kMenuId) at a client point, through the
+  // frame's WMX_CONTEXTMENU.
+  void ShowSketchMenu(int32_t x, int32_t y);
   void Copy();
   // False (and the sketch as it was) when the clipboard holds no valid
   // sketch data.

@@ -505,4 +505,19 @@ TEST_F(SketchToolTest, DrawMarksTheLastPointOfTheStrokeInProgressByItsKind) {
   g_DrawResources = before;
 }
 
+TEST_F(SketchToolTest, ARightPressOnNothingOpensTheSketchMenu) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  struct Row {
+    ui::Point at;
+    size_t menus;
+  };
+  // Nothing, a point, a segment.
+  for (const Row& r : {Row{At(500, 500), 1}, Row{At(100, 0), 0}, Row{At(50, 0), 0}}) {
+    frame_.Clear();
+    sketch_->OnRButtonDown(ui::mk::kRButton, r.at.x, r.at.y);
+    EXPECT_EQ(Count(frame_, WMX_CONTEXTMENU), r.menus) << r.at.x << "," << r.at.y;
+    if (r.menus == 1) EXPECT_EQ(frame_.Of(WMX_CONTEXTMENU)[0].wParam, 2u);
+  }
+}
+
 }  // namespace
