@@ -33,6 +33,7 @@
 #include "tools/paint_tool.h"
 #include "tools/primitive_tool.h"
 #include "tools/set_point_tool.h"
+#include "tools/sketch_tool.h"
 #include "tools/transform_tool.h"
 
 int g_EditMode = edit_mode::kEdit;
@@ -87,6 +88,7 @@ void RegisterEditingTools() {
   RegisterComponentTool();
   RegisterHintReplaceTool();
   RegisterPaintTool();
+  RegisterSketchTool();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,734 @@
+#include "tools/sketch_tool.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "appkit/wmx_messages.h"
+#include "editors/edit_wnd.h"
+#include "model/contour.h"
+#include "model/geomcontext.h"
+#include "model/glyph.h"
+#include "model/program_options.h"
+#include "model/viewtransform.h"
+#include "platform/application.h"
+#include "platform/clipboard.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "tools/sketch_clipboard.h"
+#include "views/canvas.h"
+#include "views/shared_drawing.h"
+
+// What the tool answers, besides the TOOL defaults:
+//
+//   Backspace        removes the last point of the stroke in progress
+//   arrows           move the selection by one font unit, ten with Shift;
+//                    one undo point per repeat series
+//   right press      ends a stroke in progress
+//   tool commands    the modes, the two switches, New, Import, Add to
+//                    outline, Replace outline
+//   frame commands   Delete, Duplicate, Select All, Invert, Deselect, Copy,
+//                    Paste on the sketch's points
+
+namespace sketch {
+int32_t g_Mode = kEdit;
+bool g_ShowMarks = false;
+bool g_ShowOutline = false;
+
+namespace {
+OUTLINE_BUILDER g_builder = nullptr;
+}
+
+OUTLINE_BUILDER SetOutlineBuilder(OUTLINE_BUILDER builder) {
+  OUTLINE_BUILDER before = g_builder;
+  g_builder = builder;
+  return before;
+}
+}  // namespace sketch
+
+namespace sketch_tool_detail {
+
+constexpr uint32_t kFirstToolCommand = 40000;
+constexpr uint32_t kLastToolCommand = 40100;
+// Pens of the in-progress square by the last point's kind.
+constexpr int kCurvePen = 15, kTangentPen = 16, kCornerPen = 2;
+constexpr int kOutlinePen = 7;
+constexpr int32_t kSquareHalf = 4;
+// One font unit in sketch units, and ten with Shift.
+constexpr int32_t kArrowStep = sketch::kUnitsPerFontUnit;
+constexpr int32_t kShiftArrowStep = 10 * sketch::kUnitsPerFontUnit;
+
+struct ModeCommand {
+  uint32_t id;
+  int32_t mode;
+};
+constexpr ModeCommand kModeCommands[] = {
+    {ICTOOL::kCmdEdit, sketch::kEdit},
+    {ICTOOL::kCmdAddCorner, sketch::kAddCorner},
+    {ICTOOL::kCmdAddTangent, sketch::kAddTangent},
+    {ICTOOL::kCmdAddCurve, sketch::kAddCurve},
+    {ICTOOL::kCmdKnife, sketch::kKnife},
+    {ICTOOL::kCmdErase, sketch::kErase},
+    {ICTOOL::kCmdMagicWand, sketch::kMagicWand},
+    {ICTOOL::kCmdScale, sketch::kScale},
+    {ICTOOL::kCmdRotate, sketch::kRotate},
+    {ICTOOL::kCmdSlant, sketch::kSlant},
+};
+
+std::optional<int32_t> ModeOf(uint32_t id) {
+  for (const ModeCommand& c : kModeCommands)
+    if (c.id == id) return c.mode;
+  return std::nullopt;
+}
+
+int32_t Saturated(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                     std::numeric_limits<int32_t>::max()));
+}
+
+bool IsStart(const SKETCHPOINT& p) {
+  return (p.kind & sketch::kStart) != 0;
+}
+
+// ---- Stand-ins for the editing operations (the lead replaces them with
+// the shared sketch editing functions when those land). ----
+
+// The selected points, each run of neighbours in a stroke a stroke of its
+// own (its first point carries the start bit), unselected.
+std::vector<SKETCHPOINT> CollectSelection(const SKETCH& s) {
+  std::vector<SKETCHPOINT> out;
+  bool inRun = false;
+  for (int32_t i = 0; i < s.Count(); ++i) {
+    const SKETCHPOINT& p = s.points[size_t(i)];
+    if (IsStart(p)) inRun = false;
+    if (!p.selected) {
+      inRun = false;
+      continue;
+    }
+    SKETCHPOINT q;
+    q.x = p.x;
+    q.y = p.y;
+    q.kind = uint16_t(inRun ? p.kind & ~sketch::kStart : p.kind | sketch::kStart);
+    out.push_back(q);
+    inRun = true;
+  }
+  return out;
+}
+
+// Removes the selected points; the first remaining point of a stroke whose
+// start went becomes its start.
+bool DeleteSelection(SKETCH& s) {
+  std::vector<SKETCHPOINT> kept;
+  bool startPending = false;
+  bool removed = false;
+  for (const SKETCHPOINT& p : s.points) {
+    if (IsStart(p)) startPending = false;
+    if (p.selected) {
+      removed = true;
+      if (IsStart(p)) startPending = true;
+      continue;
+    }
+    SKETCHPOINT q = p;
+    if (startPending) q.kind = uint16_t(q.kind | sketch::kStart);
+    startPending = false;
+    kept.push_back(q);
+  }
+  if (!kept.empty()) kept.front().kind = uint16_t(kept.front().kind | sketch::kStart);
+  s.points = std::move(kept);
+  return removed;
+}
+
+void DeselectAll(SKETCH& s) {
+  for (SKETCHPOINT& p : s.points)
+    p.selected = 0;
+}
+
+void MoveSelection(SKETCH& s, int32_t dx, int32_t dy) {
+  for (SKETCHPOINT& p : s.points)
+    if (p.selected) {
+      p.x = Saturated(int64_t(p.x) + dx);
+      p.y = Saturated(int64_t(p.y) + dy);
+    }
+}
+
+// Appends points (their selection kept) and links the sketch.
+void AppendPoints(SKETCH& s, const std::vector<SKETCHPOINT>& added) {
+  s.points.insert(s.points.end(), added.begin(), added.end());
+  s.Update();
+}
+
+// The selection, copied by (dx, dy) sketch units, becomes the selection.
+void DuplicateSelection(SKETCH& s, int32_t dx, int32_t dy) {
+  std::vector<SKETCHPOINT> copy = CollectSelection(s);
+  if (copy.empty()) return;
+  for (SKETCHPOINT& p : copy) {
+    p.x = Saturated(int64_t(p.x) + dx);
+    p.y = Saturated(int64_t(p.y) + dy);
+    p.selected = 1;
+  }
+  DeselectAll(s);
+  AppendPoints(s, copy);
+}
+
+// Removes point i; the next point of its stroke takes over the start bit.
+void DeletePoint(SKETCH& s, int32_t i) {
+  if (i < 0 || i >= s.Count()) return;
+  const bool start = IsStart(s.points[size_t(i)]);
+  s.points.erase(s.points.begin() + i);
+  if (start && i < s.Count() && !IsStart(s.points[size_t(i)]))
+    s.points[size_t(i)].kind = uint16_t(s.points[size_t(i)].kind | sketch::kStart);
+  s.Update();
+}
+
+// Appends a point of the mode's kind at (x, y) sketch units: the first of a
+// new stroke unless a stroke is in progress. Returns its index.
+int32_t AddPoint(SKETCH& s, int32_t mode, int32_t x, int32_t y) {
+  SKETCHPOINT p;
+  p.x = x;
+  p.y = y;
+  p.kind = mode == sketch::kAddCorner    ? sketch::kCorner
+           : mode == sketch::kAddTangent ? sketch::kTangent
+                                         : sketch::kCurve;
+  if (!s.strokeInProgress || s.points.empty()) p.kind = uint16_t(p.kind | sketch::kStart);
+  s.strokeInProgress = true;
+  s.points.push_back(p);
+  s.Update();
+  return s.Count() - 1;
+}
+
+// ---- end of the stand-ins ----
+
+// The kind cycle of a double click: curve, tangent, corner, curve; the start
+// bit and the upper byte stay.
+uint16_t NextKind(uint16_t kind) {
+  const uint16_t kept = uint16_t(kind & ~(sketch::kCurve | sketch::kCorner | sketch::kTangent));
+  if (kind & sketch::kCurve) return uint16_t(kept | sketch::kTangent);
+  if (kind & sketch::kTangent) return uint16_t(kept | sketch::kCorner);
+  return uint16_t(kept | sketch::kCurve);
+}
+
+bool Held(uint32_t key) {
+  return ui::GetKeyState(key) < 0;
+}
+
+TOOL* MakeSketch(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
+  return new ICTOOL(view, previous);
+}
+
+ui::ClipboardFormat SketchFormat() {
+  return ui::ClipboardFormatByName(sketch::kClipboardFormatName);
+}
+
+}  // namespace sketch_tool_detail
+
+namespace skd = sketch_tool_detail;
+
+void RegisterSketchTool() {
+  RegisterToolMaker(tool_class::kSketch, skd::MakeSketch);
+}
+
+// ---------------------------------------------------------------------------
+// Life
+
+ICTOOL::ICTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
+  busy = 1;
+  RefreshCursor();
+  Reload();
+}
+
+ICTOOL::~ICTOOL() {
+  Deactivate();
+}
+
+void ICTOOL::Deactivate() {
+  if (deactivated_) return;
+  deactivated_ = true;
+  if (view != nullptr) view->context.flags &= ~kContextFlags;
+  busy = 0;
+  Redraw();
+  if (ui::Window* main = ui::MainWindow()) main->Post(WMX_REFRESHPANELS, 0, 0);
+}
+
+void ICTOOL::Reload() {
+  dragging = false;
+  grabbed = -1;
+  sketch.strokeInProgress = false;
+  sketch.points.clear();
+  if (view == nullptr || !view->HasGlyph()) return;
+  sketch.LoadFromGlyph(*view->glyph);
+  if (sketch.points.empty()) {
+    sketch.ImportOutline(*view->glyph, std::max<int32_t>(view->context.master, 0));
+    if (!sketch.points.empty()) {
+      UndoPoint();
+      sketch.StoreInGlyph(*view->glyph);
+    }
+  }
+  sketch.Update();
+  view->context.flags |= kContextFlags;
+  Redraw();
+}
+
+void ICTOOL::UndoPoint() {
+  if (view != nullptr && view->HasGlyph() && view->glyphIndex >= 0)
+    view->BeforeGlyphChange(view->glyphIndex, kUndoKind);
+}
+
+void ICTOOL::Redraw() {
+  if (view != nullptr && ui::IsWindow(view)) view->Invalidate();
+}
+
+void ICTOOL::Store(bool positionsChanged, bool undoTaken) {
+  if (positionsChanged) sketch.Update();
+  if (view == nullptr || !view->HasGlyph()) return;
+  if (!undoTaken) UndoPoint();
+  sketch.StoreInGlyph(*view->glyph);
+  Redraw();
+}
+
+bool ICTOOL::AnySelected() const {
+  return std::any_of(sketch.points.begin(), sketch.points.end(),
+                     [](const SKETCHPOINT& p) { return p.selected != 0; });
+}
+
+void ICTOOL::BeforeGlyphReplace(int32_t) {
+  if (view != nullptr && view->HasGlyph()) sketch.StoreInGlyph(*view->glyph);
+}
+
+void ICTOOL::AfterGlyphReplace() {
+  Reload();
+}
+
+void ICTOOL::OnGlyphChanged() {
+  BeforeGlyphReplace(view != nullptr ? view->glyphIndex : -1);
+  AfterGlyphReplace();
+  Redraw();
+}
+
+int ICTOOL::WantsRightButton(uint32_t, int32_t, int32_t) {
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void ICTOOL::Draw(CANVAS* canvas) {
+  if (canvas == nullptr || view == nullptr || !view->HasGlyph() || view->mapping() == nullptr)
+    return;
+  if (sketch::g_ShowOutline) {
+    GLYPHPAINTER painter = view->painter;
+    painter.glyph = view->glyph;
+    painter.DrawOutline(view->context, *canvas, SharedPen(skd::kOutlinePen), nullptr, false, 0);
+  }
+  const VIEWTRANSFORM mapping = SKETCH::SketchMapping(*view->mapping());
+  const int32_t master = std::max<int32_t>(view->context.master, 0);
+  sketch.DrawSketch(*canvas, mapping, view->glyph->Width(master), view->context.flags,
+                    sketch::g_ShowMarks);
+  if (sketch.strokeInProgress && HasPoints()) {
+    const SKETCHPOINT& last = sketch.points.back();
+    IPOINT s;
+    mapping.ToScreen(&s, last.x, last.y);
+    const int pen = (last.kind & sketch::kCurve)     ? skd::kCurvePen
+                    : (last.kind & sketch::kTangent) ? skd::kTangentPen
+                                                     : skd::kCornerPen;
+    const gfx::Pen* saved = canvas->SelectPen(SharedPen(pen));
+    const int32_t h = skd::kSquareHalf;
+    canvas->MoveTo(s.x - h, s.y - h);
+    canvas->LineTo(s.x + h, s.y - h);
+    canvas->LineTo(s.x + h, s.y + h);
+    canvas->LineTo(s.x - h, s.y + h);
+    canvas->LineTo(s.x - h, s.y - h);
+    canvas->SelectPen(saved);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keys and the right button
+
+void ICTOOL::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
+  if (key == ui::vk::kBack) {
+    if (!dragging && sketch.strokeInProgress && HasPoints()) {
+      const bool wasStart = skd::IsStart(sketch.points.back());
+      sketch.points.pop_back();
+      if (wasStart || sketch.points.empty()) sketch.strokeInProgress = false;
+      Store(true);
+    }
+  } else if (key == ui::vk::kUp || key == ui::vk::kDown || key == ui::vk::kLeft ||
+             key == ui::vk::kRight) {
+    if (AnySelected() && ui::GetKeyState(ui::vk::kControl) >= 0 && view != nullptr &&
+        view->HasGlyph()) {
+      if (!keyRepeat) UndoPoint();
+      const int32_t step =
+          ui::GetKeyState(ui::vk::kShift) < 0 ? skd::kShiftArrowStep : skd::kArrowStep;
+      const int32_t dx = key == ui::vk::kLeft ? -step : key == ui::vk::kRight ? step : 0;
+      const int32_t dy = key == ui::vk::kUp ? step : key == ui::vk::kDown ? -step : 0;
+      skd::MoveSelection(sketch, dx, dy);
+      Store(true, true);
+    }
+  }
+  OnSetCursor();
+  // A modifier alone does not start a repeat series: Shift pressed before an
+  // arrow must leave that arrow its undo point.
+  if (key != ui::vk::kShift && key != ui::vk::kControl && key != ui::vk::kMenu) keyRepeat = true;
+}
+
+void ICTOOL::OnKeyUp(uint32_t key, uint32_t, uint32_t) {
+  keyRepeat = false;
+  if (key == ui::vk::kControl) OnSetCursor();
+}
+
+// ---------------------------------------------------------------------------
+// The mouse (Edit, the Add modes, the magic wand and double clicks; Knife,
+// Erase, Scale, Rotate and Slant wait for the shared editing operations)
+
+bool ICTOOL::Mapping(VIEWTRANSFORM* out) const {
+  if (view == nullptr || !view->HasGlyph() || view->mapping() == nullptr) return false;
+  *out = SKETCH::SketchMapping(*view->mapping());
+  return true;
+}
+
+void ICTOOL::EndDrag() {
+  if (dragging) StopAutoScroll();
+  dragging = false;
+  grabbed = -1;
+}
+
+void ICTOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
+  VIEWTRANSFORM mapping;
+  if (dragging || !Mapping(&mapping)) return;
+  const int32_t mode = sketch::g_Mode;
+  if (mode == sketch::kMagicWand) {
+    const int32_t i = sketch.NearestStroke(x, y, mapping);
+    if (i < 0) return;
+    if (!skd::Held(ui::vk::kShift)) skd::DeselectAll(sketch);
+    int32_t first = i;
+    while (first > 0 && !sketch.IsStrokeStart(first))
+      --first;
+    for (int32_t k = first, last = sketch.StrokeEnd(i); k <= last; ++k)
+      sketch.points[size_t(k)].selected = 1;
+    Redraw();
+    return;
+  }
+  if (mode < sketch::kEdit || mode > sketch::kAddCurve) return;
+  const int32_t p = sketch.FindPoint(x, y, -1, mapping);
+  if (p >= 0) {
+    UndoPoint();
+    dragging = true;
+    grabbed = p;
+    StartAutoScroll();
+    return;
+  }
+  if (mode == sketch::kEdit) return;
+  IPOINT at;
+  mapping.ToFont(&at, x, y);
+  grabbed = skd::AddPoint(sketch, mode, at.x, at.y);
+  Store(false);
+  dragging = true;
+  StartAutoScroll();
+}
+
+void ICTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
+  VIEWTRANSFORM mapping;
+  if (!dragging || grabbed < 0 || grabbed >= sketch.Count() || !Mapping(&mapping)) return;
+  IPOINT at;
+  mapping.ToFont(&at, x, y);
+  SKETCHPOINT& p = sketch.points[size_t(grabbed)];
+  if (p.x == at.x && p.y == at.y) return;
+  p.x = at.x;
+  p.y = at.y;
+  sketch.Update();
+  Redraw();
+}
+
+void ICTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
+  if (!dragging) return;
+  EndDrag();
+  // The gesture took its undo point at the press.
+  Store(true, true);
+}
+
+void ICTOOL::OnLButtonDblClk(uint32_t, int32_t x, int32_t y) {
+  VIEWTRANSFORM mapping;
+  if (dragging || !Mapping(&mapping)) return;
+  const int32_t p = sketch.FindPoint(x, y, -1, mapping);
+  if (p >= 0) {
+    SKETCHPOINT& point = sketch.points[size_t(p)];
+    point.kind = skd::NextKind(point.kind);
+    Store(true);
+    return;
+  }
+  IPOINT hit;
+  const int32_t s = sketch.FindSegment(x, y, &hit, false, mapping);
+  if (s < 0) return;
+  skd::DeselectAll(sketch);
+  int32_t first = s;
+  while (first > 0 && !sketch.IsStrokeStart(first))
+    --first;
+  for (int32_t k = first, last = sketch.StrokeEnd(s); k <= last; ++k)
+    sketch.points[size_t(k)].selected = 1;
+  Redraw();
+}
+
+void ICTOOL::OnRButtonDown(uint32_t, int32_t x, int32_t y) {
+  if (dragging && grabbed >= 0) {
+    const bool last = grabbed == sketch.Count() - 1;
+    skd::DeletePoint(sketch, grabbed);
+    if (last && sketch.strokeInProgress) sketch.strokeInProgress = false;
+    EndDrag();
+    Store(false, true);
+    return;
+  }
+  if (dragging) {
+    // A transform drag (no grabbed point) shows the menu.
+    ShowSketchMenu(x, y);
+    return;
+  }
+  if (sketch.strokeInProgress) {
+    sketch.strokeInProgress = false;
+    sketch.Update();
+    Redraw();
+    return;
+  }
+  VIEWTRANSFORM mapping;
+  if (!Mapping(&mapping)) return;
+  IPOINT hit;
+  if (sketch.FindPoint(x, y, -1, mapping) < 0 && sketch.FindSegment(x, y, &hit, false, mapping) < 0)
+    ShowSketchMenu(x, y);
+}
+
+void ICTOOL::ShowSketchMenu(int32_t x, int32_t y) {
+  CONTEXT_MENU_RECORD record;
+  record.x = x;
+  record.y = y;
+  record.position = 0;
+  record.menuId = kMenuId;
+  SendToViewFrame(view, WMX_CONTEXTMENU, 2, ui::LPARAM(&record));
+}
+
+void ICTOOL::Broadcast(int code) {
+  SendToViewFrame(view, WMX_SETTOOLPANELVISIBLE, ui::WPARAM(code), 0);
+  if (previous != nullptr) previous->Broadcast(code);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void ICTOOL::OnToolCommand(uint32_t id, uint32_t argument) {
+  if (id < skd::kFirstToolCommand || id > skd::kLastToolCommand) {
+    TOOL::OnToolCommand(id, argument);
+    return;
+  }
+  if (const std::optional<int32_t> mode = skd::ModeOf(id)) {
+    sketch::g_Mode = *mode;
+    OnSetCursor();
+    return;
+  }
+  switch (id) {
+    case kCmdShowMarks:
+      sketch::g_ShowMarks = !sketch::g_ShowMarks;
+      Redraw();
+      break;
+    case kCmdShowOutline:
+      sketch::g_ShowOutline = !sketch::g_ShowOutline;
+      Redraw();
+      break;
+    case kCmdNewSketch:
+      sketch.points.clear();
+      sketch.strokeInProgress = false;
+      Store(true);
+      break;
+    case kCmdImport:
+      if (view != nullptr && view->HasGlyph()) {
+        sketch.ImportOutline(*view->glyph, std::max<int32_t>(view->context.master, 0));
+        sketch.strokeInProgress = false;
+        Store(true);
+      }
+      break;
+    case kCmdAddToOutline:
+      ToOutline(false);
+      break;
+    case kCmdReplaceOutline:
+      ToOutline(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void ICTOOL::ToOutline(bool replace) {
+  if (view == nullptr || !view->HasGlyph() || !HasPoints()) return;
+  const sketch::OUTLINE_BUILDER build = sketch::SetOutlineBuilder(nullptr);
+  sketch::SetOutlineBuilder(build);
+  if (build == nullptr) return;
+  // Outline nodes are 16-bit: a point beyond that range refuses the command
+  // and leaves the glyph as it is.
+  const int64_t limit = int64_t(std::numeric_limits<int16_t>::max()) * sketch::kUnitsPerFontUnit;
+  for (const SKETCHPOINT& p : sketch.points)
+    if (std::abs(int64_t(p.x)) > limit || std::abs(int64_t(p.y)) > limit) {
+      ui::MessageBox(view, "The sketch reaches beyond the outline's coordinate range.");
+      return;
+    }
+  GLYPH& glyph = *view->glyph;
+  CONTOUR made(glyph.Masters());
+  if (!build(sketch, glyph.Masters(), &made)) return;
+  UndoPoint();
+  glyph.ResetSelection();
+  if (replace) {
+    glyph.Adopt(made);
+    glyph.ResetSelection();
+    glyph.FreeTrueTypeData();
+  } else {
+    glyph.FreeTTGlyphData();
+    glyph.AppendNodes(made, 0, made.NodeCount());
+  }
+  Redraw();
+  ui::SendToMainWindow(WMX_GLYPHCHANGED, ui::WPARAM(view->glyphIndex), ui::LPARAM(view));
+}
+
+void ICTOOL::OnUpdatePopupCommand(uint32_t, int* enable, int* check) {
+  if (enable != nullptr) *enable = 0;
+  if (check != nullptr) *check = 0;
+}
+
+void ICTOOL::OnUpdateToolCommand(uint32_t id, int* enable, int* check) {
+  int e = 1, c = 0;
+  if (const std::optional<int32_t> mode = skd::ModeOf(id)) {
+    c = sketch::g_Mode == *mode;
+  } else {
+    switch (id) {
+      case kCmdShowMarks:
+        c = sketch::g_ShowMarks;
+        break;
+      case kCmdShowOutline:
+        c = sketch::g_ShowOutline;
+        break;
+      case kCmdNewSketch:
+      case kCmdAddToOutline:
+      case kCmdReplaceOutline:
+        e = HasPoints();
+        break;
+      case kCmdImport:
+        e = view != nullptr && view->HasGlyph() && view->glyph->NodeCount() > 0;
+        break;
+      default:
+        TOOL::OnUpdateToolCommand(id, enable, check);
+        return;
+    }
+  }
+  if (enable != nullptr) *enable = e;
+  if (check != nullptr) *check = c;
+}
+
+int ICTOOL::OnFrameCommand(ui::WPARAM wParam, uint32_t, ui::LPARAM) {
+  const uint32_t id = ui::LowWord(wParam);
+  switch (id) {
+    case kCmdDelete:
+    case kCmdClear:
+      if (skd::DeleteSelection(sketch)) Store(true);
+      return 1;
+    case kCmdDuplicate:
+      if (g_Options != nullptr && AnySelected()) {
+        skd::DuplicateSelection(sketch, g_Options->DuplicateX, g_Options->DuplicateY);
+        Store(false);
+      }
+      return 1;
+    case kCmdSelectAll:
+      for (SKETCHPOINT& p : sketch.points)
+        p.selected = 1;
+      Redraw();
+      return 1;
+    case kCmdInvertSelection:
+      for (SKETCHPOINT& p : sketch.points)
+        p.selected = !p.selected;
+      Redraw();
+      return 1;
+    case kCmdDeselect:
+      if (AnySelected()) {
+        skd::DeselectAll(sketch);
+        Redraw();
+      }
+      return 1;
+    case kCmdCopy:
+      Copy();
+      return 1;
+    case kCmdPaste:
+      Paste();
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int ICTOOL::OnUpdateFrameCommand(uint32_t id, int* enable, int* check) {
+  int e = 0;
+  switch (id) {
+    case kCmdDelete:
+    case kCmdClear:
+    case kCmdDuplicate:
+    case kCmdDeselect:
+    case kCmdCopy:
+      e = AnySelected();
+      break;
+    case kCmdSelectAll:
+      e = std::any_of(sketch.points.begin(), sketch.points.end(),
+                      [](const SKETCHPOINT& p) { return p.selected == 0; });
+      break;
+    case kCmdInvertSelection:
+      e = 1;
+      break;
+    case kCmdPaste:
+      e = ui::ClipboardHas(skd::SketchFormat());
+      break;
+    default:
+      return 0;
+  }
+  if (enable != nullptr) *enable = e;
+  if (check != nullptr) *check = 0;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The clipboard
+
+void ICTOOL::Copy() {
+  const std::vector<SKETCHPOINT> copied = skd::CollectSelection(sketch);
+  if (copied.empty()) return;
+  std::vector<SKETCHRECORD> records;
+  records.reserve(copied.size());
+  for (const SKETCHPOINT& p : copied)
+    records.push_back(SKETCHRECORD{p.x, p.y, p.kind});
+  const std::vector<uint8_t> blob = sketch::WriteSketchBlob(records);
+  const ui::ClipboardFormat format = skd::SketchFormat();
+  if (format == 0 || !ui::ClipboardOpen(view)) return;
+  if (ui::ClipboardEmpty()) ui::ClipboardPut(format, blob);
+  ui::ClipboardClose();
+}
+
+bool ICTOOL::Paste() {
+  const ui::ClipboardFormat format = skd::SketchFormat();
+  if (format == 0 || !ui::ClipboardHas(format) || !ui::ClipboardOpen(view)) return false;
+  const std::optional<std::vector<uint8_t>> bytes = ui::ClipboardGet(format);
+  ui::ClipboardClose();
+  std::vector<SKETCHRECORD> records;
+  if (!bytes || !sketch::ReadSketchBlob(*bytes, &records)) return false;
+  const int32_t dx = g_Options != nullptr ? g_Options->PasteX : 100;
+  const int32_t dy = g_Options != nullptr ? g_Options->PasteY : 100;
+  std::vector<SKETCHPOINT> pasted;
+  pasted.reserve(records.size());
+  for (const SKETCHRECORD& r : records) {
+    SKETCHPOINT p;
+    p.x = skd::Saturated(int64_t(r.first) + dx);
+    p.y = skd::Saturated(int64_t(r.second) + dy);
+    p.kind = r.third;
+    p.selected = 1;
+    pasted.push_back(p);
+  }
+  // Every stored stroke begins with a start bit.
+  pasted.front().kind = uint16_t(pasted.front().kind | sketch::kStart);
+  skd::DeselectAll(sketch);
+  skd::AppendPoints(sketch, pasted);
+  Store(false);
+  return true;
+}

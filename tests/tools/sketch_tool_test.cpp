@@ -1,0 +1,523 @@
+// The sketch tool on the edit tool's test view: font (x, y) shows at
+// client (50 + x / 2, 250 - y / 2); sketch units are 1/16 font unit.
+#include "tools/sketch_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "edit_tool_support.h"
+#include "model/glyph.h"
+#include "platform/clipboard.h"
+#include "platform/message_box.h"
+#include "platform/window_testing.h"
+#include "support/draw_target.h"
+#include "support/outline_fixtures.h"
+#include "tools/sketch_clipboard.h"
+#include "views/canvas.h"
+#include "views/draw_resources.h"
+
+namespace {
+
+using sketch::kCorner;
+using sketch::kCurve;
+using sketch::kStart;
+
+constexpr const char* kSquareOutline = "M 100,100; L 300,100; L 300,300; L 100,300";
+
+class SketchToolTest : public edittooltest::EditToolTest {
+ protected:
+  void SetUp() override {
+    EditToolTest::SetUp();
+    savedMode_ = sketch::g_Mode;
+    savedMarks_ = sketch::g_ShowMarks;
+    savedOutline_ = sketch::g_ShowOutline;
+  }
+  void TearDown() override {
+    sketch::g_Mode = savedMode_;
+    sketch::g_ShowMarks = savedMarks_;
+    sketch::g_ShowOutline = savedOutline_;
+    EditToolTest::TearDown();
+  }
+  // The glyph, given its sketch records (none: the outline is imported),
+  // with the sketch tool as the view's only tool.
+  ICTOOL* UseSketch(const std::string& outline, const std::vector<SKETCHRECORD>& records = {}) {
+    UseGlyph(outline);
+    view_->DeleteTools();
+    if (!records.empty()) view_->glyph->SetSketchData(records);
+    main_.Clear();
+    sketch_ = static_cast<ICTOOL*>(PushTool(view_, tool_class::kSketch));
+    return sketch_;
+  }
+  std::vector<SKETCHRECORD> Stored() const {
+    std::vector<SKETCHRECORD> r;
+    view_->glyph->GetSketchData(&r);
+    return r;
+  }
+  static std::vector<SKETCHRECORD> TwoStrokes() {
+    return {{0, 0, uint16_t(kCorner | kStart)},
+            {1600, 0, kCorner},
+            {1600, 1600, kCorner},
+            {3200, 0, uint16_t(kCurve | kStart)},
+            {4800, 800, kCurve}};
+  }
+  void SelectOnly(std::initializer_list<int> indexes) {
+    for (SKETCHPOINT& p : sketch_->sketch.points)
+      p.selected = 0;
+    for (int i : indexes)
+      sketch_->sketch.points[size_t(i)].selected = 1;
+  }
+  int FrameEnabled(uint32_t id) {
+    int enable = -1, check = -1;
+    EXPECT_EQ(sketch_->OnUpdateFrameCommand(id, &enable, &check), 1) << id;
+    return enable;
+  }
+  void Frame(uint32_t id) { sketch_->OnFrameCommand(ui::WPARAM(id), 0, 0); }
+  void PutOnClipboard(const std::vector<uint8_t>& bytes) {
+    ASSERT_TRUE(ui::ClipboardOpen(nullptr));
+    ASSERT_TRUE(ui::ClipboardEmpty());
+    ASSERT_TRUE(ui::ClipboardPut(ui::ClipboardFormatByName("SX Drawing"), bytes));
+    ASSERT_TRUE(ui::ClipboardClose());
+  }
+
+  // The left button through the sketch tool's own handlers.
+  void Press(ui::Point p) { sketch_->OnLButtonDown(ui::mk::kLButton, p.x, p.y); }
+  void Move(ui::Point p) { sketch_->OnMouseMove(ui::mk::kLButton, p.x, p.y); }
+  void Release(ui::Point p) { sketch_->OnLButtonUp(0, p.x, p.y); }
+  void Click(ui::Point p) {
+    Press(p);
+    Release(p);
+  }
+  void Drag(std::initializer_list<ui::Point> points) {
+    Press(*points.begin());
+    for (const ui::Point p : points)
+      Move(p);
+    Release(*(points.end() - 1));
+  }
+
+  ICTOOL* sketch_ = nullptr;
+
+ private:
+  int32_t savedMode_ = 1;
+  bool savedMarks_ = false;
+  bool savedOutline_ = false;
+};
+
+TEST_F(SketchToolTest, StartImportsTheOutlineOnceWithOneUndoPoint) {
+  ICTOOL* tool = UseSketch(kSquareOutline);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(view_->currentTool(), tool);
+  EXPECT_EQ(tool->busy, 1);
+  EXPECT_EQ(tool->WantsRightButton(0, 0, 0), 0);
+  EXPECT_EQ(view_->context.flags & ICTOOL::kContextFlags, ICTOOL::kContextFlags);
+  EXPECT_FALSE(tool->sketch.points.empty());
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind});
+  EXPECT_EQ(Stored().size(), tool->sketch.points.size());
+  // Ending the tool takes the flags back.
+  tool->Pop();
+  EXPECT_EQ(view_->context.flags & ICTOOL::kContextFlags, 0u);
+}
+
+TEST_F(SketchToolTest, StartWithAStoredSketchLoadsItWithoutUndoPoint) {
+  ICTOOL* tool = UseSketch(kSquareOutline, TwoStrokes());
+  EXPECT_TRUE(UndoKinds().empty());
+  ASSERT_EQ(tool->sketch.Count(), 5);
+  EXPECT_EQ(tool->sketch.points[3].x, 3200);
+  EXPECT_TRUE(tool->sketch.IsStrokeStart(3));
+}
+
+TEST_F(SketchToolTest, ModeCommandsCheckOnlyTheirModeAndSwitchesToggle) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  const uint32_t modes[] = {40035, 40036, 40037, 40038, 40021, 40025, 40013, 40046, 40045, 40047};
+  for (int32_t m = 0; m < 10; ++m) {
+    sketch_->OnToolCommand(modes[m], 0);
+    EXPECT_EQ(sketch::g_Mode, m + 1);
+    for (uint32_t other : modes) {
+      int enable = -1, check = -1;
+      sketch_->OnUpdateToolCommand(other, &enable, &check);
+      EXPECT_EQ(enable, 1);
+      EXPECT_EQ(check, other == modes[m]) << modes[m] << " " << other;
+    }
+  }
+  struct Switch {
+    uint32_t id;
+    bool* value;
+  };
+  for (const Switch& s :
+       {Switch{40034, &sketch::g_ShowMarks}, Switch{40039, &sketch::g_ShowOutline}}) {
+    const bool before = *s.value;
+    for (int round = 1; round <= 2; ++round) {
+      sketch_->OnToolCommand(s.id, 0);
+      int enable = -1, check = -1;
+      sketch_->OnUpdateToolCommand(s.id, &enable, &check);
+      EXPECT_EQ(*s.value, round == 1 ? !before : before) << s.id;
+      EXPECT_EQ(check, int(*s.value)) << s.id;
+    }
+  }
+  // The mode outlives the tool.
+  sketch_->OnToolCommand(40045, 0);
+  UseSketch(kSquareOutline, TwoStrokes());
+  EXPECT_EQ(sketch::g_Mode, sketch::kRotate);
+}
+
+TEST_F(SketchToolTest, SketchCommandsAreEnabledByTheSketchAndTheOutline) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  struct Row {
+    uint32_t id;
+    int withPoints;
+    int empty;
+  };
+  const Row rows[] = {{40040, 1, 0}, {40041, 1, 1}, {40043, 1, 0}, {40044, 1, 0}};
+  auto enabled = [&](uint32_t id) {
+    int enable = -1, check = -1;
+    sketch_->OnUpdateToolCommand(id, &enable, &check);
+    return enable;
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(enabled(r.id), r.withPoints) << r.id;
+  main_.Clear();
+  sketch_->OnToolCommand(40040, 0);  // New sketch
+  EXPECT_TRUE(sketch_->sketch.points.empty());
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_EQ(UndoKinds().size(), 1u);
+  for (const Row& r : rows)
+    EXPECT_EQ(enabled(r.id), r.empty) << r.id;
+  sketch_->OnToolCommand(40041, 0);  // Import
+  EXPECT_FALSE(sketch_->sketch.points.empty());
+  EXPECT_EQ(Stored().size(), sketch_->sketch.points.size());
+}
+
+TEST_F(SketchToolTest, ArrowSeriesTakeOneUndoPointAndShiftMovesTenUnits) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  SelectOnly({1});
+  main_.Clear();
+  for (int i = 0; i < 3; ++i)
+    sketch_->OnKeyDown(ui::vk::kUp, 1, 0);
+  sketch_->OnKeyUp(ui::vk::kUp, 1, 0);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind});
+  EXPECT_EQ(sketch_->sketch.points[1].y, 3 * 16);
+  EXPECT_EQ(Stored()[1].second, 3 * 16);
+  EXPECT_EQ(sketch_->sketch.points[0].y, 0);  // not selected
+
+  ui::testing::KeyDown(ui::vk::kShift);
+  ui::testing::RunUntilIdle();
+  ASSERT_LT(ui::GetKeyState(ui::vk::kShift), 0);
+  sketch_->OnKeyDown(ui::vk::kRight, 1, 0);
+  sketch_->OnKeyDown(ui::vk::kLeft, 1, 0);
+  sketch_->OnKeyDown(ui::vk::kLeft, 1, 0);
+  sketch_->OnKeyUp(ui::vk::kLeft, 1, 0);
+  EXPECT_EQ(UndoKinds().size(), 2u);
+  EXPECT_EQ(sketch_->sketch.points[1].x, 1600 - 160);
+}
+
+TEST_F(SketchToolTest, ArrowsWithoutSelectionDoNothing) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  SelectOnly({});
+  main_.Clear();
+  sketch_->OnKeyDown(ui::vk::kDown, 1, 0);
+  EXPECT_TRUE(UndoKinds().empty());
+  EXPECT_EQ(sketch_->sketch.points[1].y, 0);
+}
+
+TEST_F(SketchToolTest, BackspaceAndRightPressEndTheStrokeInProgress) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->sketch.strokeInProgress = true;
+  sketch_->OnKeyDown(ui::vk::kBack, 1, 0);
+  EXPECT_EQ(sketch_->sketch.Count(), 4);
+  EXPECT_EQ(Stored().size(), 4u);
+  EXPECT_TRUE(sketch_->sketch.strokeInProgress);
+  sketch_->OnKeyDown(ui::vk::kBack, 1, 0);  // the stroke's first point
+  EXPECT_EQ(sketch_->sketch.Count(), 3);
+  EXPECT_FALSE(sketch_->sketch.strokeInProgress);
+
+  sketch_->sketch.strokeInProgress = true;
+  sketch_->OnRButtonDown(ui::mk::kRButton, 10, 10);
+  EXPECT_FALSE(sketch_->sketch.strokeInProgress);
+  EXPECT_EQ(sketch_->sketch.Count(), 3);
+}
+
+TEST_F(SketchToolTest, FrameCommandsOnTheSelection) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  SelectOnly({});
+  struct Row {
+    uint32_t id;
+    int noneSelected;
+  };
+  for (const Row& r : {Row{32812, 0}, Row{32871, 0}, Row{32872, 0}, Row{32873, 1}, Row{32875, 1},
+                       Row{32895, 0}, Row{57634, 0}})
+    EXPECT_EQ(FrameEnabled(r.id), r.noneSelected) << r.id;
+  Frame(32873);  // Select All
+  EXPECT_EQ(FrameEnabled(32873), 0);
+  Frame(32875);  // Invert
+  EXPECT_EQ(FrameEnabled(32895), 0);
+
+  // Deleting the selected start of a stroke moves the start on.
+  SelectOnly({0});
+  Frame(32812);
+  ASSERT_EQ(sketch_->sketch.Count(), 4);
+  EXPECT_EQ(sketch_->sketch.points[0].x, 1600);
+  EXPECT_TRUE(sketch_->sketch.IsStrokeStart(0));
+  EXPECT_EQ(Stored().size(), 4u);
+
+  // Duplicate: the copy offset by ("DuplicateX", "DuplicateY") is selected.
+  SelectOnly({2, 3});
+  Frame(32872);
+  ASSERT_EQ(sketch_->sketch.Count(), 6);
+  EXPECT_EQ(sketch_->sketch.points[4].x, 3200 + g_Options->DuplicateX);
+  EXPECT_EQ(sketch_->sketch.points[4].y, 0 + g_Options->DuplicateY);
+  EXPECT_TRUE(sketch_->sketch.IsStrokeStart(4));
+  EXPECT_TRUE(sketch_->sketch.points[4].selected && sketch_->sketch.points[5].selected);
+  EXPECT_FALSE(sketch_->sketch.points[2].selected);
+}
+
+TEST_F(SketchToolTest, TwoPastesLandAtTheSameOffsetFromTheCopy) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  SelectOnly({1, 2});
+  Frame(57634);  // Copy
+  EXPECT_EQ(FrameEnabled(57637), 1);
+  main_.Clear();
+  Frame(57637);
+  Frame(57637);
+  EXPECT_EQ(UndoKinds().size(), 2u);
+  ASSERT_EQ(sketch_->sketch.Count(), 9);
+  for (int copy : {5, 7}) {
+    EXPECT_EQ(sketch_->sketch.points[size_t(copy)].x, 1600 + g_Options->PasteX) << copy;
+    EXPECT_EQ(sketch_->sketch.points[size_t(copy)].y, 0 + g_Options->PasteY) << copy;
+    EXPECT_EQ(sketch_->sketch.points[size_t(copy) + 1].y, 1600 + g_Options->PasteY) << copy;
+    EXPECT_TRUE(sketch_->sketch.IsStrokeStart(copy));
+  }
+  // Only the last paste is selected.
+  EXPECT_FALSE(sketch_->sketch.points[5].selected);
+  EXPECT_TRUE(sketch_->sketch.points[7].selected && sketch_->sketch.points[8].selected);
+  EXPECT_EQ(Stored().size(), 9u);
+}
+
+TEST_F(SketchToolTest, GarbledOrTruncatedClipboardDataIsRefused) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  const std::vector<uint8_t> good = sketch::WriteSketchBlob(TwoStrokes());
+  const std::vector<std::vector<uint8_t>> bad = {
+      {good.begin(), good.end() - 1},
+      {good.begin(), good.begin() + 1},
+      {255, 0x7F, 0xFF, 0xFF, 0xFF, 139, 139, 141},
+      {},
+  };
+  for (const std::vector<uint8_t>& bytes : bad) {
+    PutOnClipboard(bytes);
+    main_.Clear();
+    EXPECT_FALSE(sketch_->Paste());
+    EXPECT_TRUE(UndoKinds().empty());
+    EXPECT_EQ(sketch_->sketch.Count(), 5);
+    EXPECT_EQ(Stored().size(), 5u);
+  }
+  PutOnClipboard(good);
+  EXPECT_TRUE(sketch_->Paste());
+  EXPECT_EQ(sketch_->sketch.Count(), 10);
+}
+
+// A stand-in conversion: one triangle per stroke.
+bool TwoTriangles(const SKETCH& sketch, int32_t masters, CONTOUR* out) {
+  std::string text;
+  for (int32_t i = 0; i < sketch.Count(); ++i)
+    if (sketch.IsStrokeStart(i)) {
+      const int32_t x = sketch.points[size_t(i)].x / sketch::kUnitsPerFontUnit;
+      const int32_t y = sketch.points[size_t(i)].y / sketch::kUnitsPerFontUnit;
+      text += std::string(text.empty() ? "" : "; ") + "M " + std::to_string(x) + "," +
+              std::to_string(y) + "; L " + std::to_string(x + 50) + "," + std::to_string(y) +
+              "; L " + std::to_string(x) + "," + std::to_string(y + 50);
+    }
+  if (text.empty() || masters != 1) return false;
+  fixtures::BuildOutline(*out, text);
+  return true;
+}
+
+class SketchOutlineTest : public SketchToolTest {
+ protected:
+  void SetUp() override {
+    SketchToolTest::SetUp();
+    saved_ = sketch::SetOutlineBuilder(TwoTriangles);
+    ui::testing::SetMessageBoxAnswerer([this](const std::string&, const std::string&, uint32_t) {
+      ++messages_;
+      return 1;
+    });
+  }
+  void TearDown() override {
+    ui::testing::SetMessageBoxAnswerer(nullptr);
+    sketch::SetOutlineBuilder(saved_);
+    SketchToolTest::TearDown();
+  }
+  void GiveTrueTypeData() {
+    view_->glyph->ttData = std::make_unique<TTGLYPHDATA>();
+    view_->glyph->hintingProgram = {1, 2, 3};
+  }
+  sketch::OUTLINE_BUILDER saved_ = nullptr;
+  int messages_ = 0;
+};
+
+TEST_F(SketchOutlineTest, AddKeepsTheOutlineAndTheProgramReplaceDropsBoth) {
+  struct Row {
+    uint32_t id;
+    int32_t nodes;
+    bool programKept;
+  };
+  for (const Row& r :
+       {Row{ICTOOL::kCmdAddToOutline, 4 + 6, true}, Row{ICTOOL::kCmdReplaceOutline, 6, false}}) {
+    UseSketch(kSquareOutline, TwoStrokes());
+    GiveTrueTypeData();
+    main_.Clear();
+    sketch_->OnToolCommand(r.id, 0);
+    EXPECT_EQ(view_->glyph->NodeCount(), r.nodes) << r.id;
+    EXPECT_EQ(view_->glyph->GetContourIndex(r.nodes - 1), r.nodes == 6 ? 1 : 2) << r.id;
+    EXPECT_EQ(view_->glyph->ttData, nullptr) << r.id;
+    EXPECT_EQ(!view_->glyph->hintingProgram.empty(), r.programKept) << r.id;
+    EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind}) << r.id;
+    EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u) << r.id;
+  }
+}
+
+TEST_F(SketchOutlineTest, APointBeyondTheOutlineRangeRefusesWithAMessage) {
+  std::vector<SKETCHRECORD> far = TwoStrokes();
+  far[4].first = 16 * 40000;
+  for (uint32_t id : {ICTOOL::kCmdAddToOutline, ICTOOL::kCmdReplaceOutline}) {
+    UseSketch(kSquareOutline, far);
+    const std::string before = Outline();
+    messages_ = 0;
+    main_.Clear();
+    sketch_->OnToolCommand(id, 0);
+    EXPECT_EQ(messages_, 1) << id;
+    EXPECT_EQ(Outline(), before) << id;
+    EXPECT_TRUE(UndoKinds().empty()) << id;
+  }
+}
+
+TEST_F(SketchToolTest, ThreeDoubleClicksCycleAKindBackKeepingTheStartBit) {
+  std::vector<SKETCHRECORD> records = TwoStrokes();
+  UseSketch(kSquareOutline, records);
+  // Point 3 (a curve point starting its stroke) at font (200, 0).
+  const uint16_t expected[] = {uint16_t(sketch::kTangent | kStart), uint16_t(kCorner | kStart),
+                               uint16_t(kCurve | kStart)};
+  for (uint16_t kind : expected) {
+    sketch_->OnLButtonDblClk(ui::mk::kLButton, At(200, 0).x, At(200, 0).y);
+    EXPECT_EQ(sketch_->sketch.points[3].kind, kind);
+    EXPECT_EQ(Stored()[3].third, kind);
+  }
+}
+
+TEST_F(SketchToolTest, DoubleClickOnTheClosingSegmentSelectsTheFirstStroke) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  SelectOnly({4});
+  // The first stroke closes from font (100, 100) back to (0, 0).
+  sketch_->OnLButtonDblClk(ui::mk::kLButton, At(50, 50).x, At(50, 50).y);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(sketch_->sketch.points[size_t(i)].selected != 0, i < 3) << i;
+}
+
+TEST_F(SketchToolTest, AddClicksBuildAStrokeAndARightPressOnlyEndsIt) {
+  UseSketch("");
+  ASSERT_TRUE(sketch_->sketch.points.empty());
+  sketch_->OnToolCommand(40036, 0);  // Add Corner
+  for (const ui::Point p : {At(0, 0), At(200, 0), At(200, 200)})
+    Click(p);
+  ASSERT_EQ(sketch_->sketch.Count(), 3);
+  EXPECT_TRUE(sketch_->sketch.IsStrokeStart(0));
+  EXPECT_FALSE(sketch_->sketch.IsStrokeStart(2));
+  EXPECT_EQ(sketch_->sketch.points[2].x, 200 * 16);
+  EXPECT_EQ(sketch_->sketch.points[2].y, 200 * 16);
+  EXPECT_TRUE(sketch_->sketch.strokeInProgress);
+  sketch_->OnRButtonDown(ui::mk::kRButton, At(400, 400).x, At(400, 400).y);
+  EXPECT_FALSE(sketch_->sketch.strokeInProgress);
+  EXPECT_EQ(sketch_->sketch.Count(), 3);
+  // The next click starts a stroke of its own.
+  Click(At(300, 300));
+  EXPECT_TRUE(sketch_->sketch.IsStrokeStart(3));
+  EXPECT_EQ(Stored().size(), 4u);
+}
+
+TEST_F(SketchToolTest, ARightPressWhileDraggingAPointDeletesIt) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(40035, 0);  // Edit
+  main_.Clear();
+  Press(At(100, 0));  // point 1
+  Move(At(120, 20));
+  EXPECT_EQ(sketch_->sketch.points[1].x, 120 * 16);
+  sketch_->OnRButtonDown(ui::mk::kRButton | ui::mk::kLButton, At(120, 20).x, At(120, 20).y);
+  EXPECT_FALSE(sketch_->dragging);
+  ASSERT_EQ(sketch_->sketch.Count(), 4);
+  EXPECT_EQ(sketch_->sketch.points[1].x, 1600);
+  EXPECT_EQ(sketch_->sketch.points[1].y, 1600);
+  EXPECT_EQ(Stored().size(), 4u);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind});
+}
+
+TEST_F(SketchToolTest, EditDragMovesThePointWithOneUndoPoint) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(40035, 0);
+  main_.Clear();
+  Drag({At(100, 0), At(110, 10), At(140, 40)});
+  EXPECT_FALSE(sketch_->dragging);
+  EXPECT_EQ(Stored()[1].first, 140 * 16);
+  EXPECT_EQ(Stored()[1].second, 40 * 16);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind});
+}
+
+TEST_F(SketchToolTest, MagicWandSelectsTheNearestStroke) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(40013, 0);
+  SelectOnly({});
+  Click(At(290, 40));  // near the curve stroke from (200, 0) to (300, 50)
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(sketch_->sketch.points[size_t(i)].selected != 0, i >= 3) << i;
+}
+
+TEST_F(SketchToolTest, DrawMarksTheLastPointOfTheStrokeInProgressByItsKind) {
+  std::unique_ptr<DRAWRESOURCES> own;
+  DRAWRESOURCES* before = g_DrawResources;
+  if (g_DrawResources == nullptr) {
+    own = DRAWRESOURCES::Build();
+    g_DrawResources = own.get();
+  }
+  UseSketch("", {{0, 0, uint16_t(kCorner | kStart)}, {3200, 0, kCorner}});
+  // The three pens tell the kinds apart.
+  ASSERT_NE(g_DrawResources->Pen(2)->color(), g_DrawResources->Pen(15)->color());
+  ASSERT_NE(g_DrawResources->Pen(15)->color(), g_DrawResources->Pen(16)->color());
+  ASSERT_NE(g_DrawResources->Pen(2)->color(), g_DrawResources->Pen(16)->color());
+  struct Row {
+    uint16_t kind;
+    int pen;
+  };
+  for (const Row& r : {Row{kCorner, 2}, Row{kCurve, 15}, Row{sketch::kTangent, 16}}) {
+    sketch_->sketch.points[1].kind = r.kind;
+    sketch_->sketch.Update();
+    sketch_->sketch.strokeInProgress = true;
+    drawtest::Target target{400, 300};
+    CANVAS canvas;
+    canvas.Init();
+    canvas.AttachWindowDC(&target.dc);
+    sketch_->Draw(&canvas);
+    canvas.ReleaseWindowDC();
+    canvas.Free();
+    // The square's right edge, 4 pixels right of font (200, 0) and above
+    // the stroke's own line.
+    const ui::Point p = At(200, 0);
+    EXPECT_EQ(target.bitmap->GetPixel(p.x + 4, p.y - 3), g_DrawResources->Pen(r.pen)->color())
+        << r.pen;
+  }
+  g_DrawResources = before;
+}
+
+TEST_F(SketchToolTest, ARightPressOnNothingOpensTheSketchMenu) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  struct Row {
+    ui::Point at;
+    size_t menus;
+  };
+  // Nothing, a point, a segment.
+  for (const Row& r : {Row{At(500, 500), 1}, Row{At(100, 0), 0}, Row{At(50, 0), 0}}) {
+    frame_.Clear();
+    sketch_->OnRButtonDown(ui::mk::kRButton, r.at.x, r.at.y);
+    EXPECT_EQ(Count(frame_, WMX_CONTEXTMENU), r.menus) << r.at.x << "," << r.at.y;
+    if (r.menus == 1) EXPECT_EQ(frame_.Of(WMX_CONTEXTMENU)[0].wParam, 2u);
+  }
+}
+
+}  // namespace
