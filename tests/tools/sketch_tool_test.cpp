@@ -331,7 +331,7 @@ bool TwoTriangles(const SKETCH& sketch, int32_t masters, CONTOUR* out) {
   return true;
 }
 
-class SketchOutlineTest : public SketchToolTest {
+class SketchToolOutlineTest : public SketchToolTest {
  protected:
   void SetUp() override {
     SketchToolTest::SetUp();
@@ -354,7 +354,7 @@ class SketchOutlineTest : public SketchToolTest {
   int messages_ = 0;
 };
 
-TEST_F(SketchOutlineTest, AddKeepsTheOutlineAndTheProgramReplaceDropsBoth) {
+TEST_F(SketchToolOutlineTest, AddKeepsTheOutlineAndTheProgramReplaceDropsBoth) {
   struct Row {
     uint32_t id;
     int32_t nodes;
@@ -375,7 +375,7 @@ TEST_F(SketchOutlineTest, AddKeepsTheOutlineAndTheProgramReplaceDropsBoth) {
   }
 }
 
-TEST_F(SketchOutlineTest, APointBeyondTheOutlineRangeRefusesWithAMessage) {
+TEST_F(SketchToolOutlineTest, APointBeyondTheOutlineRangeRefusesWithAMessage) {
   std::vector<SKETCHRECORD> far = TwoStrokes();
   far[4].first = 16 * 40000;
   for (uint32_t id : {ICTOOL::kCmdAddToOutline, ICTOOL::kCmdReplaceOutline}) {
