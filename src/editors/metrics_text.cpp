@@ -2,39 +2,45 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <string>
 
 namespace metrics_text {
 
 namespace {
 
-std::vector<char32_t> Characters(const std::string& text) {
-  std::vector<char32_t> out;
+// The character at text[i] and the bytes it takes (at least 1).
+size_t DecodeAt(const std::string& text, size_t i, char32_t* out) {
   const size_t n = text.size();
-  size_t i = 0;
   auto continuation = [&](size_t at) { return at < n && (uint8_t(text[at]) & 0xC0) == 0x80; };
-  while (i < n) {
-    const uint8_t b = uint8_t(text[i]);
-    char32_t c = b;
-    size_t length = 1;
-    if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
-      c = char32_t(b & 0x1F) << 6 | (uint8_t(text[i + 1]) & 0x3F);
-      length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
-      c = char32_t(b & 0x0F) << 12 | char32_t(uint8_t(text[i + 1]) & 0x3F) << 6 |
-          (uint8_t(text[i + 2]) & 0x3F);
-      length = 3;
-      // Overlong forms and surrogate halves are no characters.
-      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) c = b, length = 1;
-    } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) &&
-               continuation(i + 3)) {
-      c = char32_t(b & 0x07) << 18 | char32_t(uint8_t(text[i + 1]) & 0x3F) << 12 |
-          char32_t(uint8_t(text[i + 2]) & 0x3F) << 6 | (uint8_t(text[i + 3]) & 0x3F);
-      length = 4;
-      if (c < 0x10000 || c > 0x10FFFF) c = b, length = 1;
-    }
-    out.push_back(c);
-    i += length;
+  const uint8_t b = uint8_t(text[i]);
+  char32_t c = b;
+  size_t length = 1;
+  if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
+    c = char32_t(b & 0x1F) << 6 | (uint8_t(text[i + 1]) & 0x3F);
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
+    c = char32_t(b & 0x0F) << 12 | char32_t(uint8_t(text[i + 1]) & 0x3F) << 6 |
+        (uint8_t(text[i + 2]) & 0x3F);
+    length = 3;
+    // Overlong forms and surrogate halves are no characters.
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) c = b, length = 1;
+  } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) &&
+             continuation(i + 3)) {
+    c = char32_t(b & 0x07) << 18 | char32_t(uint8_t(text[i + 1]) & 0x3F) << 12 |
+        char32_t(uint8_t(text[i + 2]) & 0x3F) << 6 | (uint8_t(text[i + 3]) & 0x3F);
+    length = 4;
+    if (c < 0x10000 || c > 0x10FFFF) c = b, length = 1;
+  }
+  *out = c;
+  return length;
+}
+
+std::u32string Characters(const std::string& text) {
+  std::u32string out;
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    i += DecodeAt(text, i, &c);
+    out += c;
   }
   return out;
 }
@@ -58,6 +64,18 @@ void AppendUtf8(char32_t c, std::string* out) {
 }
 
 }  // namespace
+
+std::u32string Utf8Characters(const std::string& text) {
+  return Characters(text);
+}
+
+size_t Utf8PrefixBytes(const std::string& text, size_t characters) {
+  size_t i = 0;
+  char32_t c = 0;
+  for (size_t n = 0; n < characters && i < text.size(); ++n)
+    i += DecodeAt(text, i, &c);
+  return i;
+}
 
 std::string LatinToUtf8(const std::string& bytes) {
   std::string out;

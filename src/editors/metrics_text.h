@@ -10,6 +10,13 @@
 
 namespace metrics_text {
 
+// The characters of a UTF-8 text. A byte that starts no well-formed
+// sequence reads as the character of its own value, so that text in another
+// encoding still gives one character a byte.
+std::u32string Utf8Characters(const std::string& text);
+// How many bytes the first `characters` characters of a UTF-8 text take, as
+// Utf8Characters counts them: a prefix that cuts no character in two.
+size_t Utf8PrefixBytes(const std::string& text, size_t characters);
 // Each byte as the character of the same value.
 std::string LatinToUtf8(const std::string& bytes);
 // The characters of a UTF-8 text as 16-bit units (characters past 0xFFFF as

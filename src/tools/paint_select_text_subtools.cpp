@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editors/edit_wnd.h"
+#include "editors/metrics_text.h"
 #include "geometry/overlap.h"
 #include "model/contour.h"
 #include "model/glyph.h"
@@ -33,66 +34,30 @@ void SendLasso(OVERLAP& into, const std::vector<SPOINT>& lasso) {
   into.End();
 }
 
-// The length of the well-formed UTF-8 sequence at text[i] and its character;
-// 0 when the byte starts none.
-size_t DecodeAt(const std::string& text, size_t i, char32_t* out) {
-  const auto byte = [&](size_t k) { return uint8_t(text[k]); };
-  const uint8_t b0 = byte(i);
-  if (b0 < 0x80) {
-    *out = b0;
-    return 1;
-  }
-  size_t length = 0;
-  char32_t c = 0;
-  char32_t least = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    length = 2, c = b0 & 0x1F, least = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    length = 3, c = b0 & 0x0F, least = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    length = 4, c = b0 & 0x07, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  *out = c;
-  return length;
-}
-
 }  // namespace
 
 int CutWithLasso(GLYPH& glyph, int32_t m, const std::vector<SPOINT>& lasso) {
   const int32_t master = std::clamp<int32_t>(m, 0, std::max<int32_t>(glyph.Masters() - 1, 0));
   // The glyph is only read until both engine runs have succeeded, so that a
   // failure in either leaves it as it was.
-  CONTOUR inside(glyph.Masters());
-  {
+  // One engine run over the outline and the lasso, its intersection or
+  // union result written into `to`.
+  auto run = [&](bool subtract, CONTOUR& to) {
     OVERLAP shape;
     SendLasso(shape, lasso);
     OVERLAP outline;
     glyph.Iterate(outline, master, 0);
-    const int code = RunOverlapOperation(outline, shape, false);
+    const int code = RunOverlapOperation(outline, shape, subtract);
     if (code != 0) return code;
-    SIMPLE_ITERATOR sink(&inside);
-    outline.intersectionResult.Output(sink);
-  }
+    SIMPLE_ITERATOR sink(&to);
+    (subtract ? outline.unionResult : outline.intersectionResult).Output(sink);
+    return 0;
+  };
+  CONTOUR inside(glyph.Masters());
+  if (const int code = run(false, inside); code != 0) return code;
   inside.SelectAll();
   CONTOUR rest(glyph.Masters());
-  {
-    OVERLAP shape;
-    SendLasso(shape, lasso);
-    OVERLAP outline;
-    glyph.Iterate(outline, master, 0);
-    const int code = RunOverlapOperation(outline, shape, true);
-    if (code != 0) return code;
-    SIMPLE_ITERATOR sink(&rest);
-    outline.unionResult.Output(sink);
-  }
+  if (const int code = run(true, rest); code != 0) return code;
   if (inside.Error() != 0 || rest.Error() != 0) return kNoMemory;
   glyph.BeginStructureChange();
   glyph.Adopt(rest);
@@ -105,24 +70,11 @@ int CutWithLasso(GLYPH& glyph, int32_t m, const std::vector<SPOINT>& lasso) {
 }
 
 std::u32string TextCharacters(const std::string& text) {
-  std::u32string out;
-  for (size_t i = 0; i < text.size();) {
-    char32_t c = 0;
-    const size_t length = DecodeAt(text, i, &c);
-    out += length > 0 ? c : char32_t(uint8_t(text[i]));
-    i += length > 0 ? length : 1;
-  }
-  return out;
+  return metrics_text::Utf8Characters(text);
 }
 
 std::string LimitTextCharacters(const std::string& text, size_t limit) {
-  size_t i = 0;
-  for (size_t n = 0; n < limit && i < text.size(); ++n) {
-    char32_t c = 0;
-    const size_t length = DecodeAt(text, i, &c);
-    i += length > 0 ? length : 1;
-  }
-  return text.substr(0, i);
+  return text.substr(0, metrics_text::Utf8PrefixBytes(text, limit));
 }
 
 int32_t EmitTextOutlines(SIMPLE_ITERATOR& sink, const ui::FontDescription& font, int32_t height,
