@@ -9,6 +9,7 @@
 
 #include "appkit/wmx_messages.h"
 #include "editors/edit_wnd.h"
+#include "framework/kiv_toolbar.h"
 #include "model/contour.h"
 #include "model/geomcontext.h"
 #include "model/glyph.h"
@@ -234,13 +235,17 @@ void RegisterSketchTool() {
 // Life
 
 ICTOOL::ICTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
+  CreateSketchBar();
   busy = 1;
   RefreshCursor();
   Reload();
 }
 
 ICTOOL::~ICTOOL() {
+  if (ui::MainWindow() != nullptr) SaveSketchBarPlace();
+  ShowSketchBar(false);
   Deactivate();
+  DestroySketchBar();
 }
 
 void ICTOOL::Deactivate() {
@@ -509,6 +514,7 @@ void ICTOOL::ShowSketchMenu(int32_t x, int32_t y) {
 
 void ICTOOL::Broadcast(int code) {
   SendToViewFrame(view, WMX_SETTOOLPANELVISIBLE, ui::WPARAM(code), 0);
+  ShowSketchBar(code != 0);
   if (previous != nullptr) previous->Broadcast(code);
 }
 

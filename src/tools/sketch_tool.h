@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "editors/tool.h"
@@ -13,7 +14,11 @@
 
 class CANVAS;
 class CEditWnd;
+class CKIVToolBar;
 class CONTOUR;
+namespace ui {
+class Window;
+}
 
 namespace sketch {
 // The modes.
@@ -46,6 +51,9 @@ class ICTOOL : public TOOL {
  public:
   static constexpr int16_t kUndoKind = 30;
   static constexpr int32_t kMenuId = 406;
+  // The "Sketch" bar: its window id and its toolbar resource.
+  static constexpr int32_t kBarId = 35032;
+  static constexpr int32_t kBarResource = 406;
   // View flags set while the tool is active.
   static constexpr uint32_t kContextFlags = 0x200 | 0x800;
   // The tool's commands.
@@ -106,7 +114,18 @@ class ICTOOL : public TOOL {
   // sketch data.
   bool Paste();
 
+  // The "Sketch" bar (sketch_bar.cpp): made on the view's frame and placed
+  // where the "General" profile values say; its place is stored again when
+  // the tool ends.
+  void CreateSketchBar();
+  void ShowSketchBar(bool show);
+  void SaveSketchBarPlace();
+  void DestroySketchBar();
+  CKIVToolBar* sketchBar() const { return bar_.get(); }
+
   SKETCH sketch;
+  // Bar position (screen when floating, frame client when docked).
+  int32_t barPos[2] = {0, 0};
   bool dragging = false;
   int32_t grabbed = -1;
   // An arrow-key move has already taken its undo point.
@@ -122,6 +141,11 @@ class ICTOOL : public TOOL {
   void Redraw();
   void ToOutline(bool replace);
   bool deactivated_ = false;
+  // The frame that holds the view, and the bar made on it.
+  ui::Window* frame_ = nullptr;
+  std::unique_ptr<CKIVToolBar> bar_;
+  // The dock bar the bar docks on; read once a run.
+  static int32_t s_barDock;
 };
 
 void RegisterSketchTool();
