@@ -94,127 +94,6 @@ bool IsStart(const SKETCHPOINT& p) {
   return (p.kind & sketch::kStart) != 0;
 }
 
-// ---- Stand-ins for the editing operations (the lead replaces them with
-// the shared sketch editing functions when those land). ----
-
-// The selected points, each run of neighbours in a stroke a stroke of its
-// own (its first point carries the start bit), unselected.
-std::vector<SKETCHPOINT> CollectSelection(const SKETCH& s) {
-  std::vector<SKETCHPOINT> out;
-  bool inRun = false;
-  for (int32_t i = 0; i < s.Count(); ++i) {
-    const SKETCHPOINT& p = s.points[size_t(i)];
-    if (IsStart(p)) inRun = false;
-    if (!p.selected) {
-      inRun = false;
-      continue;
-    }
-    SKETCHPOINT q;
-    q.x = p.x;
-    q.y = p.y;
-    q.kind = uint16_t(inRun ? p.kind & ~sketch::kStart : p.kind | sketch::kStart);
-    out.push_back(q);
-    inRun = true;
-  }
-  return out;
-}
-
-// Removes the selected points; the first remaining point of a stroke whose
-// start went becomes its start.
-bool DeleteSelection(SKETCH& s) {
-  std::vector<SKETCHPOINT> kept;
-  bool startPending = false;
-  bool removed = false;
-  for (const SKETCHPOINT& p : s.points) {
-    if (IsStart(p)) startPending = false;
-    if (p.selected) {
-      removed = true;
-      if (IsStart(p)) startPending = true;
-      continue;
-    }
-    SKETCHPOINT q = p;
-    if (startPending) q.kind = uint16_t(q.kind | sketch::kStart);
-    startPending = false;
-    kept.push_back(q);
-  }
-  if (!kept.empty()) kept.front().kind = uint16_t(kept.front().kind | sketch::kStart);
-  s.points = std::move(kept);
-  return removed;
-}
-
-void DeselectAll(SKETCH& s) {
-  for (SKETCHPOINT& p : s.points)
-    p.selected = 0;
-}
-
-void MoveSelection(SKETCH& s, int32_t dx, int32_t dy) {
-  for (SKETCHPOINT& p : s.points)
-    if (p.selected) {
-      p.x = Saturated(int64_t(p.x) + dx);
-      p.y = Saturated(int64_t(p.y) + dy);
-    }
-}
-
-// Appends points (their selection kept) and links the sketch.
-void AppendPoints(SKETCH& s, const std::vector<SKETCHPOINT>& added) {
-  s.points.insert(s.points.end(), added.begin(), added.end());
-  s.Update();
-}
-
-// The selection, copied by (dx, dy) sketch units, becomes the selection.
-void DuplicateSelection(SKETCH& s, int32_t dx, int32_t dy) {
-  std::vector<SKETCHPOINT> copy = CollectSelection(s);
-  if (copy.empty()) return;
-  for (SKETCHPOINT& p : copy) {
-    p.x = Saturated(int64_t(p.x) + dx);
-    p.y = Saturated(int64_t(p.y) + dy);
-    p.selected = 1;
-  }
-  DeselectAll(s);
-  AppendPoints(s, copy);
-}
-
-// Removes point i; the next point of its stroke takes over the start bit.
-void DeletePoint(SKETCH& s, int32_t i) {
-  if (i < 0 || i >= s.Count()) return;
-  const bool start = IsStart(s.points[size_t(i)]);
-  s.points.erase(s.points.begin() + i);
-  if (start && i < s.Count() && !IsStart(s.points[size_t(i)]))
-    s.points[size_t(i)].kind = uint16_t(s.points[size_t(i)].kind | sketch::kStart);
-  s.Update();
-}
-
-// Appends a point of the mode's kind at (x, y) sketch units: the first of a
-// new stroke unless a stroke is in progress. Returns its index.
-int32_t AddPoint(SKETCH& s, int32_t mode, int32_t x, int32_t y) {
-  SKETCHPOINT p;
-  p.x = x;
-  p.y = y;
-  p.kind = mode == sketch::kAddCorner    ? sketch::kCorner
-           : mode == sketch::kAddTangent ? sketch::kTangent
-                                         : sketch::kCurve;
-  if (!s.strokeInProgress || s.points.empty()) p.kind = uint16_t(p.kind | sketch::kStart);
-  s.strokeInProgress = true;
-  s.points.push_back(p);
-  s.Update();
-  return s.Count() - 1;
-}
-
-// ---- end of the stand-ins ----
-
-// The kind cycle of a double click: curve, tangent, corner, curve; the start
-// bit and the upper byte stay.
-uint16_t NextKind(uint16_t kind) {
-  const uint16_t kept = uint16_t(kind & ~(sketch::kCurve | sketch::kCorner | sketch::kTangent));
-  if (kind & sketch::kCurve) return uint16_t(kept | sketch::kTangent);
-  if (kind & sketch::kTangent) return uint16_t(kept | sketch::kCorner);
-  return uint16_t(kept | sketch::kCurve);
-}
-
-bool Held(uint32_t key) {
-  return ui::GetKeyState(key) < 0;
-}
-
 TOOL* MakeSketch(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
   return new ICTOOL(view, previous);
 }
@@ -236,6 +115,7 @@ void RegisterSketchTool() {
 
 ICTOOL::ICTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   CreateSketchBar();
+  LoadCursor();
   busy = 1;
   RefreshCursor();
   Reload();
@@ -283,6 +163,16 @@ void ICTOOL::UndoPoint() {
 
 void ICTOOL::Redraw() {
   if (view != nullptr && ui::IsWindow(view)) view->Invalidate();
+}
+
+void ICTOOL::RedrawBox(const IRECT& box) {
+  if (view == nullptr || !ui::IsWindow(view)) return;
+  if (box.IsEmpty()) {
+    view->Invalidate();
+    return;
+  }
+  const ui::Rect r{box.xmin, box.ymin, box.xmax + 1, box.ymax + 1};
+  view->Invalidate(&r);
 }
 
 void ICTOOL::Store(bool positionsChanged, bool undoTaken) {
@@ -347,6 +237,8 @@ void ICTOOL::Draw(CANVAS* canvas) {
     canvas->LineTo(s.x - h, s.y - h);
     canvas->SelectPen(saved);
   }
+  DrawDragCross(canvas);
+  DrawTransformLine(canvas);
 }
 
 // ---------------------------------------------------------------------------
@@ -369,8 +261,13 @@ void ICTOOL::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
           ui::GetKeyState(ui::vk::kShift) < 0 ? skd::kShiftArrowStep : skd::kArrowStep;
       const int32_t dx = key == ui::vk::kLeft ? -step : key == ui::vk::kRight ? step : 0;
       const int32_t dy = key == ui::vk::kUp ? step : key == ui::vk::kDown ? -step : 0;
-      skd::MoveSelection(sketch, dx, dy);
-      Store(true, true);
+      VIEWTRANSFORM mapping;
+      if (Mapping(&mapping)) {
+        // Only the neighbourhood of the moved points is drawn again.
+        const IRECT box = sketchedit::MoveSelection(sketch, dx, dy, mapping);
+        sketch.StoreInGlyph(*view->glyph);
+        RedrawBox(box);
+      }
     }
   }
   OnSetCursor();
@@ -385,123 +282,7 @@ void ICTOOL::OnKeyUp(uint32_t key, uint32_t, uint32_t) {
 }
 
 // ---------------------------------------------------------------------------
-// The mouse (Edit, the Add modes, the magic wand and double clicks; Knife,
-// Erase, Scale, Rotate and Slant wait for the shared editing operations)
-
-bool ICTOOL::Mapping(VIEWTRANSFORM* out) const {
-  if (view == nullptr || !view->HasGlyph() || view->mapping() == nullptr) return false;
-  *out = SKETCH::SketchMapping(*view->mapping());
-  return true;
-}
-
-void ICTOOL::EndDrag() {
-  if (dragging) StopAutoScroll();
-  dragging = false;
-  grabbed = -1;
-}
-
-void ICTOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
-  VIEWTRANSFORM mapping;
-  if (dragging || !Mapping(&mapping)) return;
-  const int32_t mode = sketch::g_Mode;
-  if (mode == sketch::kMagicWand) {
-    const int32_t i = sketch.NearestStroke(x, y, mapping);
-    if (i < 0) return;
-    if (!skd::Held(ui::vk::kShift)) skd::DeselectAll(sketch);
-    int32_t first = i;
-    while (first > 0 && !sketch.IsStrokeStart(first))
-      --first;
-    for (int32_t k = first, last = sketch.StrokeEnd(i); k <= last; ++k)
-      sketch.points[size_t(k)].selected = 1;
-    Redraw();
-    return;
-  }
-  if (mode < sketch::kEdit || mode > sketch::kAddCurve) return;
-  const int32_t p = sketch.FindPoint(x, y, -1, mapping);
-  if (p >= 0) {
-    UndoPoint();
-    dragging = true;
-    grabbed = p;
-    StartAutoScroll();
-    return;
-  }
-  if (mode == sketch::kEdit) return;
-  IPOINT at;
-  mapping.ToFont(&at, x, y);
-  grabbed = skd::AddPoint(sketch, mode, at.x, at.y);
-  Store(false);
-  dragging = true;
-  StartAutoScroll();
-}
-
-void ICTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
-  VIEWTRANSFORM mapping;
-  if (!dragging || grabbed < 0 || grabbed >= sketch.Count() || !Mapping(&mapping)) return;
-  IPOINT at;
-  mapping.ToFont(&at, x, y);
-  SKETCHPOINT& p = sketch.points[size_t(grabbed)];
-  if (p.x == at.x && p.y == at.y) return;
-  p.x = at.x;
-  p.y = at.y;
-  sketch.Update();
-  Redraw();
-}
-
-void ICTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
-  if (!dragging) return;
-  EndDrag();
-  // The gesture took its undo point at the press.
-  Store(true, true);
-}
-
-void ICTOOL::OnLButtonDblClk(uint32_t, int32_t x, int32_t y) {
-  VIEWTRANSFORM mapping;
-  if (dragging || !Mapping(&mapping)) return;
-  const int32_t p = sketch.FindPoint(x, y, -1, mapping);
-  if (p >= 0) {
-    SKETCHPOINT& point = sketch.points[size_t(p)];
-    point.kind = skd::NextKind(point.kind);
-    Store(true);
-    return;
-  }
-  IPOINT hit;
-  const int32_t s = sketch.FindSegment(x, y, &hit, false, mapping);
-  if (s < 0) return;
-  skd::DeselectAll(sketch);
-  int32_t first = s;
-  while (first > 0 && !sketch.IsStrokeStart(first))
-    --first;
-  for (int32_t k = first, last = sketch.StrokeEnd(s); k <= last; ++k)
-    sketch.points[size_t(k)].selected = 1;
-  Redraw();
-}
-
-void ICTOOL::OnRButtonDown(uint32_t, int32_t x, int32_t y) {
-  if (dragging && grabbed >= 0) {
-    const bool last = grabbed == sketch.Count() - 1;
-    skd::DeletePoint(sketch, grabbed);
-    if (last && sketch.strokeInProgress) sketch.strokeInProgress = false;
-    EndDrag();
-    Store(false, true);
-    return;
-  }
-  if (dragging) {
-    // A transform drag (no grabbed point) shows the menu.
-    ShowSketchMenu(x, y);
-    return;
-  }
-  if (sketch.strokeInProgress) {
-    sketch.strokeInProgress = false;
-    sketch.Update();
-    Redraw();
-    return;
-  }
-  VIEWTRANSFORM mapping;
-  if (!Mapping(&mapping)) return;
-  IPOINT hit;
-  if (sketch.FindPoint(x, y, -1, mapping) < 0 && sketch.FindSegment(x, y, &hit, false, mapping) < 0)
-    ShowSketchMenu(x, y);
-}
+// The popup menu and the panels
 
 void ICTOOL::ShowSketchMenu(int32_t x, int32_t y) {
   CONTEXT_MENU_RECORD record;
@@ -632,13 +413,15 @@ int ICTOOL::OnFrameCommand(ui::WPARAM wParam, uint32_t, ui::LPARAM) {
   switch (id) {
     case kCmdDelete:
     case kCmdClear:
-      if (skd::DeleteSelection(sketch)) Store(true);
+      if (AnySelected()) {
+        sketchedit::DeleteSelection(sketch);
+        Store(true);
+      }
       return 1;
     case kCmdDuplicate:
-      if (g_Options != nullptr && AnySelected()) {
-        skd::DuplicateSelection(sketch, g_Options->DuplicateX, g_Options->DuplicateY);
+      if (g_Options != nullptr &&
+          sketchedit::DuplicateSelection(sketch, g_Options->DuplicateX, g_Options->DuplicateY))
         Store(false);
-      }
       return 1;
     case kCmdSelectAll:
       for (SKETCHPOINT& p : sketch.points)
@@ -652,7 +435,7 @@ int ICTOOL::OnFrameCommand(ui::WPARAM wParam, uint32_t, ui::LPARAM) {
       return 1;
     case kCmdDeselect:
       if (AnySelected()) {
-        skd::DeselectAll(sketch);
+        sketchedit::DeselectAll(sketch);
         Redraw();
       }
       return 1;
@@ -699,7 +482,8 @@ int ICTOOL::OnUpdateFrameCommand(uint32_t id, int* enable, int* check) {
 // The clipboard
 
 void ICTOOL::Copy() {
-  const std::vector<SKETCHPOINT> copied = skd::CollectSelection(sketch);
+  std::vector<SKETCHPOINT> copied;
+  sketchedit::CollectSelection(sketch, &copied);
   if (copied.empty()) return;
   std::vector<SKETCHRECORD> records;
   records.reserve(copied.size());
@@ -733,8 +517,8 @@ bool ICTOOL::Paste() {
   }
   // Every stored stroke begins with a start bit.
   pasted.front().kind = uint16_t(pasted.front().kind | sketch::kStart);
-  skd::DeselectAll(sketch);
-  skd::AppendPoints(sketch, pasted);
+  sketchedit::DeselectAll(sketch);
+  sketchedit::AppendPoints(sketch, pasted);
   Store(false);
   return true;
 }

@@ -11,14 +11,16 @@
 
 #include "editors/tool.h"
 #include "tools/sketch.h"
+#include "tools/sketch_edit.h"
 
 class CANVAS;
 class CEditWnd;
 class CKIVToolBar;
 class CONTOUR;
 namespace ui {
+struct Cursor;
 class Window;
-}
+}  // namespace ui
 
 namespace sketch {
 // The modes.
@@ -79,6 +81,12 @@ class ICTOOL : public TOOL {
   void OnMouseMove(uint32_t flags, int32_t x, int32_t y) override;
   void OnRButtonDown(uint32_t flags, int32_t x, int32_t y) override;
   int WantsRightButton(uint32_t flags, int32_t x, int32_t y) override;
+  // The default sketch cursor.
+  const ui::Cursor* LoadCursor() override;
+  // The cursor for the mode, the keys held and what lies under the mouse.
+  void OnSetCursor() override;
+  // The rectangles of the rubber band (select) and of the erase marquee.
+  void OnViewCommand(int32_t code, const void* data) override;
   void BeforeGlyphReplace(int32_t glyphIndex) override;
   void AfterGlyphReplace() override;
   void OnMasterChanged() override {}
@@ -109,6 +117,11 @@ class ICTOOL : public TOOL {
   // The tool's popup menu (resource kMenuId) at a client point, through the
   // frame's WMX_CONTEXTMENU.
   void ShowSketchMenu(int32_t x, int32_t y);
+  // The crosshair through the grabbed point while it is dragged, and the
+  // transform drag's line and anchor mark: on the canvas, or (null) on the
+  // view's window; drawing either twice removes it.
+  void DrawDragCross(CANVAS* canvas);
+  void DrawTransformLine(CANVAS* canvas);
   void Copy();
   // False (and the sketch as it was) when the clipboard holds no valid
   // sketch data.
@@ -128,6 +141,13 @@ class ICTOOL : public TOOL {
   int32_t barPos[2] = {0, 0};
   bool dragging = false;
   int32_t grabbed = -1;
+  // The drag under way: snapshot, anchor and grab offset (sketch units).
+  SKETCHDRAG drag;
+  // A transform drag's anchor and current point, font units.
+  IPOINT anchor;
+  IPOINT current;
+  // The erase drag has taken its undo point.
+  bool eraseUndoTaken = false;
   // An arrow-key move has already taken its undo point.
   bool keyRepeat = false;
 
@@ -139,7 +159,24 @@ class ICTOOL : public TOOL {
   bool HasPoints() const { return !sketch.points.empty(); }
   void UndoPoint();
   void Redraw();
+  // Only the box (client pixels, edges included); all of the view when it
+  // is empty.
+  void RedrawBox(const IRECT& box);
   void ToOutline(bool replace);
+  // The press of the point-editing modes (Edit, the Add modes, Knife).
+  void PressEditing(uint32_t flags, int32_t x, int32_t y, const VIEWTRANSFORM& mapping);
+  void PressTransform(int32_t x, int32_t y);
+  void MoveTransform(int32_t x, int32_t y);
+  void ReleaseJoin(int32_t x, int32_t y, const VIEWTRANSFORM& mapping);
+  void StartPointDrag(int32_t point);
+  void ErasePoints(int32_t x, int32_t y);
+  void MagicWand(int32_t x, int32_t y, const VIEWTRANSFORM& mapping);
+  // The client point as a font point snapped as the view snaps; *moved
+  // tells whether snapping changed it.
+  IPOINT SnappedFontPoint(int32_t x, int32_t y, bool* moved);
+  // The ten cursors: default, point, segment, insert, knife, knife on a
+  // point, knife on a segment, transform, erase, magic wand.
+  const ui::Cursor* cursors_[10] = {};
   bool deactivated_ = false;
   // The frame that holds the view, and the bar made on it.
   ui::Window* frame_ = nullptr;
