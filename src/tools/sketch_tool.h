@@ -166,11 +166,12 @@ class ICTOOL : public TOOL {
   // The press of the point-editing modes (Edit, the Add modes, Knife).
   void PressEditing(uint32_t flags, int32_t x, int32_t y, const VIEWTRANSFORM& mapping);
   void PressTransform(int32_t x, int32_t y);
-  void MoveTransform(int32_t x, int32_t y);
+  void MoveTransform(uint32_t flags, int32_t x, int32_t y);
   void ReleaseJoin(int32_t x, int32_t y, const VIEWTRANSFORM& mapping);
   void StartPointDrag(int32_t point);
   void ErasePoints(int32_t x, int32_t y);
-  void MagicWand(int32_t x, int32_t y, const VIEWTRANSFORM& mapping);
+  // Selects the stroke nearest to (x, y); add keeps the selection.
+  void MagicWand(bool add, int32_t x, int32_t y, const VIEWTRANSFORM& mapping);
   // The client point as a font point snapped as the view snaps; *moved
   // tells whether snapping changed it.
   IPOINT SnappedFontPoint(int32_t x, int32_t y, bool* moved);

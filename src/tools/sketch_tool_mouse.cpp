@@ -148,10 +148,10 @@ IPOINT ICTOOL::SnappedFontPoint(int32_t x, int32_t y, bool* moved) {
   return IPOINT{f.x, f.y};
 }
 
-void ICTOOL::MagicWand(int32_t x, int32_t y, const VIEWTRANSFORM& mapping) {
+void ICTOOL::MagicWand(bool add, int32_t x, int32_t y, const VIEWTRANSFORM& mapping) {
   const int32_t i = sketch.NearestStroke(x, y, mapping);
   if (i < 0) return;
-  if (!smd::Held(ui::vk::kShift)) sketchedit::ClearSelection(sketch);
+  if (!add) sketchedit::ClearSelection(sketch);
   sketchedit::SelectStroke(sketch, i);
   Redraw();
 }
@@ -185,11 +185,11 @@ void ICTOOL::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   drag.grabOffset = IPOINT{};
   const int32_t mode = sketch::g_Mode;
   if (mode == sketch::kMagicWand) {
-    MagicWand(x, y, mapping);
+    MagicWand((flags & ui::mk::kShift) != 0, x, y, mapping);
     return;
   }
   if (mode == sketch::kErase) {
-    if (smd::Held(ui::vk::kControl)) {
+    if (flags & ui::mk::kControl) {
       smd::PushMarquee(this, tool_class::kEraseRect, x, y);
       return;
     }
@@ -217,7 +217,7 @@ void ICTOOL::PressTransform(int32_t x, int32_t y) {
 
 void ICTOOL::PressEditing(uint32_t flags, int32_t x, int32_t y, const VIEWTRANSFORM& mapping) {
   const int32_t mode = sketch::g_Mode;
-  const bool ctrl = smd::Held(ui::vk::kControl);
+  const bool ctrl = (flags & ui::mk::kControl) != 0;
   const bool alt = smd::Held(ui::vk::kMenu);
   const int32_t p = sketch.FindPoint(x, y, -1, mapping);
   if (p >= 0) {
@@ -244,7 +244,7 @@ void ICTOOL::PressEditing(uint32_t flags, int32_t x, int32_t y, const VIEWTRANSF
   if (sketchedit::CountSelected(sketch) > 0) t = sketch.FindSegment(x, y, &hit, true, mapping);
   if (t < 0) t = sketch.FindSegment(x, y, &hit, false, mapping);
   if (t < 0 && ctrl) {
-    MagicWand(x, y, mapping);
+    MagicWand((flags & ui::mk::kShift) != 0, x, y, mapping);
     return;
   }
   const bool rightHeld = (flags & ui::mk::kRButton) != 0;
@@ -288,7 +288,7 @@ void ICTOOL::PressEditing(uint32_t flags, int32_t x, int32_t y, const VIEWTRANSF
 // ---------------------------------------------------------------------------
 // Moves and releases
 
-void ICTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
+void ICTOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   if (!dragging) return;
   const int32_t mode = sketch::g_Mode;
   if (mode == sketch::kErase) {
@@ -296,7 +296,7 @@ void ICTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
     return;
   }
   if (smd::IsTransformMode(mode)) {
-    MoveTransform(x, y);
+    MoveTransform(flags, x, y);
     return;
   }
   VIEWTRANSFORM mapping;
@@ -314,7 +314,7 @@ void ICTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
   const int32_t before = grabbed;
   IRECT box;
   const bool changed = sketchedit::DragPoint(
-      sketch, drag, target, mapping, smd::Held(ui::vk::kMenu), smd::Held(ui::vk::kShift), &box);
+      sketch, drag, target, mapping, smd::Held(ui::vk::kMenu), (flags & ui::mk::kShift) != 0, &box);
   grabbed = drag.grabbed;
   if (changed) {
     // Opening a stroke moves points in the array: all of it is drawn again.
@@ -325,11 +325,11 @@ void ICTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
   AutoScroll(x, y, 0, 1);
 }
 
-void ICTOOL::MoveTransform(int32_t x, int32_t y) {
+void ICTOOL::MoveTransform(uint32_t flags, int32_t x, int32_t y) {
   const int32_t mode = sketch::g_Mode;
   current = SnappedFontPoint(x, y, nullptr);
-  if (smd::Held(ui::vk::kShift)) {
-    const bool ctrl = smd::Held(ui::vk::kControl);
+  if (flags & ui::mk::kShift) {
+    const bool ctrl = (flags & ui::mk::kControl) != 0;
     SPOINT constrained;
     const SPOINT a = SPOINT::Clamped(anchor.x, anchor.y);
     const SPOINT c = SPOINT::Clamped(current.x, current.y);

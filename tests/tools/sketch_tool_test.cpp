@@ -14,6 +14,7 @@
 #include "platform/window_testing.h"
 #include "support/draw_target.h"
 #include "support/outline_fixtures.h"
+#include "tools/navigation_tools.h"
 #include "tools/sketch_clipboard.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
@@ -82,8 +83,12 @@ class SketchToolTest : public edittooltest::EditToolTest {
   }
 
   // The left button through the sketch tool's own handlers.
-  void Press(ui::Point p) { sketch_->OnLButtonDown(ui::mk::kLButton, p.x, p.y); }
-  void Move(ui::Point p) { sketch_->OnMouseMove(ui::mk::kLButton, p.x, p.y); }
+  void Press(ui::Point p, uint32_t keys = 0) {
+    sketch_->OnLButtonDown(ui::mk::kLButton | keys, p.x, p.y);
+  }
+  void Move(ui::Point p, uint32_t keys = 0) {
+    sketch_->OnMouseMove(ui::mk::kLButton | keys, p.x, p.y);
+  }
   void Release(ui::Point p) { sketch_->OnLButtonUp(0, p.x, p.y); }
   void Click(ui::Point p) {
     Press(p);
@@ -94,6 +99,29 @@ class SketchToolTest : public edittooltest::EditToolTest {
     for (const ui::Point p : points)
       Move(p);
     Release(*(points.end() - 1));
+  }
+
+  // The sketch's points as (x, y) in font units.
+  std::vector<std::pair<int32_t, int32_t>> FontPoints() const {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const SKETCHPOINT& p : sketch_->sketch.points)
+      out.emplace_back(p.x / 16, p.y / 16);
+    return out;
+  }
+  std::vector<int> SelectedPoints() const {
+    std::vector<int> out;
+    for (int i = 0; i < sketch_->sketch.Count(); ++i)
+      if (sketch_->sketch.points[size_t(i)].selected) out.push_back(i);
+    return out;
+  }
+  // The marquee the press pushed over the sketch tool, dragged to `to` and
+  // released: it hands its rectangle down and goes.
+  void FinishMarquee(ui::Point to) {
+    TOOL* top = view_->currentTool();
+    ASSERT_NE(top, sketch_);
+    top->OnMouseMove(ui::mk::kLButton, to.x, to.y);
+    top->OnLButtonUp(0, to.x, to.y);
+    ASSERT_EQ(view_->currentTool(), sketch_);
   }
 
   ICTOOL* sketch_ = nullptr;
@@ -517,6 +545,235 @@ TEST_F(SketchToolTest, ARightPressOnNothingOpensTheSketchMenu) {
     sketch_->OnRButtonDown(ui::mk::kRButton, r.at.x, r.at.y);
     EXPECT_EQ(Count(frame_, WMX_CONTEXTMENU), r.menus) << r.at.x << "," << r.at.y;
     if (r.menus == 1) EXPECT_EQ(frame_.Of(WMX_CONTEXTMENU)[0].wParam, 2u);
+  }
+}
+
+using Points = std::vector<std::pair<int32_t, int32_t>>;
+
+TEST_F(SketchToolTest, KnifeBreaksAtAPointInsertsOnASegmentAndIgnoresNothing) {
+  struct Row {
+    const char* name;
+    ui::Point at;
+    Points points;
+    std::vector<int> starts;
+    size_t undoPoints;
+  };
+  const Row rows[] = {
+      // The open stroke splits after its middle point: the point is doubled.
+      {"point",
+       At(100, 0),
+       {{0, 0}, {100, 0}, {100, 0}, {100, 100}, {200, 0}, {300, 50}},
+       {0, 2, 4},
+       1},
+      {"segment",
+       At(50, 0),
+       {{0, 0}, {50, 0}, {100, 0}, {100, 100}, {200, 0}, {300, 50}},
+       {0, 4},
+       1},
+      {"nothing", At(-100, 300), {{0, 0}, {100, 0}, {100, 100}, {200, 0}, {300, 50}}, {0, 3}, 0},
+  };
+  for (const Row& r : rows) {
+    UseSketch(kSquareOutline, TwoStrokes());
+    sketch_->OnToolCommand(ICTOOL::kCmdKnife, 0);
+    main_.Clear();
+    Click(r.at);
+    EXPECT_EQ(FontPoints(), r.points) << r.name;
+    std::vector<int> starts;
+    for (int i = 0; i < sketch_->sketch.Count(); ++i)
+      if (sketch_->sketch.IsStrokeStart(i)) starts.push_back(i);
+    EXPECT_EQ(starts, r.starts) << r.name;
+    EXPECT_EQ(Stored().size(), r.points.size()) << r.name;
+    EXPECT_EQ(UndoKinds().size(), r.undoPoints) << r.name;
+    EXPECT_FALSE(sketch_->dragging) << r.name;
+  }
+}
+
+TEST_F(SketchToolTest, EditCtrlReversesAStrokeAndAltOrTheRightButtonInsertsAPoint) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(ICTOOL::kCmdEdit, 0);
+  Press(At(100, 0), ui::mk::kControl);
+  Release(At(100, 0));
+  EXPECT_EQ(FontPoints(), (Points{{100, 100}, {100, 0}, {0, 0}, {200, 0}, {300, 50}}));
+  EXPECT_TRUE(sketch_->sketch.IsStrokeStart(0));
+  EXPECT_EQ(Stored()[0].first, 1600);
+
+  // With the right button held too, a press on a segment inserts a point
+  // and clears the selection.
+  SelectOnly({3});
+  Press(At(100, 50), ui::mk::kRButton);
+  Release(At(100, 50));
+  EXPECT_EQ(FontPoints(), (Points{{100, 100}, {100, 50}, {100, 0}, {0, 0}, {200, 0}, {300, 50}}));
+  EXPECT_TRUE(SelectedPoints().empty());
+
+  ui::testing::KeyDown(ui::vk::kMenu);
+  ui::testing::RunUntilIdle();
+  Press(At(50, 0));
+  Release(At(50, 0));
+  ui::testing::ResetInput();
+  EXPECT_EQ(FontPoints(),
+            (Points{{100, 100}, {100, 50}, {100, 0}, {50, 0}, {0, 0}, {200, 0}, {300, 50}}));
+  EXPECT_EQ(Stored().size(), 7u);
+}
+
+TEST_F(SketchToolTest, EditDragsAWhollySelectedSegmentWithTheSelection) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(ICTOOL::kCmdEdit, 0);
+  SelectOnly({0, 1});
+  main_.Clear();
+  // Grabbed in the middle of the segment: the points keep their distance
+  // from the pointer.
+  Drag({At(50, 0), At(50, 10), At(50, 20)});
+  EXPECT_EQ(FontPoints(), (Points{{0, 20}, {100, 20}, {100, 100}, {200, 0}, {300, 50}}));
+  EXPECT_EQ(Stored()[1].second, 20 * 16);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind});
+}
+
+TEST_F(SketchToolTest, EditOnNothingDragsARubberBandThatSelectsOrTogglesWithShift) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(ICTOOL::kCmdEdit, 0);
+  SelectOnly({4});
+  frame_.Clear();
+  Press(At(-20, -20));
+  // The tool's own, then the marquee's as every new tool sends it.
+  EXPECT_EQ(Count(frame_, WMX_UPDATEPROPERTIES), 2u);
+  ASSERT_NE(dynamic_cast<SELECTTOOL*>(view_->currentTool()), nullptr);
+  FinishMarquee(At(150, 150));
+  EXPECT_EQ(SelectedPoints(), (std::vector<int>{0, 1, 2}));
+
+  // Shift keeps the selection and toggles what the band holds.
+  ui::testing::KeyDown(ui::vk::kShift);
+  ui::testing::RunUntilIdle();
+  Press(At(50, -20), ui::mk::kShift);
+  FinishMarquee(At(250, 20));
+  ui::testing::ResetInput();
+  EXPECT_EQ(SelectedPoints(), (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(Stored().size(), 5u);
+}
+
+TEST_F(SketchToolTest, EraseDragsRemovePointsWithOneUndoPointAndCtrlErasesAMarquee) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(ICTOOL::kCmdErase, 0);
+  main_.Clear();
+  Drag({At(100, 0), At(100, 50), At(100, 100), At(150, 150)});
+  EXPECT_EQ(FontPoints(), (Points{{0, 0}, {200, 0}, {300, 50}}));
+  EXPECT_EQ(Stored().size(), 3u);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind});
+  EXPECT_FALSE(sketch_->dragging);
+
+  Press(At(150, -20), ui::mk::kControl);
+  FinishMarquee(At(350, 100));
+  EXPECT_EQ(FontPoints(), (Points{{0, 0}}));
+  EXPECT_EQ(Stored().size(), 1u);
+  EXPECT_EQ(UndoKinds().size(), 2u);
+}
+
+TEST_F(SketchToolTest, TransformDragsWorkFromTheSnapshotWithOneUndoPoint) {
+  struct Row {
+    uint32_t command;
+    ui::Point to;
+    uint32_t keys;
+    Points points;
+  };
+  // About the press point (0, 0), the selection {1, 2}.
+  const Row rows[] = {
+      // 250 units right doubles x; y stays.
+      {ICTOOL::kCmdScale, At(250, 0), 0, {{0, 0}, {200, 0}, {200, 100}, {200, 0}, {300, 50}}},
+      // A quarter turn to the left.
+      {ICTOOL::kCmdRotate, At(0, 200), 0, {{0, 0}, {0, 100}, {-100, 100}, {200, 0}, {300, 50}}},
+      // Shift holds a rotation drag to steps of 15 degrees: 3 degrees off
+      // the vertical is the vertical.
+      {ICTOOL::kCmdRotate,
+       At(-10, 200),
+       ui::mk::kShift,
+       {{0, 0}, {0, 100}, {-100, 100}, {200, 0}, {300, 50}}},
+      // A third of the em up shears by 45 degrees.
+      {ICTOOL::kCmdSlant, At(0, 334), 0, {{0, 0}, {100, 100}, {100, 200}, {200, 0}, {300, 50}}},
+  };
+  for (const Row& r : rows) {
+    UseSketch(kSquareOutline, TwoStrokes());
+    sketch_->OnToolCommand(r.command, 0);
+    SelectOnly({1, 2});
+    main_.Clear();
+    Press(At(0, 0), r.keys);
+    for (int step = 1; step <= 4; ++step)
+      Move(ui::Point{At(0, 0).x + (r.to.x - At(0, 0).x) * step / 4,
+                     At(0, 0).y + (r.to.y - At(0, 0).y) * step / 4},
+           r.keys);
+    Release(r.to);
+    EXPECT_EQ(FontPoints(), r.points) << r.command << " " << r.keys;
+    EXPECT_EQ(Stored()[2].first / 16, r.points[2].first) << r.command;
+    EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind}) << r.command;
+    EXPECT_FALSE(sketch_->dragging);
+  }
+}
+
+TEST_F(SketchToolTest, ReleasingAStrokeEndOnAnotherStrokesEndJoinsThem) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(ICTOOL::kCmdEdit, 0);
+  // The first stroke's last point onto the second stroke's start.
+  Drag({At(100, 100), At(150, 50), At(200, 0)});
+  EXPECT_EQ(sketch_->sketch.Count(), 4);
+  std::vector<int> starts;
+  for (int i = 0; i < sketch_->sketch.Count(); ++i)
+    if (sketch_->sketch.IsStrokeStart(i)) starts.push_back(i);
+  EXPECT_EQ(starts, std::vector<int>{0});
+  EXPECT_EQ(FontPoints(), (Points{{0, 0}, {100, 0}, {200, 0}, {300, 50}}));
+  EXPECT_EQ(Stored().size(), 4u);
+  EXPECT_EQ(sketch_->grabbed, -1);
+}
+
+TEST_F(SketchToolTest, AnAddModeOnASegmentContinuesItsStrokeFromTheEnd) {
+  UseSketch(kSquareOutline, TwoStrokes());
+  sketch_->OnToolCommand(ICTOOL::kCmdAddCorner, 0);
+  Click(At(50, 0));
+  EXPECT_TRUE(sketch_->sketch.strokeInProgress);
+  EXPECT_EQ(FontPoints(), (Points{{200, 0}, {300, 50}, {0, 0}, {100, 0}, {100, 100}}));
+  // The next click extends it.
+  Click(At(0, 200));
+  EXPECT_EQ(sketch_->sketch.Count(), 6);
+  EXPECT_FALSE(sketch_->sketch.IsStrokeStart(5));
+  EXPECT_EQ(sketch_->sketch.points[5].kind, kCorner);
+  // A Ctrl click on nothing selects the nearest stroke instead of adding.
+  sketch_->OnRButtonDown(ui::mk::kRButton, At(-100, 300).x, At(-100, 300).y);
+  Press(At(310, 60), ui::mk::kControl);
+  Release(At(310, 60));
+  EXPECT_EQ(sketch_->sketch.Count(), 6);
+  EXPECT_EQ(SelectedPoints(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(SketchToolTest, TheCursorFollowsTheModeTheKeysAndWhatLiesUnderTheMouse) {
+  struct Case {
+    const char* name;
+    uint32_t command;
+    ui::Point at;
+    uint32_t key;
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      {"edit nothing", ICTOOL::kCmdEdit, At(-100, 300), 0, 20036},
+      {"edit ctrl nothing", ICTOOL::kCmdEdit, At(-100, 300), ui::vk::kControl, 466},
+      {"edit point", ICTOOL::kCmdEdit, At(100, 0), 0, 20037},
+      {"edit segment", ICTOOL::kCmdEdit, At(50, 0), 0, 20038},
+      {"edit alt segment", ICTOOL::kCmdEdit, At(50, 0), ui::vk::kMenu, 20039},
+      {"add segment", ICTOOL::kCmdAddCurve, At(50, 0), 0, 20036},
+      {"knife nothing", ICTOOL::kCmdKnife, At(-100, 300), 0, 20040},
+      {"knife point", ICTOOL::kCmdKnife, At(100, 0), 0, 20041},
+      {"knife segment", ICTOOL::kCmdKnife, At(50, 0), 0, 20044},
+      {"erase", ICTOOL::kCmdErase, At(100, 0), 0, 226},
+      {"wand", ICTOOL::kCmdMagicWand, At(100, 0), 0, 466},
+      {"rotate", ICTOOL::kCmdRotate, At(100, 0), 0, 20042},
+  };
+  UseSketch(kSquareOutline, TwoStrokes());
+  for (const Case& c : cases) {
+    sketch_->OnToolCommand(c.command, 0);
+    if (c.key != 0) ui::testing::KeyDown(c.key);
+    ui::testing::RunUntilIdle();
+    const ui::Point screen = view_->ClientToScreen(c.at);
+    ui::SetCursorPos(screen.x, screen.y);
+    ui::SetCursor(nullptr);
+    sketch_->OnSetCursor();
+    EXPECT_EQ(ui::GetCursor(), ui::LoadCursor(c.cursor)) << c.name;
+    ui::testing::ResetInput();
   }
 }
 
