@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "tools/sketch_clipboard.h"
+#include "tools/sketch_outline.h"
 #include "views/canvas.h"
 #include "views/shared_drawing.h"
 
@@ -38,16 +39,6 @@ namespace sketch {
 int32_t g_Mode = kEdit;
 bool g_ShowMarks = false;
 bool g_ShowOutline = false;
-
-namespace {
-OUTLINE_BUILDER g_builder = nullptr;
-}
-
-OUTLINE_BUILDER SetOutlineBuilder(OUTLINE_BUILDER builder) {
-  OUTLINE_BUILDER before = g_builder;
-  g_builder = builder;
-  return before;
-}
 }  // namespace sketch
 
 namespace sketch_tool_detail {
@@ -346,20 +337,16 @@ void ICTOOL::OnToolCommand(uint32_t id, uint32_t argument) {
 
 void ICTOOL::ToOutline(bool replace) {
   if (view == nullptr || !view->HasGlyph() || !HasPoints()) return;
-  const sketch::OUTLINE_BUILDER build = sketch::SetOutlineBuilder(nullptr);
-  sketch::SetOutlineBuilder(build);
-  if (build == nullptr) return;
   // Outline nodes are 16-bit: a point beyond that range refuses the command
   // and leaves the glyph as it is.
-  const int64_t limit = int64_t(std::numeric_limits<int16_t>::max()) * sketch::kUnitsPerFontUnit;
-  for (const SKETCHPOINT& p : sketch.points)
-    if (std::abs(int64_t(p.x)) > limit || std::abs(int64_t(p.y)) > limit) {
-      ui::MessageBox(view, "The sketch reaches beyond the outline's coordinate range.");
-      return;
-    }
+  if (!SketchFitsOutline(sketch)) {
+    ui::MessageBox(view, sketch::kOutsideOutlineMessage);
+    return;
+  }
   GLYPH& glyph = *view->glyph;
-  CONTOUR made(glyph.Masters());
-  if (!build(sketch, glyph.Masters(), &made)) return;
+  const std::unique_ptr<CONTOUR> outline = BuildSketchOutline(sketch, glyph.Masters());
+  if (!outline || outline->NodeCount() == 0) return;
+  CONTOUR& made = *outline;
   UndoPoint();
   glyph.ResetSelection();
   if (replace) {

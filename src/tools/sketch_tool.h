@@ -16,7 +16,6 @@
 class CANVAS;
 class CEditWnd;
 class CKIVToolBar;
-class CONTOUR;
 namespace ui {
 struct Cursor;
 class Window;
@@ -41,12 +40,6 @@ extern int32_t g_Mode;
 extern bool g_ShowMarks;
 extern bool g_ShowOutline;
 
-// What Add to outline and Replace outline convert the sketch with: one
-// contour of `masters` masters into *out; false when nothing was made. The
-// conversion installs it; with none installed both commands do nothing.
-// Returns the one before.
-using OUTLINE_BUILDER = bool (*)(const SKETCH& sketch, int32_t masters, CONTOUR* out);
-OUTLINE_BUILDER SetOutlineBuilder(OUTLINE_BUILDER builder);
 }  // namespace sketch
 
 class ICTOOL : public TOOL {

@@ -16,6 +16,7 @@
 #include "support/outline_fixtures.h"
 #include "tools/navigation_tools.h"
 #include "tools/sketch_clipboard.h"
+#include "tools/sketch_outline.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
 
@@ -343,27 +344,10 @@ TEST_F(SketchToolTest, GarbledOrTruncatedClipboardDataIsRefused) {
   EXPECT_EQ(sketch_->sketch.Count(), 10);
 }
 
-// A stand-in conversion: one triangle per stroke.
-bool TwoTriangles(const SKETCH& sketch, int32_t masters, CONTOUR* out) {
-  std::string text;
-  for (int32_t i = 0; i < sketch.Count(); ++i)
-    if (sketch.IsStrokeStart(i)) {
-      const int32_t x = sketch.points[size_t(i)].x / sketch::kUnitsPerFontUnit;
-      const int32_t y = sketch.points[size_t(i)].y / sketch::kUnitsPerFontUnit;
-      text += std::string(text.empty() ? "" : "; ") + "M " + std::to_string(x) + "," +
-              std::to_string(y) + "; L " + std::to_string(x + 50) + "," + std::to_string(y) +
-              "; L " + std::to_string(x) + "," + std::to_string(y + 50);
-    }
-  if (text.empty() || masters != 1) return false;
-  fixtures::BuildOutline(*out, text);
-  return true;
-}
-
 class SketchToolOutlineTest : public SketchToolTest {
  protected:
   void SetUp() override {
     SketchToolTest::SetUp();
-    saved_ = sketch::SetOutlineBuilder(TwoTriangles);
     ui::testing::SetMessageBoxAnswerer([this](const std::string&, const std::string&, uint32_t) {
       ++messages_;
       return 1;
@@ -371,33 +355,35 @@ class SketchToolOutlineTest : public SketchToolTest {
   }
   void TearDown() override {
     ui::testing::SetMessageBoxAnswerer(nullptr);
-    sketch::SetOutlineBuilder(saved_);
     SketchToolTest::TearDown();
   }
   void GiveTrueTypeData() {
     view_->glyph->ttData = std::make_unique<TTGLYPHDATA>();
     view_->glyph->hintingProgram = {1, 2, 3};
   }
-  sketch::OUTLINE_BUILDER saved_ = nullptr;
   int messages_ = 0;
 };
 
 TEST_F(SketchToolOutlineTest, AddKeepsTheOutlineAndTheProgramReplaceDropsBoth) {
   struct Row {
     uint32_t id;
-    int32_t nodes;
-    bool programKept;
+    bool added;
   };
   for (const Row& r :
-       {Row{ICTOOL::kCmdAddToOutline, 4 + 6, true}, Row{ICTOOL::kCmdReplaceOutline, 6, false}}) {
+       {Row{ICTOOL::kCmdAddToOutline, true}, Row{ICTOOL::kCmdReplaceOutline, false}}) {
     UseSketch(kSquareOutline, TwoStrokes());
+    const int32_t made = BuildSketchOutline(sketch_->sketch, 1)->NodeCount();
+    ASSERT_GT(made, 4);
     GiveTrueTypeData();
     main_.Clear();
     sketch_->OnToolCommand(r.id, 0);
-    EXPECT_EQ(view_->glyph->NodeCount(), r.nodes) << r.id;
-    EXPECT_EQ(view_->glyph->GetContourIndex(r.nodes - 1), r.nodes == 6 ? 1 : 2) << r.id;
+    const int32_t nodes = view_->glyph->NodeCount();
+    EXPECT_EQ(nodes, r.added ? 4 + made : made) << r.id;
+    // Two strokes, two contours, after the square's when it stays.
+    EXPECT_EQ(view_->glyph->GetContourIndex(nodes - 1), r.added ? 2 : 1) << r.id;
+    const bool programKept = r.added;
     EXPECT_EQ(view_->glyph->ttData, nullptr) << r.id;
-    EXPECT_EQ(!view_->glyph->hintingProgram.empty(), r.programKept) << r.id;
+    EXPECT_EQ(!view_->glyph->hintingProgram.empty(), programKept) << r.id;
     EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{ICTOOL::kUndoKind}) << r.id;
     EXPECT_EQ(Count(main_, WMX_GLYPHCHANGED), 1u) << r.id;
   }
