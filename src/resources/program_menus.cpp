@@ -505,6 +505,15 @@ constexpr MENU_ITEM kMeterMenu[] = {
     {0, 40518, "Set left sidebearing"},
     {kEnd, 40520, "Add anchor"},
 };
+// The sketch tool's right button menu.
+constexpr MENU_ITEM kDrawingToolMenu[] = {
+    {kPopup | kEnd, 0, "Drawing Tool"},
+    {0, 40500, "Cancel"},
+    {0, 40040, "New drawing"},
+    {0, 40041, "Import from outline"},
+    {0, 40044, "Copy to outline"},
+    {kEnd, 40043, "Add to outline"},
+};
 
 // The rulers' menu (a right press on a ruler or the corner box): hints and
 // guides of the glyph removed by direction, and new links. Its commands go
@@ -725,6 +734,7 @@ constexpr MENU_RESOURCE kMenus[] = {
     {320, kMorphMenu},
     {321, kWarpMenu},
     {322, kMeterMenu},
+    {406, kDrawingToolMenu},
     {416, kGlyphsBar},
     {417, kGlyphWindow},
     {418, kFontWindow},

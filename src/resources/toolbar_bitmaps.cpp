@@ -91,6 +91,14 @@
 //   8 33193 Reset macro: a circular arrow
 //   9 34206 Assign to keyboard: an arrow into a keyboard
 //
+// 406, the sketch tool's "Sketch" bar (96 x 15):
+//   0 40039 Show Outline: an outlined letter O
+//   1 40034 Show Marks: a contour with dark red direction arrows
+//   2 40040 New sketch: a blank page with a yellow star
+//   3 40041 Import Sketch: a green arrow going into a page with a sketched stroke
+//   4 40044 Replace outline: a sketched stroke, a red arrow and an outlined square
+//   5 40043 Add to outline: an outlined contour with a green plus
+//
 // 412, the glyph window's Edit bar (160 x 15):
 //   0 40035 Edit: the arrow pointer
 //   1 40025 Erase: an eraser over a line
@@ -287,6 +295,23 @@ const char* const kPaintRows[15] = {
     "..................k.............................................................................................................................................................................................................",
     "................................................................................................................................................................................................................................",
 };
+const char* const kSketchRows[15] = {
+    "......kkkk...................................y..................................................",
+    "....kkwwwwkk....................kkkkkkkkkk...y..........kkkkkkkk................kkkkkkkkkk......",
+    "...kwwwkkwwwk..........m........kwwwwwwwwk..yyy.........kwwwwwwk................kwwwwwwwwk......",
+    "..kwwwk..kwwwk.........mm.......kwwwwwwwwk.yyyyy........kwwwwwwk.....n....kkkkkkkwwwwwwwwk......",
+    "..kwwk....kwwk...nnnnnnmmmnnnnn.kwwwwwwwwk..yyy.....g...kwwwwnwk....n.....kwwwwkkwwkkkkwwk......",
+    ".kwwk......kwwk..n.....mm.....n.kwwwwwwwwk...y......gg..kwwwwnwk...n...r..kwwwwkkwwk..kwwk......",
+    ".kwwk......kwwk..n.....m......n.kwwwwwwwwk...y..ggggggg.kwwwnwwk...n...rr.kwwwwkkwwkkkkwwk......",
+    ".kwwk......kwwk..n............n.kwwwwwwwwk......ggggggggkwwwnwwk..n.rrrrrrkwwwwkkwwwwwwwwk......",
+    ".kwwk......kwwk..n......m.....n.kwwwwwwwwk......ggggggg.kwwnwwwk..n....rr.kwwwwkkwwwwwwwwk..gg..",
+    ".kwwk......kwwk..n.....mm.....n.kwwwwwwwwk..........gg..kwwnwwwk.n.....r..kwwwwkkkkkkkkkkk..gg..",
+    "..kwwk....kwwk...nnnnnmmmnnnnnn.kwwwwwwwwk..........g...kwnwwwwk.n........kwwwwk..........gggggg",
+    "..kwwwk..kwwwk.........mm.......kwwwwwwwwk..............kwnwwwwkn.........kkkkkk..........gggggg",
+    "...kwwwkkwwwk...........m.......kwwwwwwwwk..............kwwwwwwk............................gg..",
+    "....kkwwwwkk....................kwwwwwwwwk..............kkkkkkkk............................gg..",
+    "......kkkk......................kkkkkkkkkk......................................................",
+};
 const char* const kEditRows[15] = {
     "...k............................................................................................................................................................",
     "...kk........................................k......y......................k...............k...............k.....................kkkkkkkkkkkkkk.................",
@@ -331,6 +356,7 @@ constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
     {251, PIXEL_ART{80, 15, kGlyphWindowRows, kToolbarInks}},
     {252, PIXEL_ART{112, 15, kFontWindowRows, kToolbarInks}},
     {315, PIXEL_ART{160, 15, kMacroRows, kToolbarInks}},
+    {406, PIXEL_ART{96, 15, kSketchRows, kToolbarInks}},
     {412, PIXEL_ART{160, 15, kEditRows, kToolbarInks}},
     {429, PIXEL_ART{176, 15, kPanelsRows, kToolbarInks}},
     {448, PIXEL_ART{64, 15, kHintReplaceRows, kToolbarInks}},

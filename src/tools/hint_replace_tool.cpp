@@ -142,12 +142,6 @@ std::vector<std::pair<int32_t, int32_t>> OverlapAreas(const std::vector<SHINT>& 
   return areas;
 }
 
-int32_t LimitBarCoordinate(bool stored, int32_t value, int32_t screenSize, int32_t fallback) {
-  if (!stored) return fallback;
-  if (uint32_t(value) > uint32_t(screenSize)) return screenSize;
-  return value;
-}
-
 }  // namespace hint_replace
 
 namespace hr = hint_replace;

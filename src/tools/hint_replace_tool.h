@@ -16,6 +16,7 @@
 
 #include "editors/tool.h"
 #include "model/hints.h"
+#include "tools/tool_bar_place.h"
 
 class CKIVToolBar;
 class CONTOUR;
@@ -79,7 +80,7 @@ inline constexpr uint32_t kZonesShown = 0x200000u;
 // The display flags while the tool paints: the hints among them.
 inline constexpr uint32_t kPaintFlags = 0x10C41u;
 // The left dock bar, where the toolbar docks by default.
-inline constexpr int32_t kDefaultDock = 59420;
+inline constexpr int32_t kDefaultDock = tool_bar::kLeftDock;
 
 // The place a node, or the segment ending at it, takes in the order of the
 // program, which interleaves the closing segments: node n (and the segment
@@ -145,7 +146,7 @@ std::vector<std::pair<int32_t, int32_t>> OverlapAreas(const std::vector<SHINT>& 
 // The toolbar's start position: a stored coordinate beyond the screen's
 // size (compared unsigned, so a negative one counts as too large) is held
 // to it; without a stored one the default stays.
-int32_t LimitBarCoordinate(bool stored, int32_t value, int32_t screenSize, int32_t fallback);
+using tool_bar::LimitBarCoordinate;
 
 // The process-wide "Always do correction" choice; 0 at start-up, never
 // stored.

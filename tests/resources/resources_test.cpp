@@ -124,6 +124,7 @@ TEST(ProgramResources, MainToolbarsHaveAnImageForEveryButton) {
       {"Glyph Window", 251, 5, 0},
       {"Font Window", 252, 7, 1},
       {"Macro", 315, 10},
+      {"Sketch", 406, 6},
       {"Edit", 412, 10},
       {"Panels", 429, 11},
   };
