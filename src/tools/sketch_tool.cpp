@@ -110,11 +110,15 @@ ICTOOL::ICTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   busy = 1;
   RefreshCursor();
   Reload();
+  // The modes' buttons are the edit bar's: the same commands, checked by
+  // this tool while it is active.
+  SendToViewFrame(view, WMX_SHOWEDITBAR, 1, 0);
 }
 
 ICTOOL::~ICTOOL() {
   if (ui::MainWindow() != nullptr) SaveSketchBarPlace();
   ShowSketchBar(false);
+  SendToViewFrame(view, WMX_SHOWEDITBAR, 0, 0);
   Deactivate();
   DestroySketchBar();
 }

@@ -15,6 +15,7 @@
 #include "editors/glyph_window.h"
 #include "editors/glyph_window_screen_host.h"
 #include "editors/tool.h"
+#include "framework/kiv_toolbar.h"
 #include "model/glyph.h"
 #include "platform/clipboard.h"
 #include "platform/command.h"
@@ -75,6 +76,11 @@ TEST_F(SketchWindowScreen, DrawsRotatesCopiesAndConvertsTheSketchOfALetter) {
   auto* tool = dynamic_cast<ICTOOL*>(view->currentTool());
   ASSERT_NE(tool, nullptr);
   ui::testing::RunUntilIdle();
+  // The modes' buttons are on the edit bar, the tool's own commands on its
+  // bar.
+  EXPECT_TRUE(window->editBar().IsVisible());
+  ASSERT_NE(tool->sketchBar(), nullptr);
+  EXPECT_TRUE(tool->sketchBar()->IsVisible());
   // The letter's two rings became the sketch, stored in the glyph.
   SKETCH& s = tool->sketch;
   ASSERT_GT(s.Count(), 8);
@@ -142,6 +148,7 @@ TEST_F(SketchWindowScreen, DrawsRotatesCopiesAndConvertsTheSketchOfALetter) {
   // Another main tool ends the mode; the sketch stays in the glyph.
   window->Send(ui::msg::kCommand, ui::MakeWParam(32847, 0), 0);
   EXPECT_EQ(dynamic_cast<ICTOOL*>(view->currentTool()), nullptr);
+  ui::testing::RunUntilIdle();
   view->glyph->GetSketchData(&stored);
   EXPECT_EQ(int32_t(stored.size()), count + selected);
 }
