@@ -13,6 +13,23 @@ using namespace sketch;
 
 namespace {
 
+// Calls piece(i, j, curved) for each piece of the stroke from s to e, in
+// order: a run of curve points from i to j (curved), or the straight segment
+// from i to j. Stops, returning true, when piece returns true.
+template <typename PIECE>
+bool WalkPieces(const std::vector<SKETCHPOINT>& points, int32_t s, int32_t e, PIECE&& piece) {
+  for (int32_t i = s; i < e;) {
+    int32_t j = i + 1;
+    const bool curved = ((points[size_t(i)].kind | points[size_t(j)].kind) & kCurve) != 0;
+    if (curved)
+      while (j < e && (points[size_t(j)].kind & kCurve))
+        ++j;
+    if (piece(i, j, curved)) return true;
+    i = j;
+  }
+  return false;
+}
+
 constexpr int kFlattenSteps = 20;
 constexpr double kStartDistance = 32000.0;  // squared pixels
 constexpr int kBasePen = 0, kSelectedPen = 2, kClosingPen = 6;
@@ -391,18 +408,12 @@ int32_t SKETCH::FindSegment(int32_t x, int32_t y, IPOINT* out, bool selectedOnly
   const int32_t n = Count();
   for (int32_t s = 0; s < n;) {
     const int32_t e = StrokeEnd(s);
-    for (int32_t i = s; i < e;) {
-      int32_t j = i + 1;
-      if ((points[size_t(i)].kind | points[size_t(j)].kind) & kCurve) {
-        while (j < e && (points[size_t(j)].kind & kCurve))
-          ++j;
-        const int32_t hit = HitRun(x, y, i, j, out, selectedOnly, mapping);
-        if (hit >= 0) return hit;
-      } else if (straight(i, j)) {
-        return j;
-      }
-      i = j;
-    }
+    int32_t found = -1;
+    const bool hit = WalkPieces(points, s, e, [&](int32_t i, int32_t j, bool curved) {
+      found = curved ? HitRun(x, y, i, j, out, selectedOnly, mapping) : straight(i, j) ? j : -1;
+      return found >= 0;
+    });
+    if (hit) return found;
     const bool finished = e + 1 < n || !strokeInProgress;
     if (finished && e > s && straight(e, s)) return s;
     s = e + 1;
@@ -467,17 +478,12 @@ int32_t SKETCH::NearestStroke(int32_t x, int32_t y, const VIEWTRANSFORM& mapping
   };
   for (int32_t s = 0; s < n;) {
     const int32_t e = StrokeEnd(s);
-    for (int32_t i = s; i < e;) {
-      int32_t j = i + 1;
-      if ((points[size_t(i)].kind | points[size_t(j)].kind) & kCurve) {
-        while (j < e && (points[size_t(j)].kind & kCurve))
-          ++j;
-        consider(RunDistance(i, j, x, y, mapping), i);
-      } else {
-        consider(SegmentDistance(Screen(i, mapping), Screen(j, mapping), p), i);
-      }
-      i = j;
-    }
+    WalkPieces(points, s, e, [&](int32_t i, int32_t j, bool curved) {
+      consider(curved ? RunDistance(i, j, x, y, mapping)
+                      : SegmentDistance(Screen(i, mapping), Screen(j, mapping), p),
+               i);
+      return false;
+    });
     const SKETCHPOINT &a = points[size_t(s)], &b = points[size_t(e)];
     if (e + 1 < n && e - s + 1 > 2 && (a.x != b.x || a.y != b.y))
       consider(SegmentDistance(Screen(e, mapping), Screen(s, mapping), p), e);
@@ -534,17 +540,13 @@ void SKETCH::DrawSketch(CANVAS& canvas, const VIEWTRANSFORM& mapping, int32_t ad
   };
   for (int32_t s = 0; s < n;) {
     const int32_t e = StrokeEnd(s);
-    for (int32_t i = s; i < e;) {
-      int32_t j = i + 1;
-      if ((points[size_t(i)].kind | points[size_t(j)].kind) & kCurve) {
-        while (j < e && (points[size_t(j)].kind & kCurve))
-          ++j;
+    WalkPieces(points, s, e, [&](int32_t i, int32_t j, bool curved) {
+      if (curved)
         DrawRun(canvas, i, j, mapping);
-      } else {
+      else
         lineTo(i, j, kBasePen);
-      }
-      i = j;
-    }
+      return false;
+    });
     const SKETCHPOINT &a = points[size_t(s)], &b = points[size_t(e)];
     const bool differ = a.x != b.x || a.y != b.y;
     const bool closing = e + 1 < n ? e - s + 1 > 2 && differ : !strokeInProgress && differ;

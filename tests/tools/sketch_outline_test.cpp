@@ -19,23 +19,8 @@ namespace {
 
 using namespace sketch;
 
-struct Placed {
-  int32_t x, y;  // font units
-  uint16_t kind;
-};
-
-SKETCH Make(std::initializer_list<Placed> placed) {
-  SKETCH s;
-  for (const Placed& p : placed) {
-    SKETCHPOINT q;
-    q.x = p.x * kUnitsPerFontUnit;
-    q.y = p.y * kUnitsPerFontUnit;
-    q.kind = p.kind;
-    s.points.push_back(q);
-  }
-  s.Update();
-  return s;
-}
+using sketchtest::Make;
+using sketchtest::Placed;
 
 struct Node {
   uint16_t header;

@@ -1,6 +1,7 @@
 // The sketch's points and spline, driven headless: links, tangents, the cubic
 // of a segment, importing an outline, hit tests and drawing into a bitmap.
 #include "tools/sketch.h"
+#include "sketch_support.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,8 @@ namespace {
 
 using namespace sketch;
 
-struct Placed {
-  int32_t x, y;  // font units
-  uint16_t kind;
-};
-
-// A sketch of the given points (font units), linked and solved.
-SKETCH Make(std::initializer_list<Placed> placed) {
-  SKETCH s;
-  for (const Placed& p : placed) {
-    SKETCHPOINT q;
-    q.x = p.x * kUnitsPerFontUnit;
-    q.y = p.y * kUnitsPerFontUnit;
-    q.kind = p.kind;
-    s.points.push_back(q);
-  }
-  s.Update();
-  return s;
-}
+using sketchtest::Make;
+using sketchtest::Placed;
 
 constexpr uint16_t kFirst = kStart | kCorner;
 
