@@ -210,7 +210,12 @@ void ICTOOL::Draw(CANVAS* canvas) {
   if (sketch::g_ShowOutline) {
     GLYPHPAINTER painter = view->painter;
     painter.glyph = view->glyph;
-    painter.DrawOutline(view->context, *canvas, SharedPen(skd::kOutlinePen), nullptr, false, 0);
+    // The bare outline: the view hides it while the tool is active, and
+    // nodes, handles and selection belong to the edit tool.
+    GEOMCONTEXT bare = view->context;
+    bare.flags &= ~(viewflags::kComponentsOnly | viewflags::kNodes | viewflags::kControlVectors |
+                    viewflags::kConnections | viewflags::kSelection | viewflags::kDirections);
+    painter.DrawOutline(bare, *canvas, SharedPen(skd::kOutlinePen), nullptr, false, 0);
   }
   const VIEWTRANSFORM mapping = SKETCH::SketchMapping(*view->mapping());
   const int32_t master = std::max<int32_t>(view->context.master, 0);

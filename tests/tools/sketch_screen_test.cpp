@@ -1,11 +1,12 @@
 // The Sketch mode in a whole glyph window on a real display, started by the
 // window's own command, on DejaVu Sans's "O": the imported sketch with its
-// direction marks, one stroke selected and a new stroke in progress
-// (sketch_tool_window.png: the two rings of curve points with red arrows,
-// the selected ring's points filled, and three new points with the square
-// around the last); a rotation in the middle of its drag (sketch_rotate.png:
-// the selected ring turned about the anchor mark, the line from the anchor
-// through the mouse); the selection copied through the display's clipboard
+// direction marks and the outline shown, one stroke selected and a new
+// stroke in progress (sketch_tool_window.png: the two rings of curve points
+// with their direction marks, the selected ring's points filled, and three
+// new points with the square around the last); a rotation in the middle of
+// its drag (sketch_rotate.png: the selected ring turned about the anchor
+// mark, the letter's outline where it was, the line from the anchor through
+// the mouse); the selection copied through the display's clipboard
 // and pasted back; the sketch turned into the outline. Needs a display,
 // imagemagick and the DejaVu fonts; skipped otherwise.
 #include <gtest/gtest.h>
@@ -40,11 +41,13 @@ class SketchWindowScreen : public editorstest::GlyphWindowScreenTest {
     RegisterEditingTools();
     savedMode_ = sketch::g_Mode;
     savedMarks_ = sketch::g_ShowMarks;
+    savedOutline_ = sketch::g_ShowOutline;
   }
   void TearDown() override {
     if (started_) {
       sketch::g_Mode = savedMode_;
       sketch::g_ShowMarks = savedMarks_;
+      sketch::g_ShowOutline = savedOutline_;
     }
     GlyphWindowScreenTest::TearDown();
   }
@@ -58,6 +61,7 @@ class SketchWindowScreen : public editorstest::GlyphWindowScreenTest {
   }
   int32_t savedMode_ = 1;
   bool savedMarks_ = false;
+  bool savedOutline_ = false;
 };
 
 TEST_F(SketchWindowScreen, DrawsRotatesCopiesAndConvertsTheSketchOfALetter) {
@@ -92,10 +96,13 @@ TEST_F(SketchWindowScreen, DrawsRotatesCopiesAndConvertsTheSketchOfALetter) {
   view->glyph->GetSketchData(&stored);
   EXPECT_EQ(int32_t(stored.size()), s.Count());
 
-  // Marks on, the outer ring selected, and a stroke of curve points begun
-  // beside the letter.
+  // Marks and the outline on, one ring selected, and a stroke of curve
+  // points begun beside the letter.
+  sketch::g_ShowMarks = sketch::g_ShowOutline = false;
   window->Send(ui::msg::kCommand, ui::MakeWParam(ICTOOL::kCmdShowMarks, 0), 0);
+  window->Send(ui::msg::kCommand, ui::MakeWParam(ICTOOL::kCmdShowOutline, 0), 0);
   ASSERT_TRUE(sketch::g_ShowMarks);
+  ASSERT_TRUE(sketch::g_ShowOutline);
   sketchedit::SelectStroke(s, 0);
   window->Send(ui::msg::kCommand, ui::MakeWParam(ICTOOL::kCmdAddCurve, 0), 0);
   for (const auto& [x, y] : {std::pair{1750, 100}, std::pair{1900, 700}, std::pair{1700, 1300}}) {

@@ -519,6 +519,33 @@ TEST_F(SketchToolTest, DrawMarksTheLastPointOfTheStrokeInProgressByItsKind) {
   g_DrawResources = before;
 }
 
+TEST_F(SketchToolTest, ShowOutlineDrawsTheOutlineTheViewHidesWhileTheToolIsActive) {
+  std::unique_ptr<DRAWRESOURCES> own;
+  DRAWRESOURCES* before = g_DrawResources;
+  if (g_DrawResources == nullptr) {
+    own = DRAWRESOURCES::Build();
+    g_DrawResources = own.get();
+  }
+  // A sketch far from the square, so that only the outline can mark its
+  // left edge.
+  UseSketch(kSquareOutline, {{16 * 600, 0, uint16_t(kCorner | kStart)}, {16 * 700, 0, kCorner}});
+  ASSERT_NE(view_->context.flags & ICTOOL::kContextFlags, 0u);
+  const ui::Point edge = At(100, 200);
+  for (const bool shown : {false, true}) {
+    sketch::g_ShowOutline = shown;
+    drawtest::Target target{400, 300};
+    CANVAS canvas;
+    canvas.Init();
+    canvas.AttachWindowDC(&target.dc);
+    sketch_->Draw(&canvas);
+    canvas.ReleaseWindowDC();
+    canvas.Free();
+    const auto white = target.bitmap->GetPixel(edge.x + 2, edge.y);
+    EXPECT_EQ(target.bitmap->GetPixel(edge.x, edge.y) != white, shown) << shown;
+  }
+  g_DrawResources = before;
+}
+
 TEST_F(SketchToolTest, ARightPressOnNothingOpensTheSketchMenu) {
   UseSketch(kSquareOutline, TwoStrokes());
   struct Row {
