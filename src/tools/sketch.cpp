@@ -86,11 +86,22 @@ int32_t SKETCH::StrokeEnd(int32_t i) const {
   return i;
 }
 
+namespace sketch {
+int32_t ClampCoordinate(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, -kCoordinateLimit, kCoordinateLimit));
+}
+int32_t ClampCoordinate(double v) {
+  if (std::isnan(v)) return 0;
+  return int32_t(
+      std::clamp(std::ceil(v - 0.5), double(-kCoordinateLimit), double(kCoordinateLimit)));
+}
+}  // namespace sketch
+
 void SKETCH::FromRecords(const std::vector<SKETCHRECORD>& records) {
   points.assign(records.size(), SKETCHPOINT{});
   for (size_t i = 0; i < records.size(); ++i) {
-    points[i].x = records[i].first;
-    points[i].y = records[i].second;
+    points[i].x = ClampCoordinate(int64_t(records[i].first));
+    points[i].y = ClampCoordinate(int64_t(records[i].second));
     points[i].kind = records[i].third;
   }
   Update();

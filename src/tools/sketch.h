@@ -32,6 +32,14 @@ constexpr int32_t kHitPixels = 3;
 constexpr double kShortChord = 256000.0;
 constexpr double kPlainChord = 2560000.0;
 constexpr double kLongChord = 23040000.0;
+// Sketch positions stay within +-kCoordinateLimit (a million font units
+// each way, far beyond any outline): a stored or pasted position is held
+// there, and so is every position a move, transform or drag computes, so
+// that repeating them can never overflow.
+constexpr int32_t kCoordinateLimit = 1 << 24;
+int32_t ClampCoordinate(int64_t v);
+// Rounded half up; 0 for a value that is not a number.
+int32_t ClampCoordinate(double v);
 // Colour of the direction marks.
 constexpr uint8_t kMarkRed = 128, kMarkGreen = 64, kMarkBlue = 64;
 }  // namespace sketch

@@ -8,8 +8,14 @@ using namespace sketch;
 
 namespace {
 
+// Rounded half up and held within the sketch's coordinate range.
 int32_t RoundHalfUp(double v) {
-  return int32_t(std::ceil(v - 0.5));
+  return ClampCoordinate(v);
+}
+
+// a + b, held within the sketch's coordinate range.
+int32_t Add(int32_t a, int64_t b) {
+  return ClampCoordinate(int64_t(a) + b);
 }
 
 IPOINT Pos(const SKETCHPOINT& p) {
@@ -130,8 +136,8 @@ bool DuplicateSelection(SKETCH& s, int32_t dx, int32_t dy) {
   if (copies.empty()) return false;
   for (SKETCHPOINT& p : copies) {
     p.selected = 1;
-    p.x += dx;
-    p.y += dy;
+    p.x = Add(p.x, dx);
+    p.y = Add(p.y, dy);
   }
   DeselectAll(s);
   AppendPoints(s, copies);
@@ -151,8 +157,8 @@ IRECT MoveSelection(SKETCH& s, int32_t dx, int32_t dy, const VIEWTRANSFORM& mapp
     if (s.points[size_t(i)].selected) moved.push_back(i);
   AccumulateAll(s, moved, mapping, &box);
   for (int32_t i : moved) {
-    s.points[size_t(i)].x += dx;
-    s.points[size_t(i)].y += dy;
+    s.points[size_t(i)].x = Add(s.points[size_t(i)].x, dx);
+    s.points[size_t(i)].y = Add(s.points[size_t(i)].y, dy);
   }
   s.Update();
   AccumulateAll(s, moved, mapping, &box);
@@ -186,8 +192,8 @@ int32_t AddPoint(SKETCH& s, uint16_t kind, IPOINT pos) {
     kind |= kStart;
   }
   SKETCHPOINT p;
-  p.x = pos.x;
-  p.y = pos.y;
+  p.x = ClampCoordinate(int64_t(pos.x));
+  p.y = ClampCoordinate(int64_t(pos.y));
   p.kind = kind;
   s.points.push_back(p);
   return n;
@@ -257,8 +263,8 @@ bool DragPoint(SKETCH& s, SKETCHDRAG& drag, IPOINT target, const VIEWTRANSFORM& 
     }
   }
   if (target == Pos(gp)) return false;
-  IPOINT delta{target.x - (drag.anchor.x + drag.grabOffset.x),
-               target.y - (drag.anchor.y + drag.grabOffset.y)};
+  IPOINT delta{ClampCoordinate(int64_t(target.x) - drag.anchor.x - drag.grabOffset.x),
+               ClampCoordinate(int64_t(target.y) - drag.anchor.y - drag.grabOffset.y)};
   if (!drag.pastDeadZone) {
     drag.pastDeadZone = std::abs(delta.x * mapping.xScale) > kDeadZonePixels ||
                         std::abs(delta.y * mapping.yScale) > kDeadZonePixels;
@@ -282,10 +288,11 @@ bool DragPoint(SKETCH& s, SKETCHDRAG& drag, IPOINT target, const VIEWTRANSFORM& 
         fade =
             1.0 / (1.0 + 0.01 * std::hypot(double(from.x) - origin.x, double(from.y) - origin.y));
       moved.push_back(i);
-      to.push_back({from.x + RoundHalfUp(delta.x * fade), from.y + RoundHalfUp(delta.y * fade)});
+      to.push_back(
+          {Add(from.x, RoundHalfUp(delta.x * fade)), Add(from.y, RoundHalfUp(delta.y * fade))});
     }
   } else {
-    const IPOINT at{drag.anchor.x + delta.x, drag.anchor.y + delta.y};
+    const IPOINT at{Add(drag.anchor.x, delta.x), Add(drag.anchor.y, delta.y)};
     moved.push_back(g);
     to.push_back(at);
     if (!alt && first != last) {
@@ -328,8 +335,8 @@ void ScaleSelection(SKETCH& s, const SKETCHDRAG& drag, IPOINT anchor, IPOINT cur
   for (int32_t i = 0; i < s.Count() && size_t(i) < drag.snapshot.size(); ++i) {
     if (!Affected(s, i, any)) continue;
     const IPOINT p = drag.snapshot[size_t(i)];
-    s.points[size_t(i)].x = o.x + RoundHalfUp(sx * (double(p.x) - o.x));
-    s.points[size_t(i)].y = o.y + RoundHalfUp(sy * (double(p.y) - o.y));
+    s.points[size_t(i)].x = Add(o.x, RoundHalfUp(sx * (double(p.x) - o.x)));
+    s.points[size_t(i)].y = Add(o.y, RoundHalfUp(sy * (double(p.y) - o.y)));
   }
   s.Update();
 }
@@ -344,8 +351,8 @@ void RotateSelection(SKETCH& s, const SKETCHDRAG& drag, IPOINT anchor, IPOINT cu
     if (!Affected(s, i, any)) continue;
     const double dx = double(drag.snapshot[size_t(i)].x) - o.x;
     const double dy = double(drag.snapshot[size_t(i)].y) - o.y;
-    s.points[size_t(i)].x = o.x + RoundHalfUp(c * dx - sn * dy);
-    s.points[size_t(i)].y = o.y + RoundHalfUp(c * dy + sn * dx);
+    s.points[size_t(i)].x = Add(o.x, RoundHalfUp(c * dx - sn * dy));
+    s.points[size_t(i)].y = Add(o.y, RoundHalfUp(c * dy + sn * dx));
   }
   s.Update();
 }
@@ -360,8 +367,9 @@ void SlantSelection(SKETCH& s, const SKETCHDRAG& drag, IPOINT anchor, IPOINT cur
   for (int32_t i = 0; i < s.Count() && size_t(i) < drag.snapshot.size(); ++i) {
     if (!Affected(s, i, any)) continue;
     const IPOINT p = drag.snapshot[size_t(i)];
-    s.points[size_t(i)].x = int32_t(std::trunc(p.x + mx * (double(p.y) - o.y)));
-    s.points[size_t(i)].y = int32_t(std::trunc(p.y + my * (double(p.x) - o.x)));
+    // Truncated toward zero, then held within the range.
+    s.points[size_t(i)].x = ClampCoordinate(std::trunc(p.x + mx * (double(p.y) - o.y)));
+    s.points[size_t(i)].y = ClampCoordinate(std::trunc(p.y + my * (double(p.x) - o.x)));
   }
   s.Update();
 }

@@ -76,11 +76,6 @@ std::optional<int32_t> ModeOf(uint32_t id) {
   return std::nullopt;
 }
 
-int32_t Saturated(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
-
 bool IsStart(const SKETCHPOINT& p) {
   return (p.kind & sketch::kStart) != 0;
 }
@@ -505,8 +500,8 @@ bool ICTOOL::Paste() {
   pasted.reserve(records.size());
   for (const SKETCHRECORD& r : records) {
     SKETCHPOINT p;
-    p.x = skd::Saturated(int64_t(r.first) + dx);
-    p.y = skd::Saturated(int64_t(r.second) + dy);
+    p.x = sketch::ClampCoordinate(int64_t(r.first) + dx);
+    p.y = sketch::ClampCoordinate(int64_t(r.second) + dy);
     p.kind = r.third;
     p.selected = 1;
     pasted.push_back(p);

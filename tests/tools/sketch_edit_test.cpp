@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <initializer_list>
 #include <vector>
+
+#include "model/glyph.h"
 
 namespace {
 
@@ -127,6 +130,31 @@ TEST(SketchEdit, ScaleFromTheSnapshot) {
   // From the snapshot again, not from the scaled points.
   ScaleSelection(s, drag, {0, 0}, {250, 0});
   EXPECT_EQ(Positions(s)[1], (IPOINT{3200, 0}));
+}
+
+TEST(SketchEdit, RepeatedMovesAndTransformsStayWithinTheCoordinateRange) {
+  constexpr int32_t kL = sketch::kCoordinateLimit;
+  // A ring far out, scaled up by the largest factor a drag gives, again and
+  // again: held at the range's edge, never wrapped.
+  SKETCH s = Make({{0, 0, kSC}, {kL - 16, 0, kCorner, 1}, {0, -(kL - 16), kCorner, 1}});
+  SKETCHDRAG drag;
+  for (int round = 0; round < 3; ++round) {
+    drag.Take(s);
+    ScaleSelection(s, drag, {0, 0}, {10000, 10000});
+  }
+  EXPECT_EQ(Positions(s), (std::vector<IPOINT>{{0, 0}, {kL, 0}, {0, -kL}}));
+  drag.Take(s);
+  SlantSelection(s, drag, {0, 0}, {10000, 10000}, 1000);
+  EXPECT_EQ(Positions(s)[1], (IPOINT{kL, kL}));
+  EXPECT_EQ(Positions(s)[2], (IPOINT{-kL, -kL}));
+  MoveSelection(s, 160, -160, Mapping());
+  EXPECT_EQ(Positions(s)[1], (IPOINT{kL, kL - 160}));
+  ASSERT_TRUE(DuplicateSelection(s, 100, 100));
+  EXPECT_EQ(Positions(s)[3], (IPOINT{kL, kL - 60}));
+  // Stored positions beyond the range are held at its edge when read.
+  SKETCH read;
+  read.FromRecords({{INT32_MAX, INT32_MIN, kSC}});
+  EXPECT_EQ(Positions(read), (std::vector<IPOINT>{{kL, -kL}}));
 }
 
 TEST(SketchEdit, RotateStraightUpTurnsCounterClockwise) {
