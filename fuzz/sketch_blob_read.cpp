@@ -1,6 +1,6 @@
 // Any program's bytes under the sketch's clipboard format, read with the
-// bounded sketch reader: it refuses or returns records that write back to
-// exactly the bytes read.
+// bounded sketch reader: it refuses them, or returns records that survive
+// being written as Copy writes them and read again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -179,6 +179,8 @@ uint16_t AddKind(uint16_t baseKind, bool ctrl, bool alt) {
 }
 
 int32_t AddPoint(SKETCH& s, uint16_t kind, IPOINT pos) {
+  // A stroke in progress whose points were all removed has ended.
+  if (s.points.empty()) s.strokeInProgress = false;
   if ((kind & kCurve) && !s.strokeInProgress) kind = kCorner;
   const int32_t n = s.Count();
   if ((kind & kTangent) && n > 2) {
@@ -243,7 +245,8 @@ bool DragPoint(SKETCH& s, SKETCHDRAG& drag, IPOINT target, const VIEWTRANSFORM& 
                bool shift, IRECT* redraw) {
   redraw->SetEmpty();
   int32_t g = drag.grabbed;
-  if (g < 0 || g >= s.Count()) return false;
+  // The snapshot must still describe these points.
+  if (g < 0 || g >= s.Count() || drag.snapshot.size() != s.points.size()) return false;
   const int32_t first = StrokeStart(s, g), last = StrokeEnd(s, g);
   // Closing snap onto the stroke's other end.
   const int32_t other = g == last ? first : g == first ? last : -1;
@@ -259,6 +262,10 @@ bool DragPoint(SKETCH& s, SKETCHDRAG& drag, IPOINT target, const VIEWTRANSFORM& 
     if (BreakStroke(s, &broken)) {
       drag.grabbed = broken;
       s.Update();
+      // Breaking may add a point or move points in the array.
+      drag.snapshot.resize(s.points.size());
+      for (size_t i = 0; i < s.points.size(); ++i)
+        drag.snapshot[i] = Pos(s.points[i]);
       return true;
     }
   }
@@ -359,7 +366,8 @@ void RotateSelection(SKETCH& s, const SKETCHDRAG& drag, IPOINT anchor, IPOINT cu
 
 void SlantSelection(SKETCH& s, const SKETCHDRAG& drag, IPOINT anchor, IPOINT current,
                     int32_t unitsPerEm) {
-  const int32_t third = unitsPerEm > 0 ? unitsPerEm / 3 : 333;
+  // At least 1: a font of one or two units per em would divide by zero.
+  const int32_t third = unitsPerEm > 0 ? std::max(1, unitsPerEm / 3) : 333;
   const double mx = (double(current.x) - anchor.x) / third;
   const double my = (double(current.y) - anchor.y) / third;
   const IPOINT o = Origin(anchor);

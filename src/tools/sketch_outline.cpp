@@ -244,7 +244,7 @@ void SKETCHOUTLINE::MergePieces(int32_t s, int32_t e, double ta, double tb, int3
   if (n == 0) u = ta + u * (1 - ta);
   if (n == span) u = tb * u;
   if (forcedSplit) u = *forcedSplit;
-  if (!std::isfinite(u) || depth >= kMaxMergeDepth) {
+  if (!std::isfinite(u) || depth > kMaxMergeDepth) {
     AppendUnmerged(s, e, ta, tb);
     return;
   }

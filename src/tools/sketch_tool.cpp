@@ -111,6 +111,8 @@ ICTOOL::ICTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
 }
 
 ICTOOL::~ICTOOL() {
+  // A tool ended in the middle of a drag keeps what the drag did.
+  FinishDrag();
   if (ui::MainWindow() != nullptr) SaveSketchBarPlace();
   ShowSketchBar(false);
   SendToViewFrame(view, WMX_SHOWEDITBAR, 0, 0);
@@ -128,8 +130,7 @@ void ICTOOL::Deactivate() {
 }
 
 void ICTOOL::Reload() {
-  dragging = false;
-  grabbed = -1;
+  EndDrag();
   sketch.strokeInProgress = false;
   sketch.points.clear();
   if (view == nullptr || !view->HasGlyph()) return;
@@ -302,6 +303,8 @@ void ICTOOL::OnToolCommand(uint32_t id, uint32_t argument) {
     TOOL::OnToolCommand(id, argument);
     return;
   }
+  // A command in the middle of a drag (from the keyboard) comes after it.
+  FinishDrag();
   if (const std::optional<int32_t> mode = skd::ModeOf(id)) {
     sketch::g_Mode = *mode;
     OnSetCursor();
@@ -401,18 +404,26 @@ void ICTOOL::OnUpdateToolCommand(uint32_t id, int* enable, int* check) {
 
 int ICTOOL::OnFrameCommand(ui::WPARAM wParam, uint32_t, ui::LPARAM) {
   const uint32_t id = ui::LowWord(wParam);
+  int enable = 0;
+  if (!OnUpdateFrameCommand(id, &enable, nullptr)) return 0;
+  // A command in the middle of a drag (from the keyboard) comes after it.
+  FinishDrag();
   switch (id) {
     case kCmdDelete:
     case kCmdClear:
       if (AnySelected()) {
         sketchedit::DeleteSelection(sketch);
+        sketch.strokeInProgress = false;
         Store(true);
       }
       return 1;
     case kCmdDuplicate:
       if (g_Options != nullptr &&
-          sketchedit::DuplicateSelection(sketch, g_Options->DuplicateX, g_Options->DuplicateY))
+          sketchedit::DuplicateSelection(sketch, g_Options->DuplicateX, g_Options->DuplicateY)) {
+        // Points after the stroke in progress end it.
+        sketch.strokeInProgress = false;
         Store(false);
+      }
       return 1;
     case kCmdSelectAll:
       for (SKETCHPOINT& p : sketch.points)
@@ -510,6 +521,8 @@ bool ICTOOL::Paste() {
   pasted.front().kind = uint16_t(pasted.front().kind | sketch::kStart);
   sketchedit::DeselectAll(sketch);
   sketchedit::AppendPoints(sketch, pasted);
+  // Points after the stroke in progress end it.
+  sketch.strokeInProgress = false;
   Store(false);
   return true;
 }

@@ -148,7 +148,10 @@ class ICTOOL : public TOOL {
   bool AnySelected() const;
   // The view's mapping scaled to sketch units; false without one.
   bool Mapping(VIEWTRANSFORM* out) const;
+  // Ends a drag without its release: the mouse released, auto-scrolling
+  // stopped; FinishDrag also stores what the drag did.
   void EndDrag();
+  void FinishDrag();
   bool HasPoints() const { return !sketch.points.empty(); }
   void UndoPoint();
   void Redraw();

@@ -89,11 +89,6 @@ uint16_t NextKind(uint16_t kind) {
   return uint16_t(kept | sketch::kCurve);
 }
 
-// A stroke's first or last point: what a released drag may join.
-bool IsStrokeEnd(const SKETCH& s, int32_t i) {
-  return s.IsStrokeStart(i) || i == s.Count() - 1 || s.IsStrokeStart(i + 1);
-}
-
 IPOINT Position(const SKETCHPOINT& p) {
   return IPOINT{p.x, p.y};
 }
@@ -124,6 +119,17 @@ bool ICTOOL::Mapping(VIEWTRANSFORM* out) const {
   if (view == nullptr || !view->HasGlyph() || view->mapping() == nullptr) return false;
   *out = SKETCH::SketchMapping(*view->mapping());
   return true;
+}
+
+void ICTOOL::FinishDrag() {
+  if (!dragging) return;
+  DrawDragCross(nullptr);
+  DrawTransformLine(nullptr);
+  const bool erasing = sketch::g_Mode == sketch::kErase;
+  EndDrag();
+  // An erase drag stored each removal as it went; the others store now,
+  // under the undo point their press took.
+  if (!erasing) Store(true, true);
 }
 
 void ICTOOL::EndDrag() {
@@ -171,6 +177,7 @@ void ICTOOL::ErasePoints(int32_t x, int32_t y) {
   if (!Mapping(&mapping)) return;
   const int32_t half = g_Options != nullptr ? g_Options->EraseSize : 5;
   if (!sketchedit::EraseAt(sketch, x, y, half, mapping)) return;
+  sketch.strokeInProgress = false;
   // One undo point for the whole erase drag, before its first removal.
   Store(false, eraseUndoTaken);
   eraseUndoTaken = true;
@@ -385,9 +392,10 @@ void ICTOOL::OnLButtonUp(uint32_t, int32_t x, int32_t y) {
 void ICTOOL::ReleaseJoin(int32_t x, int32_t y, const VIEWTRANSFORM& mapping) {
   int32_t g = grabbed;
   if (g < 0 || g >= sketch.Count()) return;
+  // Two stroke ends join; a point dropped on a neighbour of its kind takes
+  // its place.
   const int32_t q = sketch.FindPoint(x, y, g, mapping);
-  if (q < 0 || !smd::IsStrokeEnd(sketch, g) || !smd::IsStrokeEnd(sketch, q)) return;
-  if (sketchedit::JoinStrokes(sketch, &g, q) == sketchedit::JoinResult::kNone) return;
+  if (q < 0 || sketchedit::JoinStrokes(sketch, &g, q) == sketchedit::JoinResult::kNone) return;
   grabbed = g;
   sketch.Update();
   Redraw();
@@ -457,7 +465,10 @@ void ICTOOL::OnViewCommand(int32_t code, const void* data) {
   const IRECT r{std::min(box.xMin, box.xMax), std::min(box.yMin, box.yMax),
                 std::max(box.xMin, box.xMax), std::max(box.yMin, box.yMax)};
   if (code == view_command::kEraseRect) {
-    if (sketchedit::EraseInRect(sketch, r, mapping)) Store(true);
+    if (sketchedit::EraseInRect(sketch, r, mapping)) {
+      sketch.strokeInProgress = false;
+      Store(true);
+    }
     return;
   }
   if (!smd::Held(ui::vk::kShift)) sketchedit::DeselectAll(sketch);

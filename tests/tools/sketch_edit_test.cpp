@@ -151,6 +151,12 @@ TEST(SketchEdit, RepeatedMovesAndTransformsStayWithinTheCoordinateRange) {
   EXPECT_EQ(Positions(s)[1], (IPOINT{kL, kL - 160}));
   ASSERT_TRUE(DuplicateSelection(s, 100, 100));
   EXPECT_EQ(Positions(s)[3], (IPOINT{kL, kL - 60}));
+  // A font of two units per em slants by its smallest step, not by a
+  // division by zero.
+  SKETCH thin = Make({{0, 0, kSC}, {0, 1600, kCorner}});
+  drag.Take(thin);
+  SlantSelection(thin, drag, {0, 0}, {1, 0}, 2);
+  EXPECT_EQ(Positions(thin)[1], (IPOINT{1600, 1600}));
   // Stored positions beyond the range are held at its edge when read.
   SKETCH read;
   read.FromRecords({{INT32_MAX, INT32_MIN, kSC}});
@@ -283,6 +289,25 @@ TEST(SketchEdit, AltFadesASelectionDragWithDistance) {
   ASSERT_TRUE(DragPoint(s, drag, {0, 800}, m, true, false, &box));
   // Distances 0, 100 and 1000: factors 1, 1/2 and 1/11.
   EXPECT_EQ(Positions(s), (std::vector<IPOINT>{{0, 800}, {100, 400}, {1000, 73}}));
+}
+
+TEST(SketchEdit, AltOpensTheStrokeAtTheDraggedPointWhichThenMoves) {
+  SKETCH s = Make({{0, 0, kSC}, {160, 0, kCorner}, {320, 0, kCorner}});
+  const VIEWTRANSFORM m = Mapping();
+  SKETCHDRAG drag;
+  drag.Take(s);
+  drag.grabbed = 1;
+  drag.anchor = {160, 0};
+  IRECT box;
+  // The first move opens the stroke: the point is doubled, nothing moves.
+  ASSERT_TRUE(DragPoint(s, drag, {160, 320}, m, true, false, &box));
+  EXPECT_EQ(Positions(s), (std::vector<IPOINT>{{0, 0}, {160, 0}, {160, 0}, {320, 0}}));
+  // The next moves the dragged end away from its copy.
+  ASSERT_TRUE(DragPoint(s, drag, {160, 320}, m, true, false, &box));
+  EXPECT_EQ(Positions(s), (std::vector<IPOINT>{{0, 0}, {160, 320}, {160, 0}, {320, 0}}));
+  // A snapshot that no longer fits the points moves nothing.
+  s.points.pop_back();
+  EXPECT_FALSE(DragPoint(s, drag, {160, 640}, m, true, false, &box));
 }
 
 TEST(SketchEdit, DraggingAStartDragsACoincidentEnd) {

@@ -735,6 +735,65 @@ TEST_F(SketchToolTest, ReleasingAStrokeEndOnAnotherStrokesEndJoinsThem) {
   EXPECT_EQ(sketch_->grabbed, -1);
 }
 
+TEST_F(SketchToolTest, APointDroppedOnANeighbourOfItsKindTakesItsPlace) {
+  UseSketch(kSquareOutline, {{0, 0, uint16_t(kCurve | kStart)},
+                             {1600, 800, kCurve},
+                             {3200, 0, kCurve},
+                             {4800, 800, kCurve}});
+  sketch_->OnToolCommand(ICTOOL::kCmdEdit, 0);
+  Drag({At(200, 0), At(150, 30), At(100, 50)});
+  EXPECT_EQ(FontPoints(), (Points{{0, 0}, {100, 50}, {300, 50}}));
+  EXPECT_EQ(Stored().size(), 3u);
+}
+
+TEST_F(SketchToolTest, ADragCutShortByACommandOrTheToolsEndIsKept) {
+  struct Row {
+    const char* name;
+    uint32_t frameCommand;  // 0: a tool command
+    uint32_t toolCommand;
+  };
+  for (const Row& r :
+       {Row{"duplicate", ICTOOL::kCmdDuplicate, 0}, Row{"select all", ICTOOL::kCmdSelectAll, 0},
+        Row{"mode", 0, ICTOOL::kCmdScale}, Row{"end", 0, 0}}) {
+    UseSketch(kSquareOutline, TwoStrokes());
+    sketch_->OnToolCommand(ICTOOL::kCmdEdit, 0);
+    SelectOnly({0});
+    Press(At(100, 0));
+    Move(At(120, 20));
+    ASSERT_TRUE(sketch_->dragging);
+    if (r.frameCommand != 0) {
+      Frame(r.frameCommand);
+    } else if (r.toolCommand != 0) {
+      sketch_->OnToolCommand(r.toolCommand, 0);
+    } else {
+      sketch_->Pop();
+      sketch_ = nullptr;
+    }
+    EXPECT_EQ(Stored()[1].first, 120 * 16) << r.name;
+    EXPECT_NE(ui::Window::GetCapture(), view_) << r.name;
+    if (sketch_ == nullptr) continue;
+    EXPECT_FALSE(sketch_->dragging) << r.name;
+    // Later moves and the release change nothing.
+    Move(At(200, 200));
+    Release(At(200, 200));
+    EXPECT_EQ(Stored()[1].first, 120 * 16) << r.name;
+  }
+}
+
+TEST_F(SketchToolTest, DeletingTheStrokeInProgressEndsIt) {
+  UseSketch("");
+  sketch_->OnToolCommand(ICTOOL::kCmdAddCorner, 0);
+  Click(At(0, 0));
+  Click(At(200, 0));
+  ASSERT_TRUE(sketch_->sketch.strokeInProgress);
+  Frame(ICTOOL::kCmdSelectAll);
+  Frame(ICTOOL::kCmdDelete);
+  EXPECT_FALSE(sketch_->sketch.strokeInProgress);
+  Click(At(100, 100));
+  ASSERT_EQ(Stored().size(), 1u);
+  EXPECT_EQ(Stored()[0].third, uint16_t(kCorner | kStart));
+}
+
 TEST_F(SketchToolTest, AnAddModeOnASegmentContinuesItsStrokeFromTheEnd) {
   UseSketch(kSquareOutline, TwoStrokes());
   sketch_->OnToolCommand(ICTOOL::kCmdAddCorner, 0);
