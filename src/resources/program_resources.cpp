@@ -2859,10 +2859,7 @@ const char* const kBarLabelSmall[16] = {
 // up over its folded edge), 2021 while it is open (an arrow down over a row
 // of three cells with letters in them).
 constexpr INK kStripButtonInks[] = {
-    {'.', kClearInk},
-    {'k', 0x000000},
-    {'w', 0xFFFFFF},
-    {'n', 0x800000},  // navy (red in the low byte)
+    {'.', kClearInk}, {'k', 0x000000}, {'w', 0xFFFFFF}, {'n', 0x800000},  // navy (red in the low byte)
 };
 // clang-format off
 const char* const kStripClosedSmall[16] = {
@@ -2907,7 +2904,9 @@ const char* const kStripOpenSmall[16] = {
 // offset along x, 221 along y, 222 a distance, 223 an angle, 236 the absolute
 // y and 238 the absolute x.
 constexpr INK kSetNodeInks[] = {
-    {'.', kClearInk}, {'k', 0x000000}, {'b', 0xC04000},  // blue (red in the low byte)
+    {'.', kClearInk},
+    {'k', 0x000000},
+    {'b', 0xC04000},  // blue (red in the low byte)
 };
 // clang-format off
 const char* const kSetOffsetX[16] = {
@@ -3496,17 +3495,9 @@ constexpr uint16_t kButtonImageEditorBar[] = {1, 16, 15, 10,
 // clang-format on
 
 constexpr TOOLBAR_RESOURCE kToolbars[] = {
-    {128, kStandardBar},
-    {190, kToolsBar},
-    {216, kPaintBar},
-    {250, kMetricsWindowBar},
-    {251, kGlyphWindowBar},
-    {252, kFontWindowBar},
-    {315, kMacroBar},
-    {369, kKerningPanelBar},
-    {406, kSketchBar},
-    {412, kEditBar},
-    {429, kPanelsBar},
+    {128, kStandardBar},      {190, kToolsBar},        {216, kPaintBar},
+    {250, kMetricsWindowBar}, {251, kGlyphWindowBar},   {252, kFontWindowBar},   {315, kMacroBar},
+    {369, kKerningPanelBar},  {406, kSketchBar},       {412, kEditBar},         {429, kPanelsBar},
     {448, kHintReplaceBar},
     {16138, kButtonImageEditorBar},
 };
@@ -3526,7 +3517,8 @@ constexpr LAYER_KEY kLayerKeys[] = {
     {'G', 32855}, {'L', 32856}, {'H', 32857}, {'B', 32858}, {'Z', 32807},
     {'N', 32859}, {'W', 32860}, {'C', 32861}, {'P', 32862}, {'F', 32939},
 };
-constexpr size_t kMainFrameAccelBytes = (11 + std::size(kLayerKeys)) * ui::kAccelEntryBytes;
+constexpr size_t kMainFrameAccelBytes =
+    (11 + std::size(kLayerKeys)) * ui::kAccelEntryBytes;
 
 constexpr std::array<uint8_t, kMainFrameAccelBytes> MainFrameAccelBytes() {
   std::array<uint8_t, kMainFrameAccelBytes> bytes{};
@@ -3585,121 +3577,55 @@ constexpr uint8_t kAltShift = kAlt | ui::kAccelShift;
 
 constexpr ui::ACCEL_ENTRY kEntries[] = {
     // Main tools.
-    {kAlt, '1', 32847},
-    {kAlt, '3', 32903},
-    {kAlt, '4', 32850},
-    {kAlt, '2', 33291},
-    {kAlt, '5', 33291},
+    {kAlt, '1', 32847}, {kAlt, '3', 32903}, {kAlt, '4', 32850},
+    {kAlt, '2', 33291}, {kAlt, '5', 33291},
     // Operation tools.
-    {kCtrl, kF7, 32822},
-    {kCtrlShift, kF7, 32831},
-    {kCtrlAlt, 'I', 32817},
-    {kCtrlAlt, 'T', 32818},
-    {kCtrl, '9', 32830},
-    {kCtrlAlt, 'M', 32918},
-    {kCtrlAlt, 'B', 32987},
-    {kCtrlAlt, 'E', 32994},
-    {kAlt, '6', 33046},
-    {kCtrlAlt, 'C', 33046},
-    {kAlt, '0', 33048},
-    {kCtrlAlt, 'S', 33048},
-    {kKey, kOpenBracket, 32962},
-    {kShift, kOpenBracket, 32962},
-    {kKey, kCloseBracket, 32963},
-    {kShift, kCloseBracket, 32963},
+    {kCtrl, kF7, 32822}, {kCtrlShift, kF7, 32831}, {kCtrlAlt, 'I', 32817},
+    {kCtrlAlt, 'T', 32818}, {kCtrl, '9', 32830}, {kCtrlAlt, 'M', 32918},
+    {kCtrlAlt, 'B', 32987}, {kCtrlAlt, 'E', 32994}, {kAlt, '6', 33046},
+    {kCtrlAlt, 'C', 33046}, {kAlt, '0', 33048}, {kCtrlAlt, 'S', 33048},
+    {kKey, kOpenBracket, 32962}, {kShift, kOpenBracket, 32962},
+    {kKey, kCloseBracket, 32963}, {kShift, kCloseBracket, 32963},
     // Zoom.
-    {kKey, kEquals, 32851},
-    {kShift, kEquals, 32851},
-    {kKey, kNumPlus, 32851},
-    {kCtrl, kSpace, 32851},
-    {kKey, 'Z', 33062},
-    {kKey, 'X', 33063},
-    {kCtrlAlt, kSpace, 33063},
-    {kKey, kMinus, 32852},
-    {kKey, kNumMinus, 32852},
+    {kKey, kEquals, 32851}, {kShift, kEquals, 32851}, {kKey, kNumPlus, 32851},
+    {kCtrl, kSpace, 32851}, {kKey, 'Z', 33062}, {kKey, 'X', 33063},
+    {kCtrlAlt, kSpace, 33063}, {kKey, kMinus, 32852}, {kKey, kNumMinus, 32852},
     {kCtrl, '0', 32852},
     // Layers.
     {kShift, kGrave, 32862},
     // Navigation.
-    {kKey, kPeriod, 32864},
-    {kKey, kComma, 32863},
-    {kCtrl, 'W', 33078},
+    {kKey, kPeriod, 32864}, {kKey, kComma, 32863}, {kCtrl, 'W', 33078},
     // Editing and the clipboard.
-    {kCtrl, 'Z', 32853},
-    {kAlt, kBack, 32853},
-    {kCtrl, 'Y', 32854},
-    {kAltShift, kBack, 32854},
-    {kCtrl, 'C', 32836},
-    {kCtrl, kInsert, 32836},
-    {kCtrl, 'X', 32835},
-    {kShift, kDelete, 32835},
-    {kKey, kDelete, 32812},
-    {kCtrl, 'V', 32837},
-    {kShift, kInsert, 32837},
-    {kCtrlShift, 'V', 33183},
-    {kAltShift, kInsert, 33183},
-    {kCtrl, 'A', 32873},
-    {kCtrl, 'U', 32895},
-    {kCtrl, 'I', 32875},
-    {kCtrl, 'D', 32872},
-    {kKey, kF3, 57636},
+    {kCtrl, 'Z', 32853}, {kAlt, kBack, 32853}, {kCtrl, 'Y', 32854},
+    {kAltShift, kBack, 32854}, {kCtrl, 'C', 32836}, {kCtrl, kInsert, 32836},
+    {kCtrl, 'X', 32835}, {kShift, kDelete, 32835}, {kKey, kDelete, 32812},
+    {kCtrl, 'V', 32837}, {kShift, kInsert, 32837}, {kCtrlShift, 'V', 33183},
+    {kAltShift, kInsert, 33183}, {kCtrl, 'A', 32873}, {kCtrl, 'U', 32895},
+    {kCtrl, 'I', 32875}, {kCtrl, 'D', 32872}, {kKey, kF3, 57636},
     {kCtrl, 'P', 57607},
     // Outline.
-    {kCtrl, kF9, 32890},
-    {kCtrl, 'E', 32911},
-    {kCtrl, kF10, 32846},
-    {kCtrlShift, '2', 32891},
-    {kCtrlShift, '3', 32892},
+    {kCtrl, kF9, 32890}, {kCtrl, 'E', 32911}, {kCtrl, kF10, 32846},
+    {kCtrlShift, '2', 32891}, {kCtrlShift, '3', 32892},
     // Hints.
-    {kShift, kF7, 32815},
-    {kKey, kF7, 32816},
-    {kAlt, kF7, 33079},
+    {kShift, kF7, 32815}, {kKey, kF7, 32816}, {kAlt, kF7, 33079},
     // Templates and the background.
-    {kCtrl, 'M', 32904},
-    {kCtrl, 'K', 32907},
-    {kCtrl, 'B', 32988},
-    {kCtrlAlt, 'R', 32989},
-    {kCtrlAlt, 'Y', 33045},
+    {kCtrl, 'M', 32904}, {kCtrl, 'K', 32907}, {kCtrl, 'B', 32988},
+    {kCtrlAlt, 'R', 32989}, {kCtrlAlt, 'Y', 33045},
     // Glyph.
-    {kAlt, kInsert, 33033},
-    {kCtrlShift, 'J', 33158},
-    {kCtrl, 'T', 32978},
+    {kAlt, kInsert, 33033}, {kCtrlShift, 'J', 33158}, {kCtrl, 'T', 32978},
     {kKey, kF10, 32894},
     // The edit tool's modes and the tools' own keys.
-    {kKey, '1', 40035},
-    {kKey, '2', 40025},
-    {kKey, '3', 40021},
-    {kKey, '4', 40013},
-    {kKey, '5', 40036},
-    {kKey, '6', 40038},
-    {kKey, '7', 40037},
-    {kKey, 'A', 40072},
-    {kAltShift, 'A', 40072},
-    {kKey, 'B', 33526},
-    {kKey, 'C', 40052},
-    {kAltShift, 'C', 40052},
-    {kKey, 'D', 40074},
-    {kAltShift, 'D', 40074},
-    {kKey, 'F', 40065},
-    {kAltShift, 'F', 40065},
-    {kKey, 'G', 40051},
-    {kAltShift, 'G', 40051},
-    {kKey, 'H', 40071},
-    {kAltShift, 'H', 40071},
-    {kKey, 'I', 40075},
-    {kAltShift, 'I', 40075},
-    {kKey, 'M', 40064},
-    {kAltShift, 'M', 40064},
-    {kKey, 'O', 40059},
-    {kAltShift, 'O', 40059},
-    {kAltShift, 'P', 40054},
-    {kKey, 'Q', 40053},
-    {kAltShift, 'Q', 40053},
-    {kKey, 'S', 40073},
-    {kAltShift, 'S', 40073},
-    {kKey, 'V', 40070},
-    {kAltShift, 'V', 40070},
-    {kCtrl, kPageUp, 40280},
+    {kKey, '1', 40035}, {kKey, '2', 40025}, {kKey, '3', 40021}, {kKey, '4', 40013},
+    {kKey, '5', 40036}, {kKey, '6', 40038}, {kKey, '7', 40037},
+    {kKey, 'A', 40072}, {kAltShift, 'A', 40072}, {kKey, 'B', 33526},
+    {kKey, 'C', 40052}, {kAltShift, 'C', 40052}, {kKey, 'D', 40074},
+    {kAltShift, 'D', 40074}, {kKey, 'F', 40065}, {kAltShift, 'F', 40065},
+    {kKey, 'G', 40051}, {kAltShift, 'G', 40051}, {kKey, 'H', 40071},
+    {kAltShift, 'H', 40071}, {kKey, 'I', 40075}, {kAltShift, 'I', 40075},
+    {kKey, 'M', 40064}, {kAltShift, 'M', 40064}, {kKey, 'O', 40059},
+    {kAltShift, 'O', 40059}, {kAltShift, 'P', 40054}, {kKey, 'Q', 40053},
+    {kAltShift, 'Q', 40053}, {kKey, 'S', 40073}, {kAltShift, 'S', 40073},
+    {kKey, 'V', 40070}, {kAltShift, 'V', 40070}, {kCtrl, kPageUp, 40280},
     {kCtrl, kPageDown, 40281},
 };
 constexpr size_t kBytes = std::size(kEntries) * ui::kAccelEntryBytes;
@@ -3826,7 +3752,9 @@ const char* const kBarMarkRows[10] = {
 // two stops), 375 the point (a cross hair on a red dot), 376 the offset
 // (arrows along x and y from one corner).
 constexpr INK kMeterInks[] = {
-    {'.', 0xC0C0C0}, {'k', 0x000000}, {'r', 0x0000FF},  // red (red in the low byte)
+    {'.', 0xC0C0C0},
+    {'k', 0x000000},
+    {'r', 0x0000FF},  // red (red in the low byte)
 };
 // clang-format off
 const char* const kMeterAngleRows[12] = {

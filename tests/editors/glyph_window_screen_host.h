@@ -90,6 +90,19 @@ class GlyphWindowScreenTest : public ChartScreenTest {
     return window;
   }
 
+  // Both of the above: the host with DejaVu Sans and a glyph window on its
+  // glyph named name at place, its first messages handled; null when
+  // something could not be made.
+  FGEDIT* ShowDejaVuGlyphWindow(const ui::Rect& hostPlace, const char* name,
+                                const ui::Rect& place) {
+    int32_t glyph = -1;
+    const int32_t index = ShowHostWithDejaVu(hostPlace, name, &glyph);
+    if (index < 0) return nullptr;
+    FGEDIT* window = MakeGlyphWindow(index, glyph, place);
+    if (window != nullptr) ui::testing::RunUntilIdle();
+    return window;
+  }
+
   RegistryFontsFrame host_;
   std::vector<std::pair<std::string, std::optional<int32_t>>> savedProfile_;
 };

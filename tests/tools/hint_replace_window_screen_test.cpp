@@ -61,15 +61,7 @@ class HintReplaceWindowScreen : public editorstest::GlyphWindowScreenTest {
     GlyphWindowScreenTest::TearDown();
   }
 
-  FGEDIT* OpenWindow() {
-    int32_t glyph = -1;
-    const int32_t index = ShowHostWithDejaVu(kHostPlace, "R", &glyph);
-    if (index < 0) return nullptr;
-    FGEDIT* window = MakeGlyphWindow(index, glyph, kWindowPlace);
-    if (window == nullptr) return nullptr;
-    ui::testing::RunUntilIdle();
-    return window;
-  }
+  FGEDIT* OpenWindow() { return ShowDejaVuGlyphWindow(kHostPlace, "R", kWindowPlace); }
 
   HINT_CORRECTION_QUESTION savedQuestion_ = nullptr;
 };

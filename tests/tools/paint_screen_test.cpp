@@ -58,12 +58,8 @@ class PaintWindowScreen : public editorstest::GlyphWindowScreenTest {
 
 TEST_F(PaintWindowScreen, ABrushStrokeInProgressAndAPolygonWithItsBands) {
   Store("Paint_BarFloat", 0);
-  int32_t glyph = -1;
-  const int32_t index = ShowHostWithDejaVu(kHostPlace, "O", &glyph);
-  ASSERT_GE(index, 0);
-  FGEDIT* window = MakeGlyphWindow(index, glyph, ui::Rect{0, 0, 640, 560});
+  FGEDIT* window = ShowDejaVuGlyphWindow(kHostPlace, "O", ui::Rect{0, 0, 640, 560});
   ASSERT_NE(window, nullptr);
-  ui::testing::RunUntilIdle();
   CEditWnd* view = window->view();
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->mapping(), nullptr);
@@ -122,12 +118,8 @@ TEST_F(PaintWindowScreen, ABrushStrokeInProgressAndAPolygonWithItsBands) {
 TEST_F(PaintWindowScreen, TheVectorPaintCommandMakesTheToolWithItsBar) {
   constexpr ui::Rect kHostPlace{20, 20, 820, 700};
   Store("Paint_BarFloat", 0);
-  int32_t glyph = -1;
-  const int32_t index = ShowHostWithDejaVu(kHostPlace, "O", &glyph);
-  ASSERT_GE(index, 0);
-  FGEDIT* window = MakeGlyphWindow(index, glyph, ui::Rect{0, 0, 640, 560});
+  FGEDIT* window = ShowDejaVuGlyphWindow(kHostPlace, "O", ui::Rect{0, 0, 640, 560});
   ASSERT_NE(window, nullptr);
-  ui::testing::RunUntilIdle();
   CEditWnd* view = window->view();
   ASSERT_NE(view, nullptr);
 

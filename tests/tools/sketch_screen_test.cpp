@@ -66,12 +66,8 @@ class SketchWindowScreen : public editorstest::GlyphWindowScreenTest {
 
 TEST_F(SketchWindowScreen, DrawsRotatesCopiesAndConvertsTheSketchOfALetter) {
   Store("Drawing_BarFloat", 0);
-  int32_t glyph = -1;
-  const int32_t index = ShowHostWithDejaVu(kHostPlace, "O", &glyph);
-  ASSERT_GE(index, 0);
-  FGEDIT* window = MakeGlyphWindow(index, glyph, ui::Rect{0, 0, 640, 560});
+  FGEDIT* window = ShowDejaVuGlyphWindow(kHostPlace, "O", ui::Rect{0, 0, 640, 560});
   ASSERT_NE(window, nullptr);
-  ui::testing::RunUntilIdle();
   CEditWnd* view = window->view();
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->mapping(), nullptr);

@@ -28,6 +28,25 @@ using sketch::kStart;
 
 constexpr const char* kSquareOutline = "M 100,100; L 300,100; L 300,300; L 100,300";
 
+// The shared drawing resources, made for a test when the program has none.
+class SharedDrawResources {
+ public:
+  SharedDrawResources() {
+    if (g_DrawResources != nullptr) return;
+    own_ = DRAWRESOURCES::Build();
+    g_DrawResources = own_.get();
+  }
+  ~SharedDrawResources() {
+    if (own_) g_DrawResources = before_;
+  }
+  SharedDrawResources(const SharedDrawResources&) = delete;
+  SharedDrawResources& operator=(const SharedDrawResources&) = delete;
+
+ private:
+  DRAWRESOURCES* before_ = g_DrawResources;
+  std::unique_ptr<DRAWRESOURCES> own_;
+};
+
 class SketchToolTest : public edittooltest::EditToolTest {
  protected:
   void SetUp() override {
@@ -123,6 +142,18 @@ class SketchToolTest : public edittooltest::EditToolTest {
     top->OnMouseMove(ui::mk::kLButton, to.x, to.y);
     top->OnLButtonUp(0, to.x, to.y);
     ASSERT_EQ(view_->currentTool(), sketch_);
+  }
+
+  // The tool's drawing on a fresh white 400 x 300 target.
+  std::unique_ptr<drawtest::Target> Drawn() {
+    auto target = std::make_unique<drawtest::Target>(400, 300);
+    CANVAS canvas;
+    canvas.Init();
+    canvas.AttachWindowDC(&target->dc);
+    sketch_->Draw(&canvas);
+    canvas.ReleaseWindowDC();
+    canvas.Free();
+    return target;
   }
 
   ICTOOL* sketch_ = nullptr;
@@ -484,12 +515,7 @@ TEST_F(SketchToolTest, MagicWandSelectsTheNearestStroke) {
 }
 
 TEST_F(SketchToolTest, DrawMarksTheLastPointOfTheStrokeInProgressByItsKind) {
-  std::unique_ptr<DRAWRESOURCES> own;
-  DRAWRESOURCES* before = g_DrawResources;
-  if (g_DrawResources == nullptr) {
-    own = DRAWRESOURCES::Build();
-    g_DrawResources = own.get();
-  }
+  const SharedDrawResources resources;
   UseSketch("", {{0, 0, uint16_t(kCorner | kStart)}, {3200, 0, kCorner}});
   // The three pens tell the kinds apart.
   ASSERT_NE(g_DrawResources->Pen(2)->color(), g_DrawResources->Pen(15)->color());
@@ -503,29 +529,17 @@ TEST_F(SketchToolTest, DrawMarksTheLastPointOfTheStrokeInProgressByItsKind) {
     sketch_->sketch.points[1].kind = r.kind;
     sketch_->sketch.Update();
     sketch_->sketch.strokeInProgress = true;
-    drawtest::Target target{400, 300};
-    CANVAS canvas;
-    canvas.Init();
-    canvas.AttachWindowDC(&target.dc);
-    sketch_->Draw(&canvas);
-    canvas.ReleaseWindowDC();
-    canvas.Free();
+    const std::unique_ptr<drawtest::Target> target = Drawn();
     // The square's right edge, 4 pixels right of font (200, 0) and above
     // the stroke's own line.
     const ui::Point p = At(200, 0);
-    EXPECT_EQ(target.bitmap->GetPixel(p.x + 4, p.y - 3), g_DrawResources->Pen(r.pen)->color())
+    EXPECT_EQ(target->bitmap->GetPixel(p.x + 4, p.y - 3), g_DrawResources->Pen(r.pen)->color())
         << r.pen;
   }
-  g_DrawResources = before;
 }
 
 TEST_F(SketchToolTest, ShowOutlineDrawsTheOutlineTheViewHidesWhileTheToolIsActive) {
-  std::unique_ptr<DRAWRESOURCES> own;
-  DRAWRESOURCES* before = g_DrawResources;
-  if (g_DrawResources == nullptr) {
-    own = DRAWRESOURCES::Build();
-    g_DrawResources = own.get();
-  }
+  const SharedDrawResources resources;
   // A sketch far from the square, so that only the outline can mark its
   // left edge.
   UseSketch(kSquareOutline, {{16 * 600, 0, uint16_t(kCorner | kStart)}, {16 * 700, 0, kCorner}});
@@ -533,17 +547,10 @@ TEST_F(SketchToolTest, ShowOutlineDrawsTheOutlineTheViewHidesWhileTheToolIsActiv
   const ui::Point edge = At(100, 200);
   for (const bool shown : {false, true}) {
     sketch::g_ShowOutline = shown;
-    drawtest::Target target{400, 300};
-    CANVAS canvas;
-    canvas.Init();
-    canvas.AttachWindowDC(&target.dc);
-    sketch_->Draw(&canvas);
-    canvas.ReleaseWindowDC();
-    canvas.Free();
-    const auto white = target.bitmap->GetPixel(edge.x + 2, edge.y);
-    EXPECT_EQ(target.bitmap->GetPixel(edge.x, edge.y) != white, shown) << shown;
+    const std::unique_ptr<drawtest::Target> target = Drawn();
+    const auto white = target->bitmap->GetPixel(edge.x + 2, edge.y);
+    EXPECT_EQ(target->bitmap->GetPixel(edge.x, edge.y) != white, shown) << shown;
   }
-  g_DrawResources = before;
 }
 
 TEST_F(SketchToolTest, ARightPressOnNothingOpensTheSketchMenu) {
