@@ -617,6 +617,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
      "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
      "(*.otf)|*.otf||"},
+    // The Primitives panel's frame.
+    {59322, "Primitives"},
     // The progress of the metrics window's whole-font automatic metrics and
     // of its kerning runs (kerning lists, the pairs a metrics import
     // marked): text, then title.

@@ -177,6 +177,24 @@ TEST_F(ModuleTrustTest, RefusesEachUntrustedFileWithOneLogLine) {
   fs::remove(outside);
 }
 
+// A library with every entry point runs no code of its own from anywhere
+// outside the convention: a name not of the plug-in form, a file others
+// may write, a folder below the plug-ins' own. Its initialiser, which
+// writes the marker, never runs.
+TEST_F(ModuleTrustTest, ALibraryOutsideTheConventionRunsNoCode) {
+  for (const char* name : {"entry.dll", "libentry.so.1", "entry-points.so", "entry.SO", "entry"})
+    Copy("entry_points.so", name);
+  Copy("entry_points.so", "open.so");
+  fs::permissions(dir_ / "open.so", fs::perms(0666));
+  fs::create_directory(dir_ / "sub");
+  fs::copy_file(Fixture("entry_points.so"), dir_ / "sub" / "deep.so");
+  const size_t marked_before = MarkerText().size();
+  int code = -1;
+  EXPECT_TRUE(Load(&code).empty());
+  EXPECT_EQ(code, ui::kModuleOk);
+  EXPECT_EQ(MarkerText().substr(marked_before), "");
+}
+
 TEST_F(ModuleTrustTest, WithoutTheLogSettingRefusalsAreSilent) {
   Copy("silent.so", "silent.so");
   ::testing::internal::CaptureStderr();
