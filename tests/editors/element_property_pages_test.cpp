@@ -216,6 +216,30 @@ TEST_F(NodePageTest, ControlVectorsShowTheHandleTheSelectionNamesAndMoveIt) {
   EXPECT_EQ(UndoKinds().size(), 1u);
 }
 
+TEST_F(NodePageTest, TogglingVectorsAsksForAStoreFirstThenShowsTheHandle) {
+  LoadNode(2);
+  EXPECT_FALSE(page_->vectorMode());
+  page_->CheckDlgButton(CNodeProp::kVectorsCheck, 1);
+  page_->ToggleVectors();
+  // What was typed in plain mode goes in first, through the main frame.
+  const auto syncs = main_.Of(WMX_SYNCPROPERTYPAGE);
+  ASSERT_EQ(syncs.size(), 1u);
+  EXPECT_EQ(syncs[0].wParam, 0u);
+  EXPECT_TRUE(page_->vectorMode());
+  EXPECT_EQ(page_->radio(), CNodeProp::kIncoming);
+  EXPECT_EQ(page_->GetDlgItemText(CNodeProp::kXEdit), "-50");
+  // "Abs" is hidden (its own visibility: the page's window is not shown).
+  EXPECT_EQ(page_->GetDlgItem(CNodeProp::kAbsRadio)->style() & ui::ws::kVisible, 0u);
+  // And back: the node's own position, measured from nothing.
+  page_->CheckDlgButton(CNodeProp::kVectorsCheck, 0);
+  page_->ToggleVectors();
+  EXPECT_FALSE(page_->vectorMode());
+  EXPECT_EQ(page_->radio(), CNodeProp::kAbsolute);
+  EXPECT_EQ(page_->x(), 100);
+  EXPECT_EQ(page_->origin(), SPOINT());
+  EXPECT_NE(page_->GetDlgItem(CNodeProp::kAbsRadio)->style() & ui::ws::kVisible, 0u);
+}
+
 TEST_F(NodePageTest, ControlVectorsNeedAHandle) {
   struct Row {
     int32_t node;
