@@ -4,6 +4,7 @@
 
 #include "app/main_frame.h"
 #include "appkit/output_panel.h"
+#include "editors/primitives_panel.h"
 #include "framework/kiv_sizing_bar.h"
 #include "platform/docking.h"
 
@@ -24,14 +25,38 @@ class OUTPUT_DOCK_BAR : public CKIVSizingControlBar {
 namespace {
 MAIN_FRAME_PANELS g_defaultPanels;
 MAIN_FRAME_PANELS* g_installedPanels = nullptr;
+
+// A panel's frame when its window exists, else null.
+template <typename FRAME>
+FRAME* Made(FRAME* frame) {
+  return frame != nullptr && ui::IsWindow(frame) ? frame : nullptr;
+}
+
+template <typename FRAME>
+void DestroyPanel(std::unique_ptr<FRAME>& frame) {
+  if (Made(frame.get())) frame->Destroy();
+  frame.reset();
+}
+
+// A floating panel's frame made hidden at the panel's stored place; null
+// when it cannot be made.
+template <typename FRAME>
+std::unique_ptr<FRAME> MakePanel(FMAIN& frame, int panel) {
+  const FMAIN::PanelPlace& place = frame.panelPlace(panel);
+  auto made = std::make_unique<FRAME>();
+  if (!made->Create(&frame, place.x, place.y)) return nullptr;
+  return made;
+}
 }  // namespace
 
 MAIN_FRAME_PANELS::MAIN_FRAME_PANELS() = default;
 MAIN_FRAME_PANELS::~MAIN_FRAME_PANELS() = default;
 
-// The Output bar, made hidden and docked at the bottom; the first output
-// shows it. A bar or panel that cannot be made leaves no bar.
+// The floating panels, hidden until the frame shows them; the Output bar,
+// made hidden and docked at the bottom, the first output showing it. A bar
+// or panel that cannot be made is left out.
 void MAIN_FRAME_PANELS::Create(FMAIN& frame) {
+  primitives_ = MakePanel<CPrimitivesFrame>(frame, kPanelPrimitives);
   auto bar = std::make_unique<OUTPUT_DOCK_BAR>();
   frame.CreateDockingBar(*bar, "Output", OUTPUT_DOCK_BAR::kBarId);
   if (!ui::IsWindow(bar.get())) return;
@@ -48,9 +73,15 @@ void MAIN_FRAME_PANELS::Create(FMAIN& frame) {
 void MAIN_FRAME_PANELS::Destroy() {
   if (outputBar_ && ui::IsWindow(outputBar_.get())) outputBar_->Destroy();
   outputBar_.reset();
+  DestroyPanel(primitives_);
 }
-ui::Window* MAIN_FRAME_PANELS::PanelFrame(int) {
-  return nullptr;
+ui::Window* MAIN_FRAME_PANELS::PanelFrame(int panel) {
+  switch (panel) {
+    case kPanelPrimitives:
+      return Made(primitives_.get());
+    default:
+      return nullptr;
+  }
 }
 ui::ControlBar* MAIN_FRAME_PANELS::Bar(int bar) {
   if (bar == kBarOutput && outputBar_ && ui::IsWindow(outputBar_.get())) return outputBar_.get();
@@ -74,7 +105,9 @@ void MAIN_FRAME_PANELS::AxisSendBlend() {}
 int MAIN_FRAME_PANELS::AxisValue() {
   return -1;
 }
-void MAIN_FRAME_PANELS::PrimitivesEnable(bool) {}
+void MAIN_FRAME_PANELS::PrimitivesEnable(bool enable) {
+  if (Made(primitives_.get())) primitives_->EnablePlace(enable);
+}
 void MAIN_FRAME_PANELS::LayersSetStyles(uint32_t, uint32_t, uint32_t) {}
 void MAIN_FRAME_PANELS::FontMapSetFont(FONT*) {}
 void MAIN_FRAME_PANELS::FontsAdd(int32_t) {}

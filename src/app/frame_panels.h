@@ -1,15 +1,15 @@
 // The panels around the main frame's document windows: five floating
 // panels (MAIN_FRAME_PANEL: Axis, Masters, Primitives, Editing Layers, Font
 // Map) and the docking bars (MAIN_FRAME_BAR), and what the frame hands them.
-// The panels belong to the windows of the fonts; until they exist the
-// default panels make only the Output bar, and the frame skips every access
-// to a panel that was not made. Tests install recording panels (SetMainFramePanels).
+// The default panels make the floating panels and the Output bar; the frame
+// skips every access to a panel or bar that was not made. Tests install recording panels (SetMainFramePanels).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+class CPrimitivesFrame;
 class FMAIN;
 class FONT;
 class MMSPACE;
@@ -108,6 +108,8 @@ class MAIN_FRAME_PANELS {
 
  private:
   std::unique_ptr<OUTPUT_DOCK_BAR> outputBar_;
+  // The floating panels, each made hidden at its stored place.
+  std::unique_ptr<CPrimitivesFrame> primitives_;
 };
 
 // The panels the next main frame uses: the installed ones, else the

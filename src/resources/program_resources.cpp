@@ -3853,6 +3853,7 @@ const MODULE_RESOURCES& ProgramResources() {
           ProgramBitmaps(),     FrameworkBitmaps(),    ToolbarBitmaps(),      CustomizeBitmaps(),
           ClassDialogBitmaps(), RenameDialogBitmaps(), PickerDialogBitmaps(), FindDialogBitmaps(),
           ShopDialogBitmaps(),  EnvelopeBitmaps(),     TransformBitmaps(),    kOwnBitmaps,
+          NodePageBitmaps(),
       };
       // Room for all first: one allocation, and no copy into storage that a
       // later insert would have to grow.

@@ -32,6 +32,8 @@ std::span<const BITMAP_RESOURCE> ShopDialogBitmaps();
 // The transformation program dialog's and its lists' buttons
 // (transform_bitmaps.cpp).
 std::span<const BITMAP_RESOURCE> TransformBitmaps();
+// The Properties panel's node page buttons (node_page_bitmaps.cpp).
+std::span<const BITMAP_RESOURCE> NodePageBitmaps();
 // The transformation panels' corner icon (action_panel_icons.cpp).
 std::span<const ICON_RESOURCE> ActionPanelIcons();
 // The envelope shape list's tiles (envelope_bitmaps.cpp, drawn by

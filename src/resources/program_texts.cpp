@@ -563,9 +563,21 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {57650, "Arrange the windows so that they overlap\nCascade Windows"},
     {57651, "Arrange the windows one above the other\nTile Horizontally"},
     {57652, "Arrange the windows side by side\nTile Vertically"},
+    // The Properties panel's node, guide and hint pages: their captions.
+    {59242, "Starting node #%d"},
+    {59243, "Straight line  #%d"},
+    {59244, "Bezier curve #%d"},
+    {59245, "Horizontal guideline"},
+    {59246, "Vertical guideline"},
+    {59247, "Horizontal hint"},
+    {59248, "Vertical hint"},
     // The tips of the glyph window bar's lists.
     {59249, "Default zoom"},
     {59250, "Current master"},
+    // The Properties panel's link and node pages: their captions.
+    {59257, "Vertical link"},
+    {59258, "Horizontal link"},
+    {59259, "Off-curve point #%d"},
     // The glyph window's title: "<glyph> from <font>", and a font without
     // a name.
     {59269, " from "},
