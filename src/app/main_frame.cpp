@@ -6,6 +6,7 @@
 
 #include "app/main_frame_glyph_window.h"
 #include "app/main_frame_services.h"
+#include "editors/element_property_pages.h"
 #include "editors/property_panel.h"
 #include "app/splash.h"
 #include "appkit/document_windows.h"
@@ -98,6 +99,8 @@ FMAIN::FMAIN()
   RegisterNavigationTools();
   RegisterEditingTools();
   glyph_windows::RegisterWindowClass();
+  // The property panel's pages take the places of their stand-ins.
+  RegisterNodeAndElementPages();
   // 11.
   for (int i = 0; i < 6; ++i)
     clipboardFormats_[i] = s.RegisterClipboardFormat(kClipboardFormats[i]);
