@@ -3815,12 +3815,71 @@ const char* const kMeterOffsetRows[12] = {
 };
 // clang-format on
 
+// The heads of the editing layers panel's three columns, 12 x 12 on the
+// button face: an eye (shown), a magnet (snapped to), a padlock (locked).
+// clang-format off
+constexpr INK kLayerHeadInks[] = {
+    {'.', 0xC0C0C0},
+    {'k', 0x000000},
+    {'w', 0xFFFFFF},
+    {'b', 0xC00000},  // blue (red in the low byte)
+    {'r', 0x0000E0},  // red
+    {'y', 0x00C0FF},  // gold
+    {'o', 0x006080},  // dark gold
+};
+const char* const kLayerShowRows[12] = {
+    "............",
+    "............",
+    "............",
+    "....kkkk....",
+    "..kkwwwwkk..",
+    ".kwwwbbwwwk.",
+    "kwwwbkkbwwwk",
+    ".kwwwbbwwwk.",
+    "..kkwwwwkk..",
+    "....kkkk....",
+    "............",
+    "............",
+};
+const char* const kLayerSnapRows[12] = {
+    "............",
+    "....kkkk....",
+    "..kkrrrrkk..",
+    ".krrrkkrrrk.",
+    ".krrk..krrk.",
+    ".krrk..krrk.",
+    ".krrk..krrk.",
+    ".krrk..krrk.",
+    ".kwwk..kwwk.",
+    ".kwwk..kwwk.",
+    ".kkkk..kkkk.",
+    "............",
+};
+const char* const kLayerLockRows[12] = {
+    "............",
+    "....kkkk....",
+    "...k....k...",
+    "...k....k...",
+    "...k....k...",
+    "..kkkkkkkk..",
+    "..kyyyyyyk..",
+    "..kyyookyk..",
+    "..kyyyokyk..",
+    "..kyyyyyyk..",
+    "..kkkkkkkk..",
+    "............",
+};
+// clang-format on
+
 // The pictures of the program's own controls and dialogs.
 constexpr BITMAP_RESOURCE kOwnBitmaps[] = {
     {373, PIXEL_ART{12, 12, kMeterAngleRows, kMeterInks}},
     {374, PIXEL_ART{12, 12, kMeterDistanceRows, kMeterInks}},
     {375, PIXEL_ART{12, 12, kMeterPointRows, kMeterInks}},
     {376, PIXEL_ART{12, 12, kMeterOffsetRows, kMeterInks}},
+    {389, PIXEL_ART{12, 12, kLayerShowRows, kLayerHeadInks}},
+    {390, PIXEL_ART{12, 12, kLayerSnapRows, kLayerHeadInks}},
+    {391, PIXEL_ART{12, 12, kLayerLockRows, kLayerHeadInks}},
     {447, PIXEL_ART{8, 10, kBarMarkRows, kBarMarkInks}},
     {475, PIXEL_ART{16, 15, kResetLineRows, kResetLineInks}},
     {565, PIXEL_ART{60, 84, kBrushStripRows, kBrushStripInks}},
