@@ -471,8 +471,11 @@ ui::LRESULT CMapFrame::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARA
       if (panel != nullptr && ui::IsWindow(panel)) panel->Send(message, wParam, lParam);
       return 0;
     case ui::msg::kClose:
-      // The close box hides the panel; the main frame keeps it.
-      Show(ui::sw::kHide);
+      // The close box is the main frame's Font Map toggle, so that the frame
+      // remembers the panel as not wanted; the panel is kept either way.
+      if (ui::Window* owner = GetOwner(); owner != nullptr && IsVisible())
+        owner->Send(ui::msg::kCommand, ui::WPARAM(kToggleCommand), 0);
+      if (IsVisible()) Show(ui::sw::kHide);
       return 0;
     default:
       return MiniFrameWindow::WindowProc(message, wParam, lParam);

@@ -133,6 +133,8 @@ class CMapDlg : public CPanelDlg {
 // update to its panel, which the main frame's idle pass does not reach.
 class CMapFrame : public ui::MiniFrameWindow {
  public:
+  // The main frame's command that shows and hides the panel.
+  static constexpr uint32_t kToggleCommand = 33376;
   CMapDlg* panel = nullptr;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 };

@@ -33,10 +33,15 @@ class MapMainFrame : public ui::Window {
   int32_t slot = -1;
   std::vector<intptr_t> slotQueries;
   std::vector<int32_t> goneTo;
+  std::vector<uint32_t> commands;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
     if (message == WMX_QUERY && wParam == 1003) {
       slotQueries.push_back(intptr_t(lParam));
       return slot;
+    }
+    if (message == ui::msg::kCommand) {
+      commands.push_back(uint32_t(wParam & 0xFFFF));
+      return 0;
     }
     if (message == WMX_GOTOGLYPH) {
       goneTo.push_back(int32_t(wParam));
@@ -133,6 +138,13 @@ TEST_F(FontMapPanel, TheMapTakesThePlaceholderAndTheStatusLineStaysBelow) {
   // Enter and Esc leave it open.
   dlg->Send(ui::msg::kCommand, 1, 0);
   dlg->Send(ui::msg::kCommand, 2, 0);
+  EXPECT_TRUE(ui::IsWindow(dlg));
+  EXPECT_TRUE(panel_.Frame()->IsVisible());
+  // The close box asks the main frame to toggle the panel off, and hides it
+  // when the main frame did not; the panel stays for the next time.
+  panel_.Frame()->Send(ui::msg::kClose, 0, 0);
+  EXPECT_EQ(main_.commands, (std::vector<uint32_t>{33376}));
+  EXPECT_FALSE(panel_.Frame()->IsVisible());
   EXPECT_TRUE(ui::IsWindow(dlg));
 }
 
