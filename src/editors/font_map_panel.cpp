@@ -388,8 +388,22 @@ void CMapDlg::RegisterHandlers() {
 
 void CMapDlg::SetFont(FONT* font) {
   font_ = font;
+  // Hidden, the panel only notes the font; it refills when shown.
+  if (ui::IsWindow(this) && !IsVisible()) {
+    outOfDate_ = true;
+    return;
+  }
+  Refill();
+}
+
+void CMapDlg::OnShown() {
+  if (outOfDate_) Refill();
+}
+
+void CMapDlg::Refill() {
+  outOfDate_ = false;
   codepageSlot_ = -1;
-  if (font != nullptr && font->chart_mode == FONT::kCodepageMode) {
+  if (font_ != nullptr && font_->chart_mode == FONT::kCodepageMode) {
     int32_t slot = -1;
     if (querySlot) {
       slot = querySlot();
@@ -399,7 +413,7 @@ void CMapDlg::SetFont(FONT* font) {
     }
     codepageSlot_ = FontMapDoubleByteSlot(slot);
   }
-  mapWindow.SetFont(font, FontMapLayoutPage(font, codepageMode_, codepageSlot_));
+  mapWindow.SetFont(font_, FontMapLayoutPage(font_, codepageMode_, codepageSlot_));
 }
 
 bool CMapDlg::OnInitDialog() {
@@ -470,6 +484,11 @@ ui::LRESULT CMapFrame::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARA
     case ui::msg::kIdleUpdateCmdUI:
       if (panel != nullptr && ui::IsWindow(panel)) panel->Send(message, wParam, lParam);
       return 0;
+    case ui::msg::kShowWindow: {
+      const ui::LRESULT result = MiniFrameWindow::WindowProc(message, wParam, lParam);
+      if (wParam != 0 && panel != nullptr && ui::IsWindow(panel)) panel->OnShown();
+      return result;
+    }
     case ui::msg::kClose:
       // The close box is the main frame's Font Map toggle, so that the frame
       // remembers the panel as not wanted; the panel is kept either way.

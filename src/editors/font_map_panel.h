@@ -100,8 +100,12 @@ class CMapDlg : public CPanelDlg {
   ~CMapDlg() override;
 
   // Hands over the font (null: none): the code page its window shows is
-  // asked for when the window shows code pages, and the map is rebuilt.
+  // asked for when the window shows code pages, and the map is rebuilt; a
+  // hidden panel only notes that it is out of date.
   void SetFont(FONT* font);
+  // The panel is shown: a map out of date is refilled.
+  void OnShown();
+  bool outOfDate() const { return outOfDate_; }
 
   // The main frame, asked for the code page and told where to go (null: the
   // program's main window).
@@ -120,10 +124,13 @@ class CMapDlg : public CPanelDlg {
 
  private:
   void RegisterHandlers();
+  // Asks for the code page and rebuilds the map for the font held.
+  void Refill();
   void ApplyLayout();
   void RefreshStatus();
 
   FONT* font_ = nullptr;
+  bool outOfDate_ = false;
   bool codepageMode_ = false;
   int32_t codepageSlot_ = -1;
   std::string shownStatus_;

@@ -313,4 +313,30 @@ TEST_F(FontMapPanel, UpdateRebuildsAMapLeftStaleByAnEdit) {
   EXPECT_TRUE(map().map().HasGlyphAt(0x42, 0));
 }
 
+TEST_F(FontMapPanel, AHiddenPanelRefillsWhenShown) {
+  const auto first = FontOfUnicodes({0x0041});
+  const auto second = FontOfUnicodes({0x0042});
+  second->chart_mode = FONT::kCodepageMode;
+  main_.slot = 1;
+  panel_.SetFont(first.get());
+  panel_.Frame()->Show(ui::sw::kHide);
+  // Handed over while hidden: noted only, the main frame is not asked.
+  panel_.SetFont(second.get());
+  EXPECT_TRUE(panel_.panel()->outOfDate());
+  EXPECT_TRUE(map().map().HasGlyphAt(0x41, 0));
+  EXPECT_TRUE(main_.slotQueries.empty());
+  panel_.Frame()->Show(ui::sw::kShowNoActivate);
+  uitest::RunUntilIdle();
+  EXPECT_FALSE(panel_.panel()->outOfDate());
+  EXPECT_EQ(map().font(), second.get());
+  EXPECT_FALSE(map().map().HasGlyphAt(0x41, 0));
+  EXPECT_TRUE(map().map().HasGlyphAt(0x42, 0));
+  EXPECT_EQ(panel_.panel()->codepageSlot(), 1);
+  // A font closed while hidden leaves nothing behind once shown.
+  panel_.Frame()->Show(ui::sw::kHide);
+  panel_.SetFont(nullptr);
+  panel_.Frame()->Show(ui::sw::kShowNoActivate);
+  EXPECT_EQ(map().font(), nullptr);
+}
+
 }  // namespace
