@@ -124,6 +124,12 @@
 //   9 32955 Axis panel: a panel with two sliders
 //  10 32945 Masters panel: a panel with a light and a bold stem
 //
+// 436, the Font Map panel's toolbar (48 x 15), drawn like the same commands
+// elsewhere:
+//   0 32851 Zoom in: a magnifier with a plus
+//   1 33385 Codepage mode: a table of cells with letters
+//   2 33382 Update: a circular arrow
+//
 // 448, the Type 1 hinting tool's bar (64 x 15):
 //   0 40010 Autoreplace: two stems between red hint edges, with a yellow spark
 //   1 40050 Preview: a window showing a letter A
@@ -329,6 +335,23 @@ const char* const kEditRows[15] = {
     "...k....kwwk......................kk.......................kk................................................k...................kkkkkkkkkkkkkk...nnnnnnnn......",
     ".........kk.......ssssssssssss................................................................................k.................................................",
 };
+const char* const kFontMapRows[15] = {
+    "........................................b.......",
+    "....kkkkk.......kkkkkkkkkkkkkkk.........bb......",
+    "...kwwwwwk......kwwwwkwwwwkwwwk.......bbbbb.....",
+    "..kwwwkwwwk.....kwrwwkwwgwkwbwk.....bbbbbbbb....",
+    "..kwwwkwwwk.....kwrwwkwgwwkbwbk....bbb..bbb.....",
+    "..kwkkkkkwk.....kkkkkkkkkkkkkkk....bb...bb......",
+    "..kwwwkwwwk.....kwwwwkwwwwkwwwk...bb....b.......",
+    "..kwwwkwwwk.....kwbwwkwrrwkwgwk...bb............",
+    "...kwwwwwk......kwbbwkwwrwkwggk...bb........bb..",
+    "....kkkkkss.....kkkkkkkkkkkkkkk...bb........bb..",
+    ".........sks....kwwwwkwwwwkwwwk....bb......bb...",
+    "..........sks...kwgwwkwbwwkwrwk....bbb....bbb...",
+    "...........sks..kwggwkwbbwkwrrk.....bbbbbbbb....",
+    "............ss..kkkkkkkkkkkkkkk.......bbbb......",
+    "................................................",
+};
 const char* const kHintReplaceRows[15] = {
     "................kkkkkkkkkkkkkkkk................................",
     "..rrrrrrrrrrrr..knnnnnnnnnnnnnnk...b.............b..b.b..b.b..b.",
@@ -359,6 +382,7 @@ constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
     {406, PIXEL_ART{96, 15, kSketchRows, kToolbarInks}},
     {412, PIXEL_ART{160, 15, kEditRows, kToolbarInks}},
     {429, PIXEL_ART{176, 15, kPanelsRows, kToolbarInks}},
+    {436, PIXEL_ART{48, 15, kFontMapRows, kToolbarInks}},
     {448, PIXEL_ART{64, 15, kHintReplaceRows, kToolbarInks}},
 };
 

@@ -127,6 +127,7 @@ TEST(ProgramResources, MainToolbarsHaveAnImageForEveryButton) {
       {"Sketch", 406, 6},
       {"Edit", 412, 10},
       {"Panels", 429, 11},
+      {"Font Map", 436, 3},
   };
   for (const Case& c : cases) {
     res::TOOLBAR_LAYOUT bar;
