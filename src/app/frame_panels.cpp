@@ -4,6 +4,8 @@
 
 #include "app/main_frame.h"
 #include "appkit/output_panel.h"
+#include "editors/editing_layers.h"
+#include "editors/font_map_panel.h"
 #include "editors/primitives_panel.h"
 #include "framework/kiv_sizing_bar.h"
 #include "platform/docking.h"
@@ -57,6 +59,12 @@ MAIN_FRAME_PANELS::~MAIN_FRAME_PANELS() = default;
 // or panel that cannot be made is left out.
 void MAIN_FRAME_PANELS::Create(FMAIN& frame) {
   primitives_ = MakePanel<CPrimitivesFrame>(frame, kPanelPrimitives);
+  const FMAIN::PanelPlace& layersPlace = frame.panelPlace(kPanelEditingLayers);
+  layers_ = std::make_unique<CEditLayersFrame>();
+  if (!layers_->CreateFrame(&frame, layersPlace.x, layersPlace.y)) layers_.reset();
+  const FMAIN::PanelPlace& mapPlace = frame.panelPlace(kPanelFontMap);
+  fontMap_ = std::make_unique<FONT_MAP_PANEL>();
+  if (!fontMap_->Create(&frame, mapPlace.x, mapPlace.y)) fontMap_.reset();
   auto bar = std::make_unique<OUTPUT_DOCK_BAR>();
   frame.CreateDockingBar(*bar, "Output", OUTPUT_DOCK_BAR::kBarId);
   if (!ui::IsWindow(bar.get())) return;
@@ -74,11 +82,21 @@ void MAIN_FRAME_PANELS::Destroy() {
   if (outputBar_ && ui::IsWindow(outputBar_.get())) outputBar_->Destroy();
   outputBar_.reset();
   DestroyPanel(primitives_);
+  DestroyPanel(layers_);
+  if (fontMap_) fontMap_->Destroy();
+  fontMap_.reset();
+}
+void MAIN_FRAME_PANELS::IdleUpdate() {
+  if (fontMap_ && Made(fontMap_->Frame()) && fontMap_->Frame()->IsVisible()) fontMap_->IdleUpdate();
 }
 ui::Window* MAIN_FRAME_PANELS::PanelFrame(int panel) {
   switch (panel) {
     case kPanelPrimitives:
       return Made(primitives_.get());
+    case kPanelEditingLayers:
+      return Made(layers_.get());
+    case kPanelFontMap:
+      return fontMap_ ? Made(fontMap_->Frame()) : nullptr;
     default:
       return nullptr;
   }
@@ -108,8 +126,12 @@ int MAIN_FRAME_PANELS::AxisValue() {
 void MAIN_FRAME_PANELS::PrimitivesEnable(bool enable) {
   if (Made(primitives_.get())) primitives_->EnablePlace(enable);
 }
-void MAIN_FRAME_PANELS::LayersSetStyles(uint32_t, uint32_t, uint32_t) {}
-void MAIN_FRAME_PANELS::FontMapSetFont(FONT*) {}
+void MAIN_FRAME_PANELS::LayersSetStyles(uint32_t paint, uint32_t snap, uint32_t lock) {
+  if (Made(layers_.get())) layers_->SetLayerStates(paint, snap, lock);
+}
+void MAIN_FRAME_PANELS::FontMapSetFont(FONT* font) {
+  if (fontMap_) fontMap_->SetFont(font);
+}
 void MAIN_FRAME_PANELS::FontsAdd(int32_t) {}
 void MAIN_FRAME_PANELS::FontsRemove(int32_t) {}
 void MAIN_FRAME_PANELS::FontsSelect(int32_t) {}

@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 
+class CEditLayersFrame;
 class CPrimitivesFrame;
 class FMAIN;
+class FONT_MAP_PANEL;
 class FONT;
 class MMSPACE;
 struct WEIGHTVECTOR;
@@ -43,6 +45,8 @@ class MAIN_FRAME_PANELS {
   // goes.
   virtual void Create(FMAIN& frame);
   virtual void Destroy();
+  // The idle pass of the floating panels' bars and status lines.
+  virtual void IdleUpdate();
   // The frame of a floating panel (MAIN_FRAME_PANEL); null when not made.
   virtual ui::Window* PanelFrame(int panel);
   // A docking bar (MAIN_FRAME_BAR); null when not made.
@@ -110,6 +114,8 @@ class MAIN_FRAME_PANELS {
   std::unique_ptr<OUTPUT_DOCK_BAR> outputBar_;
   // The floating panels, each made hidden at its stored place.
   std::unique_ptr<CPrimitivesFrame> primitives_;
+  std::unique_ptr<CEditLayersFrame> layers_;
+  std::unique_ptr<FONT_MAP_PANEL> fontMap_;
 };
 
 // The panels the next main frame uses: the installed ones, else the

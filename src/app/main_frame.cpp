@@ -292,6 +292,8 @@ void FMAIN::RunFirstSystemMacro(int event) {
 }
 
 int32_t FMAIN::FontWindowEncodingSlot(int32_t index) {
+  // -1 names the current font; its window answers only for its own index.
+  if (index < 0) index = CurrentIndex();
   ui::Window* window = FindFontWindow(index);
   if (!window) return -1;
   return int32_t(window->Send(WMX_QUERY, 1003, ui::LPARAM(index)));

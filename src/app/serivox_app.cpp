@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/frame_panels.h"
 #include "app/main_frame.h"
 #include "app/shell_registration.h"
 #include "app/splash.h"
@@ -123,7 +124,13 @@ bool CSerivoxApp::InitInstance() {
   // 6. The platform's controls need no set-up here. Its idle pass keeps
   // menus, bars and the status bar's message up to date; the recent files
   // are read.
-  ui::SetIdleHook(ui::IdleUpdateFrames);
+  // The floating panels' frames are not frame windows: the panels take
+  // their idle pass after the frames'.
+  ui::SetIdleHook([](long count) {
+    const bool again = ui::IdleUpdateFrames(count);
+    MainFramePanels().IdleUpdate();
+    return again;
+  });
   // Printing asks the user through our own print dialog.
   ui::InstallPrintDialog();
   recentFiles().Load(AppProfile());
