@@ -617,6 +617,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
      "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
      "(*.otf)|*.otf||"},
+    // The captions of the design-space panels' floating frames.
+    {59320, "Axis"},
+    {59321, "Masters"},
     // The progress of the metrics window's whole-font automatic metrics and
     // of its kerning runs (kerning lists, the pairs a metrics import
     // marked): text, then title.
