@@ -12,13 +12,16 @@
 
 #include "appkit/appkit_test_support.h"
 #include "appkit/edit_ex.h"
+#include "appkit/interpolation_dialog.h"
 #include "appkit/wmx_messages.h"
 #include "editors/editors_test_support.h"
+#include "model/font.h"
 #include "model/mmspace.h"
 #include "model/program_options.h"
 #include "model/weightvector.h"
 #include "platform/controls_basic.h"
 #include "platform/window_testing.h"
+#include "support/dialog_host.h"
 
 namespace {
 
@@ -175,6 +178,7 @@ class FakeMainFrame : public ui::Window {
   intptr_t currentMaster = -1;   // WMX_QUERY 5
   intptr_t autoAlign = 0;        // WMX_QUERY 6
   ui::Window* active = nullptr;  // WMX_QUERY 12
+  FONT* font = nullptr;          // WMX_GETCURRENTFONT
   std::vector<Blend> blends;
   std::vector<editorstest::SentMessage> sent;
 
@@ -193,6 +197,8 @@ class FakeMainFrame : public ui::Window {
         sent.push_back({message, wParam, 0});
         return 0;
       }
+      case WMX_GETCURRENTFONT:
+        return ui::LRESULT(font);
       case WMX_SETLAYERMASK:
       case WMX_SETCURRENTMASTER:
         sent.push_back({message, wParam, lParam});
@@ -417,6 +423,45 @@ TEST_F(DesignVectorPanel, AutoAlignIsAPreferenceAndEnterGivesTheFocusBack) {
   panel.OnOK();
   EXPECT_EQ(active.requests, std::vector<intptr_t>{kRequestFocusBack});
   EXPECT_EQ(main_.Of(WMX_QUERY).size(), 2u);
+}
+
+TEST_F(DesignVectorPanel, InterpolationOkWritesThePanelsCopyIntoTheCurrentFont) {
+  // The font's curve changed behind the panel's back after the attach: OK
+  // puts the panel's copy back, Cancel and a missing font leave it alone.
+  FONT font(1);
+  auto bent = AxisSpace(1);
+  const IPOINT graph[] = {{0, 0}, {500, 300}, {1000, 1000}};
+  bent->axes[0]->graph.RemoveAll();
+  bent->axes[0]->graph.Append(graph, 3);
+  struct Case {
+    int end;
+    bool withFont;
+    int wantPoints;
+    size_t wantBlends;
+  };
+  for (const Case& c : {Case{ui::dlgid::kCancel, true, 2, 0}, Case{ui::dlgid::kOk, false, 2, 0},
+                        Case{ui::dlgid::kOk, true, 3, 1}}) {
+    CDesignVector panel;
+    ASSERT_TRUE(panel.Create(&main_, 100, 200));
+    panel.SetDesignSpace(bent.get());
+    font.mm_space->CopyFrom(*AxisSpace(1));
+    main_.font = c.withFont ? &font : nullptr;
+    main_.blends.clear();
+    bool shown = false;
+    dialog_host::Script script({[&] {
+      auto* dialog = dynamic_cast<CMMInterpolationDlg*>(ui::Window::GetActive());
+      shown = dialog != nullptr;
+      if (!dialog) return;
+      if (c.end == ui::dlgid::kOk)
+        dialog->OnOK();
+      else
+        dialog->OnCancel();
+    }});
+    panel.SendDlgItemMessage(CDesignVector::kInterpolationButton, ui::bm::kClick);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(font.mm_space->axes[0]->graph.Count(), c.wantPoints) << c.end << c.withFont;
+    EXPECT_EQ(main_.blends.size(), c.wantBlends) << c.end << c.withFont;
+  }
 }
 
 TEST_F(MastersPanel, TwelveMastersShowEightRowsAndScrollOneRow) {
