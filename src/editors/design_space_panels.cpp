@@ -501,6 +501,15 @@ void CDesignVector::OnEnter() {
   if (active && ui::IsWindow(active)) active->Send(WMX_REQUEST, ui::WPARAM(kRequestFocusBack), 0);
 }
 
+bool CDesignVector::PreTranslateMessage(ui::Message& message) {
+  if (message.message == ui::msg::kKeyDown && message.wParam == ui::vk::kReturn && message.window &&
+      (message.window == this || message.window->IsChildOf(this))) {
+    OnEnter();
+    return true;
+  }
+  return ui::Dialog::PreTranslateMessage(message);
+}
+
 bool CDesignVector::OnCommand(int commandId, int code, ui::Window* control) {
   for (int i = 0; i < kMaxAxes; ++i) {
     if (commandId == kValueIds[i] && code == ui::en::kChange) {

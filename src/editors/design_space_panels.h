@@ -166,6 +166,8 @@ class CDesignVector : public ui::Dialog {
   bool OnInitDialog() override;
   bool OnCommand(int commandId, int code, ui::Window* control) override;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+  // Enter anywhere in the panel, a focused button included, is OnEnter.
+  bool PreTranslateMessage(ui::Message& message) override;
 
   // The user's actions (the controls' notifications call them).
   void OnValueTyped(int axis);

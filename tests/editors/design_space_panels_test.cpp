@@ -423,6 +423,16 @@ TEST_F(DesignVectorPanel, AutoAlignIsAPreferenceAndEnterGivesTheFocusBack) {
   panel.OnOK();
   EXPECT_EQ(active.requests, std::vector<intptr_t>{kRequestFocusBack});
   EXPECT_EQ(main_.Of(WMX_QUERY).size(), 2u);
+
+  // Pressed on the focused "Align" button, Enter does not align.
+  main_.currentMaster = 1;
+  main_.Show(ui::sw::kShow);
+  panel.frame()->Show(ui::sw::kShow);
+  panel.GetDlgItem(CDesignVector::kAlignButton)->SetFocus();
+  ui::testing::KeyPress(ui::vk::kReturn);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(active.requests.size(), 2u);
+  EXPECT_TRUE(main_.blends.empty());
 }
 
 TEST_F(DesignVectorPanel, InterpolationOkWritesThePanelsCopyIntoTheCurrentFont) {
