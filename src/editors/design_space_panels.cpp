@@ -66,6 +66,10 @@ int32_t AxisSliderScroll(uint16_t code, int32_t p, int32_t lo, int32_t hi, int32
   }
 }
 
+int32_t ThumbFromWord(uint16_t word, int32_t lo) {
+  return int32_t(int64_t(lo) + uint16_t(word - uint16_t(lo)));
+}
+
 int32_t MasterRowsScroll(uint16_t code, int32_t p, int32_t lo, int32_t hi, int32_t thumb) {
   int32_t n = p;
   switch (code) {
@@ -540,7 +544,7 @@ ui::LRESULT CDesignVector::WindowProc(uint32_t message, ui::WPARAM wParam, ui::L
     const int id = reinterpret_cast<ui::Window*>(lParam)->id();
     for (int i = 0; i < kMaxAxes; ++i)
       if (id == kSliderIds[i]) {
-        OnSliderScroll(i, ui::LowWord(wParam), int16_t(ui::HighWord(wParam)));
+        OnSliderScroll(i, ui::LowWord(wParam), ThumbFromWord(ui::HighWord(wParam), sliders_[i].lo));
         return 0;
       }
   }

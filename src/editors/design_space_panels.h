@@ -46,6 +46,12 @@ bool AxisValueOutside(const AXIS_SLIDER& slider, int32_t value);
 // lo..hi; `thumb` is the reported position of the thumb codes. Codes that do
 // not move it give p.
 int32_t AxisSliderScroll(uint16_t code, int32_t p, int32_t lo, int32_t hi, int32_t thumb);
+// A thumb position from the 16 bits a scroll notice carries: the one value
+// of the 65536 from `lo` on that has those low bits, so that a slider
+// whose range lies past the 16-bit limits (negative positions, or above
+// 32767) still lands where the thumb is, for any span of up to 65536
+// positions.
+int32_t ThumbFromWord(uint16_t word, int32_t lo);
 // The same for the masters' rows (a page is four rows), clamped to lo..hi.
 int32_t MasterRowsScroll(uint16_t code, int32_t p, int32_t lo, int32_t hi, int32_t thumb);
 

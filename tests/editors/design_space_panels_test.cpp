@@ -113,6 +113,16 @@ TEST(DesignVectorLogic, ScrollCodesMoveTheSliderWithinItsRange) {
         << "code " << c.code << " at " << c.p;
 }
 
+TEST(DesignVectorLogic, TheThumbsSixteenBitsLandInsideTheRange) {
+  struct Case {
+    int32_t value, lo;
+  };
+  // Negative positions, and a wide axis whose positions pass 32767.
+  for (const Case& c : {Case{-120, -300}, Case{1300, -300}, Case{-300, -300}, Case{40000, -20000},
+                        Case{-20000, -20000}, Case{0, 0}})
+    EXPECT_EQ(ThumbFromWord(uint16_t(c.value), c.lo), c.value) << c.value;
+}
+
 TEST(MastersLogic, RowScrollingPagesByFourAndStaysInRange) {
   struct Case {
     uint16_t code;
@@ -377,6 +387,16 @@ TEST_F(DesignVectorPanel, SlidingSendsTheBlendAndShowsTheValue) {
   panel.Send(ui::msg::kHScroll, ui::MakeWParam(sb::kLineDown, 0), ui::LPARAM(slider));
   EXPECT_EQ(panel.value(0), -119);
   EXPECT_EQ(main_.blends.size(), 2u);  // writing the box sent no second blend
+
+  // A wide axis: the thumb's position past 32767 arrives whole.
+  space->design_map[0][0].design = 0.0;
+  space->design_map[0][1].design = 30000.0;
+  panel.SetDesignSpace(space.get());
+  EXPECT_EQ(Range(panel, CDesignVector::kSliderIds[0]), std::make_pair(-15000, 45000));
+  panel.Send(ui::msg::kHScroll, ui::MakeWParam(sb::kThumbTrack, uint16_t(40000)),
+             ui::LPARAM(slider));
+  EXPECT_EQ(panel.value(0), 40000);
+  EXPECT_EQ(panel.GetDlgItemInt(CDesignVector::kValueIds[0]), 40000);
 }
 
 TEST_F(DesignVectorPanel, AlignGoesToTheCurrentMasterOnlyWhenThereIsOne) {
