@@ -634,6 +634,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "(*.otf)|*.otf||"},
     // The Primitives panel's frame.
     {59322, "Primitives"},
+    // The captions of the design-space panels' floating frames.
+    {59320, "Axis"},
+    {59321, "Masters"},
     // The progress of the metrics window's whole-font automatic metrics and
     // of its kerning runs (kerning lists, the pairs a metrics import
     // marked): text, then title.
