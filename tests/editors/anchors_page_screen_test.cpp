@@ -106,6 +106,11 @@ TEST_F(AnchorsPageScreen, ThreeAnchorsWithTheSecondSelected) {
   view->glyphIndex = 0;
   view->glyph = glyph;
   view->painter.glyph = glyph;
+  // The whole glyph in the view, for the picture of both windows.
+  view->mapping()->xScale = 0.15;
+  view->mapping()->yScale = -0.15;
+  view->mapping()->xOffset = 50;
+  view->mapping()->yOffset = 125;
   StandInGlyphWindow window;
   window.view = view;
 
