@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "editors/glyph_window.h"
+#include "editors/tool.h"
 #include "model/glyph.h"
 
 namespace glyph_window_hooks_detail {
@@ -15,6 +16,11 @@ constexpr uint32_t kViewOnlyLayers = 0x01000000u | 0x800u | 0x200u;
 
 // The snap and lock words are 16 bits wide.
 constexpr uint32_t kWordMask = 0xFFFFu;
+
+// The component tool's kind and its Properties command, which runs its
+// dialog.
+constexpr int kComponentToolKind = 4;
+constexpr uint32_t kComponentPropertiesCommand = 40399;
 
 // Sets and clears bits through one of the frame's setters (on = 1 sets,
 // anything else clears), so that what the setter does besides (storing the
@@ -31,7 +37,11 @@ void ApplyBits(uint32_t current, uint32_t wanted, Setter set) {
 namespace gwhd = glyph_window_hooks_detail;
 
 void FGEDIT::RequestProperties(int, intptr_t) {}
-void FGEDIT::EditComponentProperties() {}
+void FGEDIT::EditComponentProperties() {
+  TOOL* tool = view() != nullptr ? view()->currentTool() : nullptr;
+  if (tool != nullptr && tool->toolKind == gwhd::kComponentToolKind)
+    tool->OnToolCommand(gwhd::kComponentPropertiesCommand, 0);
+}
 void FGEDIT::StartPrimitiveTool(int primitive) {
   CEditFrame::StartPrimitiveTool(primitive);
 }

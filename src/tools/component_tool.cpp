@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "appkit/wmx_messages.h"
+#include "editors/component_dialog.h"
 #include "editors/edit_wnd.h"
 #include "model/audit_findings.h"
 #include "model/font.h"
@@ -49,11 +50,28 @@ constexpr int kKeptScalePen = 8;
 constexpr int32_t kNumberInset = 4;
 constexpr double kPi = 3.141592653589793;
 
-int NoDialog(COMPONENT_PROPERTIES&) {
-  return 0;
+// The program's runner: the Component Properties dialog, modal over the
+// view, at the cursor.
+int RunComponentDialog(COMPONENT_PROPERTIES& p) {
+  CPropSeac dialog(p.parent);
+  dialog.font = p.font;
+  dialog.glyph = p.glyphIndex;
+  dialog.component = p.componentGlyph;
+  dialog.position = p.cursor;
+  dialog.scaleX = p.scaleXPercent;
+  dialog.scaleY = p.scaleYPercent;
+  dialog.shiftX = p.shiftX;
+  dialog.shiftY = p.shiftY;
+  if (dialog.DoModal() != ui::dlgid::kOk) return 0;
+  p.componentGlyph = dialog.component;
+  p.scaleXPercent = dialog.scaleX;
+  p.scaleYPercent = dialog.scaleY;
+  p.shiftX = dialog.shiftX;
+  p.shiftY = dialog.shiftY;
+  return 1;
 }
 
-COMPONENT_PROPERTIES_DIALOG g_RunProperties = NoDialog;
+COMPONENT_PROPERTIES_DIALOG g_RunProperties = RunComponentDialog;
 
 TOOL* MakeComponent(CEditWnd* view, TOOL* previous, const TOOL_ARGS& args) {
   return new SEACTOOL(view, previous, args.elementIndex);
@@ -91,7 +109,7 @@ namespace cptd = component_tool_detail;
 
 COMPONENT_PROPERTIES_DIALOG SetComponentPropertiesDialog(COMPONENT_PROPERTIES_DIALOG run) {
   COMPONENT_PROPERTIES_DIALOG before = cptd::g_RunProperties;
-  cptd::g_RunProperties = run != nullptr ? run : cptd::NoDialog;
+  cptd::g_RunProperties = run != nullptr ? run : cptd::RunComponentDialog;
   return before;
 }
 
@@ -723,6 +741,7 @@ void SEACTOOL::ShowProperties() {
   p.shiftX = record.delta[m].x;
   p.shiftY = record.delta[m].y;
   p.cursor = ui::GetCursorPos();
+  p.parent = view;
   CEditWnd* v = view;
   const int ok = cptd::g_RunProperties(p);
   // The dialog's loop may have ended the tool or closed the window.

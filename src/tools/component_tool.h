@@ -148,7 +148,7 @@ class SEACTOOL : public TOOL {
 // What the Component Properties dialog is given and gives back: the
 // composite glyph (left out of the dialog's glyph list), the referenced
 // glyph, the current master's scales in percent and its shift, and the
-// cursor's screen position.
+// cursor's screen position, and the window the dialog is modal over.
 struct COMPONENT_PROPERTIES {
   FONT* font = nullptr;
   int32_t glyphIndex = -1;
@@ -158,11 +158,12 @@ struct COMPONENT_PROPERTIES {
   int32_t shiftX = 0;
   int32_t shiftY = 0;
   ui::Point cursor;
+  ui::Window* parent = nullptr;
 };
 
 // How the tool runs the Component Properties dialog: the runner edits the
 // record and returns 1 for OK. Tests put their own in; null restores the
-// program's (which, while the program has no such dialog, answers Cancel).
+// program's (CPropSeac, run modally).
 // Returns the runner before.
 using COMPONENT_PROPERTIES_DIALOG = int (*)(COMPONENT_PROPERTIES& properties);
 COMPONENT_PROPERTIES_DIALOG SetComponentPropertiesDialog(COMPONENT_PROPERTIES_DIALOG run);

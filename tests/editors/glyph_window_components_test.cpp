@@ -2,8 +2,9 @@
 // main frame that plays the open-font registry and records the messages it
 // is sent: the component chooser's list, Add Component through the chooser
 // run modally (answered by a script, as a user would), Add Anchor at the
-// last right press with its rename, and Edit Composite over the stacks it
-// must leave alone. The screen case shows the chooser over a glyph window.
+// last right press with its rename, Edit Composite over the stacks it
+// must leave alone, and the main frame's Properties command handed to the
+// component tool. The screen case shows the chooser over a glyph window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -570,6 +571,33 @@ TEST_F(GlyphComponents, EditCompositePushesTheComponentToolOnlyOverAMainTool) {
 
 // However deep the stack under it, the component tool lands on top, the
 // frame sees its kind, and the stack is walked and deleted whole.
+// A tool that keeps the tool commands it is given.
+class ToolCommandRecorder : public TOOL {
+ public:
+  ToolCommandRecorder(CEditWnd* view, TOOL* previous, std::vector<uint32_t>* commands)
+      : TOOL(view, previous), commands_(commands) {}
+  void OnToolCommand(uint32_t id, uint32_t) override { commands_->push_back(id); }
+
+ private:
+  std::vector<uint32_t>* commands_;
+};
+
+// The main frame's Properties command reaches the component tool as the
+// tool's own Properties command (its dialog); any other tool is not asked.
+TEST_F(GlyphComponents, EditComponentPropertiesAsksOnlyTheComponentTool) {
+  for (const int kind : {kComponentToolKind, 0}) {
+    SCOPED_TRACE(kind);
+    FGEDIT* window = OpenOn(kComposite);
+    ASSERT_NE(window, nullptr);
+    std::vector<uint32_t> commands;
+    PushTool<ToolCommandRecorder>(window->view(), &commands)->toolKind = kind;
+    window->EditComponentProperties();
+    EXPECT_EQ(commands,
+              kind == kComponentToolKind ? std::vector<uint32_t>{40399} : std::vector<uint32_t>{});
+    window_.reset();
+  }
+}
+
 TEST_F(GlyphComponents, EditCompositeOverADeepStackIsSeenAndDeletedWhole) {
   constexpr int kDepth = 40;
   FGEDIT* window = OpenOn(kComposite);

@@ -2,7 +2,7 @@
 // components with anchors on the composite and on both referenced glyphs:
 // the corner drags with their modifiers, the moves, the menu and its
 // enabling, the keys, the one undo point and Esc, the other master, the
-// anchor check and the properties seam.
+// anchor check, the properties seam and the dialog it runs by default.
 #include "tools/component_tool.h"
 
 #include <cmath>
@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "editors/component_dialog.h"
 #include "platform/sound.h"
+#include "support/dialog_host.h"
 #include "tools/edit_tool_support.h"
 
 namespace component_tool_test {
@@ -466,6 +468,32 @@ TEST_F(ComponentToolTest, PropertiesOkCommitsAndCancelLeavesAlone) {
   // The frame follows the new glyph: (100, 0)-(300, 400) placed.
   EXPECT_EQ(seac_->placed.left, 20);
   EXPECT_EQ(seac_->placed.bottom, 840);
+}
+
+// Without a runner of its own the tool runs the Component Properties dialog
+// over the view: it shows the component, and its OK is committed as any
+// runner's is, as one undo point.
+TEST_F(ComponentToolTest, PropertiesRunTheComponentDialog) {
+  Start(1);
+  ui::testing::SetDialogBaseUnits({6, 13});
+  std::string shown;
+  dialog_host::Script script({[&] {
+    auto* d = dynamic_cast<CPropSeac*>(ui::Window::GetActive());
+    ASSERT_NE(d, nullptr);
+    shown = d->GetDlgItemText(CPropSeac::kComponentCombo) + " " +
+            d->GetDlgItemText(CPropSeac::kShiftXEdit) + " " +
+            d->GetDlgItemText(CPropSeac::kScaleYEdit);
+    d->SetDlgItemText(CPropSeac::kShiftXEdit, "-30");
+    d->SetDlgItemText(CPropSeac::kScaleXEdit, "50");
+    d->OnOK();
+  }});
+  seac_->OnToolCommand(SEACTOOL::kProperties, 0);
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(shown, "accent 100 100");
+  EXPECT_EQ(Component(1).index, accent_);
+  EXPECT_EQ(Component(1).delta[0], SPOINT(-30, 420));
+  EXPECT_DOUBLE_EQ(Component(1).scale[0].x, 0.5);
+  EXPECT_EQ(UndoKinds(), std::vector<ui::LPARAM>{SEACTOOL::kUndoKind});
 }
 
 // The panel comes with the tool's template and caption and goes with it;
