@@ -4,6 +4,7 @@
 
 #include "app/main_frame.h"
 #include "appkit/output_panel.h"
+#include "editors/design_space_panels.h"
 #include "editors/editing_layers.h"
 #include "editors/font_map_panel.h"
 #include "editors/primitives_panel.h"
@@ -58,6 +59,8 @@ MAIN_FRAME_PANELS::~MAIN_FRAME_PANELS() = default;
 // made hidden and docked at the bottom, the first output showing it. A bar
 // or panel that cannot be made is left out.
 void MAIN_FRAME_PANELS::Create(FMAIN& frame) {
+  axis_ = MakePanel<CDesignVector>(frame, kPanelAxis);
+  masters_ = MakePanel<CLayersList>(frame, kPanelMasters);
   primitives_ = MakePanel<CPrimitivesFrame>(frame, kPanelPrimitives);
   const FMAIN::PanelPlace& layersPlace = frame.panelPlace(kPanelEditingLayers);
   layers_ = std::make_unique<CEditLayersFrame>();
@@ -81,6 +84,9 @@ void MAIN_FRAME_PANELS::Create(FMAIN& frame) {
 void MAIN_FRAME_PANELS::Destroy() {
   if (outputBar_ && ui::IsWindow(outputBar_.get())) outputBar_->Destroy();
   outputBar_.reset();
+  // The design panels' objects take their frames with them.
+  masters_.reset();
+  axis_.reset();
   DestroyPanel(primitives_);
   DestroyPanel(layers_);
   if (fontMap_) fontMap_->Destroy();
@@ -91,6 +97,10 @@ void MAIN_FRAME_PANELS::IdleUpdate() {
 }
 ui::Window* MAIN_FRAME_PANELS::PanelFrame(int panel) {
   switch (panel) {
+    case kPanelAxis:
+      return axis_ ? Made(axis_->frame()) : nullptr;
+    case kPanelMasters:
+      return masters_ ? Made(masters_->frame()) : nullptr;
     case kPanelPrimitives:
       return Made(primitives_.get());
     case kPanelEditingLayers:
@@ -105,23 +115,47 @@ ui::ControlBar* MAIN_FRAME_PANELS::Bar(int bar) {
   if (bar == kBarOutput && outputBar_ && ui::IsWindow(outputBar_.get())) return outputBar_.get();
   return nullptr;
 }
-void MAIN_FRAME_PANELS::MastersSetSpace(const MMSPACE*, bool) {}
-void MAIN_FRAME_PANELS::MastersSelect(int) {}
-int MAIN_FRAME_PANELS::MastersCurrent() {
-  return 0;
+void MAIN_FRAME_PANELS::MastersSetSpace(const MMSPACE* space, bool disable) {
+  if (masters_) masters_->SetDesignSpace(space, disable ? 1 : 0);
 }
-void MAIN_FRAME_PANELS::MastersSetLayerMask(uint32_t) {}
-void MAIN_FRAME_PANELS::MastersEnableColumn(int, bool) {}
-void MAIN_FRAME_PANELS::AxisSetSpace(const MMSPACE*) {}
-void MAIN_FRAME_PANELS::AxisSetBlend(const WEIGHTVECTOR*) {}
+void MAIN_FRAME_PANELS::MastersSelect(int master) {
+  if (masters_) masters_->SetCurrentMaster(master);
+}
+int MAIN_FRAME_PANELS::MastersCurrent() {
+  return masters_ ? masters_->GetSelectionValue() : 0;
+}
+void MAIN_FRAME_PANELS::MastersSetLayerMask(uint32_t flags) {
+  if (masters_) masters_->SetVisibleMask(uint16_t(flags));
+}
+void MAIN_FRAME_PANELS::MastersEnableColumn(int column, bool enable) {
+  if (!masters_) return;
+  if (column == 0)
+    masters_->EnableVisibilityChecks(enable);
+  else
+    masters_->EnableMasterRadios(enable);
+}
+void MAIN_FRAME_PANELS::AxisSetSpace(const MMSPACE* space) {
+  if (axis_) axis_->SetDesignSpace(space);
+}
+void MAIN_FRAME_PANELS::AxisSetBlend(const WEIGHTVECTOR* blend) {
+  if (axis_) axis_->SetFromWeights(blend);
+}
 void MAIN_FRAME_PANELS::AxisGetPosition(double position[4]) {
+  if (axis_) {
+    axis_->GetPosition(position);
+    return;
+  }
   for (int i = 0; i < 4; ++i)
     position[i] = 0;
 }
-void MAIN_FRAME_PANELS::AxisSetPosition(const double*) {}
-void MAIN_FRAME_PANELS::AxisSendBlend() {}
+void MAIN_FRAME_PANELS::AxisSetPosition(const double* position) {
+  if (axis_) axis_->SetPosition(position);
+}
+void MAIN_FRAME_PANELS::AxisSendBlend() {
+  if (axis_) axis_->SendBlend();
+}
 int MAIN_FRAME_PANELS::AxisValue() {
-  return -1;
+  return axis_ ? axis_->AutoAlign() : -1;
 }
 void MAIN_FRAME_PANELS::PrimitivesEnable(bool enable) {
   if (Made(primitives_.get())) primitives_->EnablePlace(enable);

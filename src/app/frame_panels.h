@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+class CDesignVector;
 class CEditLayersFrame;
+class CLayersList;
 class CPrimitivesFrame;
 class FMAIN;
 class FONT_MAP_PANEL;
@@ -53,7 +55,8 @@ class MAIN_FRAME_PANELS {
   virtual ui::ControlBar* Bar(int bar);
 
   // ---- Masters panel ----
-  virtual void MastersSetSpace(const MMSPACE* space, bool redraw);
+  // disable: both columns disabled and their remembered states forgotten.
+  virtual void MastersSetSpace(const MMSPACE* space, bool disable);
   virtual void MastersSelect(int master);
   // The current master (the panel's selection value).
   virtual int MastersCurrent();
@@ -113,6 +116,8 @@ class MAIN_FRAME_PANELS {
  private:
   std::unique_ptr<OUTPUT_DOCK_BAR> outputBar_;
   // The floating panels, each made hidden at its stored place.
+  std::unique_ptr<CDesignVector> axis_;
+  std::unique_ptr<CLayersList> masters_;
   std::unique_ptr<CPrimitivesFrame> primitives_;
   std::unique_ptr<CEditLayersFrame> layers_;
   std::unique_ptr<FONT_MAP_PANEL> fontMap_;

@@ -6,6 +6,7 @@
 
 #include "app/main_frame_glyph_window.h"
 #include "app/main_frame_services.h"
+#include "editors/anchors_page.h"
 #include "editors/element_property_pages.h"
 #include "editors/property_panel.h"
 #include "app/splash.h"
@@ -101,6 +102,7 @@ FMAIN::FMAIN()
   glyph_windows::RegisterWindowClass();
   // The property panel's pages take the places of their stand-ins.
   RegisterNodeAndElementPages();
+  RegisterAnchorsPage();
   // 11.
   for (int i = 0; i < 6; ++i)
     clipboardFormats_[i] = s.RegisterClipboardFormat(kClipboardFormats[i]);

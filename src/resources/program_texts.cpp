@@ -632,11 +632,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
      "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
      "(*.otf)|*.otf||"},
-    // The Primitives panel's frame.
-    {59322, "Primitives"},
-    // The captions of the design-space panels' floating frames.
+    // The captions of the floating panels' frames.
     {59320, "Axis"},
     {59321, "Masters"},
+    {59322, "Primitives"},
     // The progress of the metrics window's whole-font automatic metrics and
     // of its kerning runs (kerning lists, the pairs a metrics import
     // marked): text, then title.
