@@ -617,6 +617,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
      "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
      "(*.otf)|*.otf||"},
+    // The Selection Properties page's count of selected nodes.
+    {59315, "No nodes selected"},
+    {59316, "One node selected"},
+    {59317, "%i nodes selected"},
     // The progress of the metrics window's whole-font automatic metrics and
     // of its kerning runs (kerning lists, the pairs a metrics import
     // marked): text, then title.
