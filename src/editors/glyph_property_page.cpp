@@ -177,6 +177,12 @@ GLYPH* CGlyphProp::CurrentGlyph() const {
   return font_ ? font_->GetGlyph(glyphIndex_) : nullptr;
 }
 
+bool CGlyphProp::StillCurrent() const {
+  if (!font_ || font_ != reinterpret_cast<FONT*>(ui::SendToMainWindow(WMX_GETCURRENTFONT)))
+    return false;
+  return multiCell() || (loadedGlyph_ && CurrentGlyph() == loadedGlyph_);
+}
+
 std::vector<GLYPH*> CGlyphProp::SelectedGlyphs() const {
   std::vector<GLYPH*> glyphs;
   if (!font_ || !fontWindow_) return glyphs;
@@ -212,6 +218,7 @@ void CGlyphProp::Load(ui::MDIChildWindow*, intptr_t, int) {
   if (kind == kFontWindowKind && ui::SendToMainWindow(WMX_QUERY, kGlyphPageCellsQuery) > 1)
     fontWindow_ = dynamic_cast<FONT_WINDOW_HOOKS*>(child);
   glyphIndex_ = int32_t(ui::SendToMainWindow(WMX_GETCURRENTGLYPH));
+  loadedGlyph_ = CurrentGlyph();
   // 3.
   name_.clear();
   unicodes_.clear();
@@ -378,7 +385,7 @@ void CGlyphProp::ClassChanged() {
 }
 
 void CGlyphProp::Store(ui::MDIChildWindow*, int) {
-  if (!font_ || multiCell()) return;
+  if (!StillCurrent() || multiCell()) return;
   GLYPH* g = CurrentGlyph();
   if (!g) return;
   ReadControls();
@@ -402,7 +409,7 @@ void CGlyphProp::Store(ui::MDIChildWindow*, int) {
 }
 
 void CGlyphProp::Apply() {
-  if (!font_) return;
+  if (!StillCurrent()) return;
   if (ui::Window* apply = GetDlgItem(kApplyButton); apply && !apply->IsEnabled()) return;
   // 1.
   Store(nullptr, 0);

@@ -95,6 +95,10 @@ class CGlyphProp : public CParentProperty {
 
  private:
   GLYPH* CurrentGlyph() const;
+  // Whether the font and glyph loaded are still the main frame's current
+  // font and a glyph of it: a font closed or a glyph deleted since the load
+  // is not written into.
+  bool StillCurrent() const;
   // The controls into the page's values and back.
   void ReadControls();
   void ShowValues();
@@ -106,6 +110,7 @@ class CGlyphProp : public CParentProperty {
   int32_t fontIndex_ = -1;
   int32_t glyphIndex_ = -1;
   FONT* font_ = nullptr;
+  GLYPH* loadedGlyph_ = nullptr;
   FONT_WINDOW_HOOKS* fontWindow_ = nullptr;
   std::string fontName_;
   std::string name_;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editors/property_page_support.h"
@@ -134,6 +135,33 @@ TEST_F(GlyphPropertyPageTest, StoringTheNoteOrClassTakesOneUndoPointOnlyWhenSome
   main_.Clear();
   page_->Store(nullptr, 0);
   EXPECT_TRUE(main_.Changes().empty());
+}
+
+TEST_F(GlyphPropertyPageTest, NothingIsWrittenIntoAFontOrGlyphThatIsNoLongerCurrent) {
+  Type(P::kNoteEdit, "typed before the switch");
+  Type(P::kNameEdit, "renamed");
+  FONT other(0);
+  main_.currentFont = &other;
+  page_->Store(nullptr, 0);
+  page_->Apply();
+  main_.currentFont = font_.get();
+  // The glyph at the loaded index is another one now.
+  std::swap(font_->glyphs.data()[0], font_->glyphs.data()[1]);
+  page_->Store(nullptr, 0);
+  page_->Apply();
+  std::swap(font_->glyphs.data()[0], font_->glyphs.data()[1]);
+  EXPECT_EQ(Glyph(0)->Note(), nullptr);
+  EXPECT_EQ(Glyph(1)->Note(), nullptr);
+  EXPECT_STREQ(Glyph(0)->Name(), "square");
+  EXPECT_STREQ(Glyph(1)->Name(), "empty");
+  EXPECT_TRUE(main_.Changes().empty());
+  EXPECT_TRUE(main_.Of(WMX_UPDATEFONT).empty());
+  // Enter applies what the page shows and hands the keyboard back.
+  page_->OnEnter();
+  EXPECT_STREQ(Glyph(0)->Name(), "renamed");
+  EXPECT_STREQ(Glyph(0)->Note(), "typed before the switch");
+  ASSERT_EQ(main_.Of(WMX_REQUEST).size(), 1u);
+  EXPECT_EQ(main_.Of(WMX_REQUEST)[0].wParam, ui::WPARAM(2006));
 }
 
 TEST_F(GlyphPropertyPageTest, SimpleRaisesACountOfOneToTwo) {
