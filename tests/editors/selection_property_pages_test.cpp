@@ -212,6 +212,10 @@ TEST_F(MetricsPropertyPageTest, TypedValuesFollowEachOtherAndAreStored) {
   main_.Clear();
   page_->Store(nullptr, 0);
   EXPECT_TRUE(main_.Changes().empty());
+  // A box the focus leaves asks the main frame to store the page.
+  page_->OnCommand(CPropMetrics::kRightEdit, ui::en::kKillFocus, nullptr);
+  ASSERT_EQ(main_.Of(WMX_SYNCPROPERTYPAGE).size(), 1u);
+  EXPECT_EQ(main_.Of(WMX_SYNCPROPERTYPAGE)[0].wParam, ui::WPARAM(0));
 }
 
 TEST_F(MetricsPropertyPageTest, WithoutNodesOnlyTheWidthChanges) {
@@ -274,6 +278,8 @@ TEST_F(BasePropertyPageTest, APositionFromTheTopMovesTheGlyphSoThatItsTopLiesThe
   EXPECT_EQ(At(0, 0), std::make_pair(100, 300));
   EXPECT_EQ(Text(CPropBase::kPositionEdit), "-700");
   EXPECT_EQ(main_.Changes(), (std::vector<std::string>{"before 0 1", "changed 0"}));
+  page_->OnCommand(CPropBase::kPositionEdit, ui::en::kKillFocus, nullptr);
+  EXPECT_EQ(main_.Of(WMX_SYNCPROPERTYPAGE).size(), 1u);
 
   // A position typed and then "From:" switched: stored against the old
   // reference first.
