@@ -152,6 +152,7 @@ std::string FormatUnicodes(const GLYPH& glyph) {
 
 CGlyphProp::CGlyphProp()
     : CParentProperty(kTemplateId),
+      smallFont_(std::make_unique<gfx::Font>("Arial", ui::FontHeightOfPoints(7))),
       noteBrush_(gfx::Brush::Solid(kGlyphPageNoteColor)),
       infoBrush_(gfx::Brush::Solid(kGlyphPageInfoColor)) {
   RegisterGlyphPageTemplateOnce();
@@ -171,7 +172,10 @@ ui::LRESULT CGlyphProp::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPAR
   return CParentProperty::WindowProc(message, wParam, lParam);
 }
 
-CGlyphProp::~CGlyphProp() = default;
+CGlyphProp::~CGlyphProp() {
+  // The controls go while their font and brushes are still there.
+  if (created()) Destroy();
+}
 
 GLYPH* CGlyphProp::CurrentGlyph() const {
   return font_ ? font_->GetGlyph(glyphIndex_) : nullptr;
@@ -201,6 +205,9 @@ bool CGlyphProp::OnInitDialog() {
     spin->SetBuddy(GetDlgItem(kCountEdit));
     spin->SetRange(1, 100);
   }
+  for (int id : kInfoIds)
+    if (ui::Window* info = GetDlgItem(id)) info->SetFont(smallFont_.get(), false);
+  if (ui::Window* note = GetDlgItem(kNoteEdit)) note->SetFont(smallFont_.get(), false);
   --loading_;
   return false;
 }

@@ -122,6 +122,8 @@ class CGlyphProp : public CParentProperty {
   std::string note_;
   // Set while the page fills its controls, whose change notices it ignores.
   int loading_ = 0;
+  // The note's and the figures' small type.
+  std::unique_ptr<gfx::Font> smallFont_;
   std::unique_ptr<gfx::Brush> noteBrush_;
   std::unique_ptr<gfx::Brush> infoBrush_;
 };
