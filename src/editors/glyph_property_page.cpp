@@ -11,6 +11,7 @@
 #include "appkit/wmx_messages.h"
 #include "editors/edit_wnd.h"
 #include "editors/selection_property_pages.h"
+#include "framework/kiv_button.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/nametable.h"
@@ -27,6 +28,7 @@ constexpr intptr_t kGlyphPageDocumentQuery = 12;
 constexpr intptr_t kGlyphPageCellsQuery = 16;
 constexpr intptr_t kGlyphPageClassesRequest = 2014;
 // The note's and the figures' backgrounds.
+constexpr int32_t kGlyphPageAutoBitmap = 476;
 constexpr gfx::Color kGlyphPageNoteColor = gfx::Rgb(255, 255, 240);
 constexpr gfx::Color kGlyphPageInfoColor = gfx::Rgb(230, 230, 230);
 constexpr const char* kGlyphPageClassNames[] = {"Unassigned", "Simple", "Ligature", "Mark",
@@ -65,8 +67,8 @@ const ui::DialogTemplate& GlyphPageTemplate() {
         dlgitem::Label("Name:", -1, {3, 15, 30, 8}),
         dlgitem::EditBox(P::kNameEdit, {34, 13, 73, 12}, kEdit),
         dlgitem::Label("Unicode:", -1, {3, 29, 30, 8}),
-        dlgitem::EditBox(P::kUnicodeEdit, {34, 27, 51, 12}, kEdit),
-        dlgitem::PushButton("Auto", P::kAutoButton, {87, 27, 20, 12}, ui::ws::kTabStop),
+        dlgitem::EditBox(P::kUnicodeEdit, {34, 27, 54, 12}, kEdit),
+        dlgitem::PushButton("", P::kAutoButton, {90, 27, 17, 13}, ui::ws::kTabStop),
         dlgitem::CheckBox("&Replace existing glyphs", P::kReplaceCheck, {3, 41, 104, 10},
                           ui::ws::kTabStop),
         dlgitem::ComboBox(P::kClassCombo, {3, 53, 66, 80},
@@ -152,10 +154,12 @@ std::string FormatUnicodes(const GLYPH& glyph) {
 
 CGlyphProp::CGlyphProp()
     : CParentProperty(kTemplateId),
+      autoButton_(std::make_unique<CKIVButton>()),
       smallFont_(std::make_unique<gfx::Font>("Arial", ui::FontHeightOfPoints(7))),
       noteBrush_(gfx::Brush::Solid(kGlyphPageNoteColor)),
       infoBrush_(gfx::Brush::Solid(kGlyphPageInfoColor)) {
   RegisterGlyphPageTemplateOnce();
+  BindControl(kAutoButton, autoButton_.get());
 }
 
 ui::LRESULT CGlyphProp::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
@@ -205,6 +209,9 @@ bool CGlyphProp::OnInitDialog() {
     spin->SetBuddy(GetDlgItem(kCountEdit));
     spin->SetRange(1, 100);
   }
+  autoButton_->m_nBorderStyle = CKIVButton::kBorderSemiFlat;
+  autoButton_->SetImage(kGlyphPageAutoBitmap);
+  autoButton_->SetTooltip("Auto");
   for (int id : kInfoIds)
     if (ui::Window* info = GetDlgItem(id)) info->SetFont(smallFont_.get(), false);
   if (ui::Window* note = GetDlgItem(kNoteEdit)) note->SetFont(smallFont_.get(), false);

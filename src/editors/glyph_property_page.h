@@ -16,6 +16,7 @@
 #include "editors/property_panel.h"
 #include "platform/graphics.h"
 
+class CKIVButton;
 class FONT;
 class FONT_WINDOW_HOOKS;
 class GLYPH;
@@ -122,6 +123,8 @@ class CGlyphProp : public CParentProperty {
   std::string note_;
   // Set while the page fills its controls, whose change notices it ignores.
   int loading_ = 0;
+  // "Auto": the picture button of a magic wand.
+  std::unique_ptr<CKIVButton> autoButton_;
   // The note's and the figures' small type.
   std::unique_ptr<gfx::Font> smallFont_;
   std::unique_ptr<gfx::Brush> noteBrush_;

@@ -14,6 +14,7 @@
 
 #include "editors/property_page_support.h"
 #include "editors/selection_property_pages.h"
+#include "framework/kiv_button.h"
 #include "model/nametable.h"
 #include "model/otglyphinfo.h"
 #include "platform/controls_basic.h"
@@ -99,6 +100,8 @@ TEST_F(GlyphPropertyPageTest, ShowsTheGlyphsFigures) {
   EXPECT_EQ(Text(P::kUnicodeEdit), "25A0");
   EXPECT_TRUE(Enabled(P::kApplyButton));
   EXPECT_FALSE(Enabled(P::kCountEdit));
+  apptest::ExpectPictureButton(
+      page_.get(), dynamic_cast<CKIVButton*>(page_->GetDlgItem(P::kAutoButton)), "Auto");
 }
 
 TEST_F(GlyphPropertyPageTest, WithoutAFontEveryEditingControlIsDisabled) {
