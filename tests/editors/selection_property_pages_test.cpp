@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "editors/edit_frame.h"
+#include "editors/glyph_property_page.h"
 #include "editors/property_page_support.h"
 #include "model/otglyphinfo.h"
 #include "platform/controls_lists.h"
+#include "platform/mdi.h"
 
 namespace {
 
@@ -238,6 +240,71 @@ TEST_F(MetricsPropertyPageTest, LockedMetricsAreNotStored) {
   EXPECT_EQ(At(0, 0), std::make_pair(100, 0));
   EXPECT_EQ(Glyph(0)->Width(0), 600);
   EXPECT_TRUE(main_.Changes().empty());
+}
+
+// The glyph window as the main frame's switcher sees it: its hooks give the
+// view; the window itself is never made.
+class HooksGlyphWindow : public ui::MDIChildWindow, public GLYPH_WINDOW_HOOKS {
+ public:
+  CEditWnd* view = nullptr;
+  void RequestProperties(int, intptr_t) override {}
+  ui::Window* GlyphView() override { return view; }
+  GLYPH* ViewGlyph() override { return view->glyph; }
+  int ToolKind() override { return -1; }
+  int ToolMode() override { return -1; }
+  int32_t ToolPromptId() override { return 0; }
+  void EditComponentProperties() override {}
+  uint32_t ViewLayerFlags() override { return 0; }
+  uint32_t ViewSnapFlags() override { return 0; }
+  void SetViewPaintStyle(uint32_t) override {}
+  void SetViewSnapStyle(uint32_t) override {}
+  void SetViewLockStyle(uint32_t) override {}
+  bool Undo() override { return false; }
+  bool Redo() override { return false; }
+  void StartPrimitiveTool(int) override {}
+};
+
+class SwitcherHost : public PROPERTY_HOST {
+ public:
+  SwitcherHost(ui::Window* main, HooksGlyphWindow* window) : main_(main), window_(window) {}
+  ui::Window* HostWindow() override { return main_; }
+  bool HasCurrentFont() override { return true; }
+  GLYPH* CurrentGlyph() override { return window_->ViewGlyph(); }
+  ui::MDIChildWindow* ActiveGlyphFrame() override { return window_; }
+  GLYPH_WINDOW_HOOKS* ActiveGlyphHooks() override { return window_; }
+  int32_t ReadGeneralInt(const char*, int32_t defaultValue) override { return defaultValue; }
+  void WriteGeneralInt(const char*, int32_t) override {}
+
+ private:
+  ui::Window* main_;
+  HooksGlyphWindow* window_;
+};
+
+TEST_F(MetricsPropertyPageTest, TheMainFramesSwitcherShowsAndStoresThePagesOfTheTable) {
+  const PROPERTY_PAGE_FACTORY before = SetPropertyPageFactory(nullptr);
+  RegisterGlyphAndSelectionPages();
+  HooksGlyphWindow window;
+  window.view = view_;
+  SwitcherHost host(&main_, &window);
+  {
+    CPropertySwitcher switcher(&host);
+    switcher.Update(6, 0);
+    ASSERT_TRUE(switcher.FrameVisible());
+    auto* page = dynamic_cast<CPropMetrics*>(switcher.frame()->panel()->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width(), 600);
+    page->SetDlgItemInt(CPropMetrics::kWidthEdit, 640);
+    // The selection kind picks the page to store.
+    Glyph(0)->selectedKind = 6;
+    switcher.Sync(0);
+    EXPECT_EQ(Glyph(0)->Width(0), 640);
+    switcher.Update(11, 0);
+    EXPECT_NE(dynamic_cast<CPropSelection*>(switcher.frame()->panel()->currentPage()), nullptr);
+    EXPECT_EQ(switcher.frame()->GetText(), "Selection Properties");
+  }
+  for (int kind : {kGlyphPage, kSelectionPage, kMetricsPage, kBasePage})
+    RegisterPropertyPage(kind, nullptr);
+  SetPropertyPageFactory(before);
 }
 
 class BasePropertyPageTest : public propertypage::PageTest<CPropBase> {
