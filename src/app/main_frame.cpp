@@ -8,6 +8,7 @@
 #include "app/main_frame_services.h"
 #include "editors/anchors_page.h"
 #include "editors/element_property_pages.h"
+#include "editors/glyph_property_page.h"
 #include "editors/property_panel.h"
 #include "app/splash.h"
 #include "appkit/document_windows.h"
@@ -102,6 +103,7 @@ FMAIN::FMAIN()
   glyph_windows::RegisterWindowClass();
   // The property panel's pages take the places of their stand-ins.
   RegisterNodeAndElementPages();
+  RegisterGlyphAndSelectionPages();
   RegisterAnchorsPage();
   // 11.
   for (int i = 0; i < 6; ++i)

@@ -632,6 +632,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
      "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
      "(*.otf)|*.otf||"},
+    // The Selection Properties page's count of selected nodes.
+    {59315, "No nodes selected"},
+    {59316, "One node selected"},
+    {59317, "%i nodes selected"},
     // The captions of the floating panels' frames.
     {59320, "Axis"},
     {59321, "Masters"},
