@@ -11,6 +11,7 @@
 #include "appkit/wmx_messages.h"
 #include "editors/edit_frame.h"
 #include "editors/edit_wnd.h"
+#include "editors/selection_property_pages.h"
 #include "framework/kiv_button.h"
 #include "model/font.h"
 #include "model/geomcontext.h"
@@ -203,14 +204,16 @@ bool ReadInt16(const ui::Dialog& page, int id, int16_t* out) {
   return ok;
 }
 
+// The view of the glyph window handed to a page; these pages write only to
+// the window they were handed, never to the active one in its place.
+CEditWnd* HandedView(ui::MDIChildWindow* glyphWindow) {
+  return glyphWindow != nullptr ? PropertyPageView(glyphWindow) : nullptr;
+}
+
 }  // namespace element_pages_detail
 
 namespace epd = element_pages_detail;
 
-CEditWnd* PropertyPageView(ui::MDIChildWindow* glyphWindow) {
-  auto* owner = dynamic_cast<VIEW_OWNER*>(static_cast<ui::Window*>(glyphWindow));
-  return owner != nullptr ? owner->OwnedView() : nullptr;
-}
 
 void RegisterNodeAndElementPages() {
   epd::RegisterTemplates();
@@ -318,7 +321,7 @@ void CNodeProp::Load(ui::MDIChildWindow* glyphWindow, intptr_t index, int subKin
   // 1.
   origin_ = SPOINT();
   glyphWindow_ = glyphWindow;
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   GLYPH* g = view != nullptr ? view->glyph : nullptr;
   if (g == nullptr || index < 0 || index >= g->NodeCount()) {
     node_ = -1;
@@ -479,7 +482,7 @@ bool CNodeProp::OnCommand(int commandId, int code, ui::Window* control) {
     case kPreviousButton:
     case kNextButton: {
       if (code != ui::bn::kClicked && code != ui::bn::kDoubleClicked) return false;
-      CEditWnd* view = PropertyPageView(glyphWindow_);
+      CEditWnd* view = epd::HandedView(glyphWindow_);
       if (view == nullptr || view->glyph == nullptr) return true;
       const int32_t to = NeighbourNode(node_, view->glyph->NodeCount(), commandId == kNextButton);
       ui::SendToMainWindow(WMX_UPDATEPROPERTIES, 1, ui::LPARAM(to));
@@ -492,7 +495,7 @@ bool CNodeProp::OnCommand(int commandId, int code, ui::Window* control) {
 
 void CNodeProp::Store(ui::MDIChildWindow* glyphWindow, int) {
   if (glyphWindow_ == nullptr || node_ < 0 || !created()) return;
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   if (view == nullptr || view->glyph == nullptr ||
       (view->lockFlags & CEditFrame::kLockOutline) != 0)
     return;
@@ -591,7 +594,7 @@ bool CHintProp::OnCommand(int commandId, int code, ui::Window* control) {
 }
 
 void CHintProp::Load(ui::MDIChildWindow* glyphWindow, intptr_t index, int subKind) {
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   GLYPH* g = view != nullptr ? view->glyph : nullptr;
   HINTSET* hints = g != nullptr ? g->hints.get() : nullptr;
   if (hints == nullptr) return;
@@ -613,7 +616,7 @@ void CHintProp::Load(ui::MDIChildWindow* glyphWindow, intptr_t index, int subKin
 
 void CHintProp::Store(ui::MDIChildWindow* glyphWindow, int subKind) {
   if (!created()) return;
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   GLYPH* g = view != nullptr ? view->glyph : nullptr;
   if (g == nullptr || g->hints == nullptr || (view->lockFlags & CEditFrame::kLockHints) != 0)
     return;
@@ -717,13 +720,13 @@ bool CGuideProp::OnCommand(int commandId, int code, ui::Window* control) {
 }
 
 void CGuideProp::Load(ui::MDIChildWindow* glyphWindow, intptr_t index, int subKind) {
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   if (view == nullptr || view->glyph == nullptr) return;
   LoadGuide(glyphWindow, view->glyph->guides.get(), subKind, int32_t(index));
 }
 
 void CGuideProp::Store(ui::MDIChildWindow* glyphWindow, int subKind) {
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   if (view == nullptr || view->glyph == nullptr) return;
   StoreGuide(glyphWindow, view->glyph->guides.get(), subKind, view->glyph->selectedElement,
              view->glyphIndex);
@@ -731,7 +734,7 @@ void CGuideProp::Store(ui::MDIChildWindow* glyphWindow, int subKind) {
 
 void CGuideProp::LoadGuide(ui::MDIChildWindow* glyphWindow, GUIDESET* guides, int direction,
                            int32_t index) {
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   if (view == nullptr || guides == nullptr) return;
   const EXARRAY<SHINT>& list = direction == epd::kHorizontal ? guides->hguides : guides->vguides;
   if (index < 0 || index >= list.Count()) return;
@@ -759,7 +762,7 @@ void CGuideProp::LoadGuide(ui::MDIChildWindow* glyphWindow, GUIDESET* guides, in
 void CGuideProp::StoreGuide(ui::MDIChildWindow* glyphWindow, GUIDESET* guides, int direction,
                             int32_t index, int32_t glyphIndex) {
   if (!created() || guides == nullptr) return;
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   if (view == nullptr || (view->lockFlags & CEditFrame::kLockGuides) != 0) return;
   // 1. Text that is no angle leaves the guide as it is.
   angle_ = GetDlgItemText(kAngleEdit);
@@ -804,13 +807,13 @@ void CGuideProp::StoreGuide(ui::MDIChildWindow* glyphWindow, GUIDESET* guides, i
 CGlobalGuideProp::CGlobalGuideProp() = default;
 
 void CGlobalGuideProp::Load(ui::MDIChildWindow* glyphWindow, intptr_t index, int subKind) {
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   if (view == nullptr || view->font == nullptr) return;
   LoadGuide(glyphWindow, view->font->guides.get(), subKind, int32_t(index));
 }
 
 void CGlobalGuideProp::Store(ui::MDIChildWindow* glyphWindow, int subKind) {
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   if (view == nullptr || view->font == nullptr || view->glyph == nullptr) return;
   StoreGuide(glyphWindow, view->font->guides.get(), subKind, view->glyph->selectedElement, -1);
 }
@@ -850,7 +853,7 @@ bool CPropLink::OnCommand(int commandId, int code, ui::Window* control) {
 }
 
 void CPropLink::Load(ui::MDIChildWindow* glyphWindow, intptr_t index, int subKind) {
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   GLYPH* g = view != nullptr ? view->glyph : nullptr;
   const EXARRAY<HLINK>* links =
       g != nullptr && g->hints != nullptr ? g->hints->Links(subKind) : nullptr;
@@ -876,7 +879,7 @@ void CPropLink::Load(ui::MDIChildWindow* glyphWindow, intptr_t index, int subKin
 
 void CPropLink::Store(ui::MDIChildWindow* glyphWindow, int subKind) {
   if (!created()) return;
-  CEditWnd* view = PropertyPageView(glyphWindow);
+  CEditWnd* view = epd::HandedView(glyphWindow);
   GLYPH* g = view != nullptr ? view->glyph : nullptr;
   if (g == nullptr || g->hints == nullptr || (view->lockFlags & CEditFrame::kLockHints) != 0)
     return;

@@ -27,8 +27,6 @@ class HINTSET;
 // it once at start-up, before the panel is first made.
 void RegisterNodeAndElementPages();
 
-// The view a glyph window frame owns (null without one).
-CEditWnd* PropertyPageView(ui::MDIChildWindow* glyphWindow);
 
 // ---------------------------------------------------------------------------
 // The node page.

@@ -13,6 +13,8 @@
 #include "app/app_test_support.h"
 #include "app/hub_fakes.h"
 #include "app/main_frame.h"
+#include "editors/element_property_pages.h"
+#include "editors/glyph_property_page.h"
 #include "editors/property_panel.h"
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
@@ -577,9 +579,8 @@ TEST_F(PropertiesCase, PropertiesCommandNeedsAnOpenFont) {
   }
 }
 
-TEST_F(PropertiesCase, WithoutPagesThePanelShowsEmptyWithItsTitle) {
-  // The program as it is until the pages exist: the page table makes empty
-  // stand-in pages of the pages' templates.
+TEST_F(PropertiesCase, ThePanelShowsThePagesTheMainFrameRegisteredWithTheirTitles) {
+  // The program's own page table, which the main frame fills at start-up.
   const PROPERTY_PAGE_FACTORY mine = SetPropertyPageFactory(nullptr);
   Reload();
   hubtest::FakeDocument* window = OpenGlyphWindow();
@@ -588,17 +589,20 @@ TEST_F(PropertiesCase, WithoutPagesThePanelShowsEmptyWithItsTitle) {
   ASSERT_TRUE(PanelShown());
   EXPECT_EQ(Panel()->GetText(), "Glyph Properties");
   EXPECT_EQ(PageWindows(), 1);
-  EXPECT_NE(dynamic_cast<CStandInPropertyPage*>(Panel()->panel()->currentPage()), nullptr);
+  EXPECT_NE(dynamic_cast<CGlyphProp*>(Panel()->panel()->currentPage()), nullptr);
   Update(4, 1);
   EXPECT_TRUE(PanelShown());
   EXPECT_EQ(Panel()->GetText(), "Hint Properties");
   EXPECT_EQ(PageWindows(), 1);
   CParentProperty* hint = Panel()->panel()->currentPage();
-  ASSERT_NE(dynamic_cast<CStandInPropertyPage*>(hint), nullptr);
+  ASSERT_NE(dynamic_cast<CHintProp*>(hint), nullptr);
   EXPECT_EQ(Panel()->GetClientRect().Width(), hint->GetWindowRect().Width());
   EXPECT_EQ(Panel()->GetClientRect().Height(), hint->GetWindowRect().Height());
   Sync(1);
   EXPECT_EQ(ui::Window::GetFocus(), window);
+  // No page of the program is left a stand-in.
+  for (int kind = 0; kind < kPropertyPageCount; ++kind)
+    EXPECT_EQ(dynamic_cast<CStandInPropertyPage*>(Panel()->panel()->page(kind)), nullptr) << kind;
   SetPropertyPageFactory(mine);
 }
 
