@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "appkit/document_windows.h"
+#include "appkit/glyph_window_hooks_stub.h"
 #include "appkit/options_general_pages.h"
 #include "appkit/options_sheet.h"
 #include "appkit_test_support.h"
@@ -269,26 +270,11 @@ class GeneralPagesMain : public apptest::Recorder {
 };
 
 // A glyph window whose view takes the grid steps into the same log.
-class GeneralPagesGlyphWindow : public ui::Window, public GLYPH_WINDOW_HOOKS {
+class GeneralPagesGlyphWindow : public ui::Window, public apptest::NullGlyphWindowHooks {
  public:
   void SetViewGridSteps(int x, int y) override {
     if (log) log->push_back("grid " + std::to_string(x) + " " + std::to_string(y));
   }
-  void RequestProperties(int, intptr_t) override {}
-  ui::Window* GlyphView() override { return nullptr; }
-  GLYPH* ViewGlyph() override { return nullptr; }
-  int ToolKind() override { return -1; }
-  int ToolMode() override { return -1; }
-  int32_t ToolPromptId() override { return 0; }
-  void EditComponentProperties() override {}
-  uint32_t ViewLayerFlags() override { return 0; }
-  uint32_t ViewSnapFlags() override { return 0; }
-  void SetViewPaintStyle(uint32_t) override {}
-  void SetViewSnapStyle(uint32_t) override {}
-  void SetViewLockStyle(uint32_t) override {}
-  bool Undo() override { return false; }
-  bool Redo() override { return false; }
-  void StartPrimitiveTool(int) override {}
   std::vector<std::string>* log = nullptr;
 };
 

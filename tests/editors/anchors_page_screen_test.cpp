@@ -12,6 +12,7 @@
 
 #include "appkit/appkit_test_support.h"
 #include "appkit/document_windows.h"
+#include "appkit/glyph_window_hooks_stub.h"
 #include "appkit/screen_main_window.h"
 #include "editors/anchors_page.h"
 #include "editors/component_dialog.h"
@@ -42,24 +43,10 @@ class ScreenHost : public ui::Window, public PROPERTY_HOST {
   void WriteGeneralInt(const char*, int32_t) override {}
 };
 
-class StandInGlyphWindow : public ui::MDIChildWindow, public GLYPH_WINDOW_HOOKS {
+class StandInGlyphWindow : public ui::MDIChildWindow, public apptest::NullGlyphWindowHooks {
  public:
   ui::Window* view = nullptr;
-  void RequestProperties(int, intptr_t) override {}
   ui::Window* GlyphView() override { return view; }
-  GLYPH* ViewGlyph() override { return nullptr; }
-  int ToolKind() override { return -1; }
-  int ToolMode() override { return -1; }
-  int32_t ToolPromptId() override { return 0; }
-  void EditComponentProperties() override {}
-  uint32_t ViewLayerFlags() override { return 0; }
-  uint32_t ViewSnapFlags() override { return 0; }
-  void SetViewPaintStyle(uint32_t) override {}
-  void SetViewSnapStyle(uint32_t) override {}
-  void SetViewLockStyle(uint32_t) override {}
-  bool Undo() override { return false; }
-  bool Redo() override { return false; }
-  void StartPrimitiveTool(int) override {}
 };
 
 void AddAnchor(GLYPH* g, const char* name, int16_t x, int16_t y) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "appkit/document_windows.h"
+#include "appkit/glyph_window_hooks_stub.h"
 #include "edit_view_support.h"
 #include "editors/tool.h"
 #include "model/otglyphinfo.h"
@@ -23,24 +24,10 @@ namespace anchors_page_test {
 using editview::Described;
 
 // The glyph window: its hooks answer with the fixture's view.
-class StandInGlyphWindow : public ui::MDIChildWindow, public GLYPH_WINDOW_HOOKS {
+class StandInGlyphWindow : public ui::MDIChildWindow, public apptest::NullGlyphWindowHooks {
  public:
   ui::Window* view = nullptr;
-  void RequestProperties(int, intptr_t) override {}
   ui::Window* GlyphView() override { return view; }
-  GLYPH* ViewGlyph() override { return nullptr; }
-  int ToolKind() override { return -1; }
-  int ToolMode() override { return -1; }
-  int32_t ToolPromptId() override { return 0; }
-  void EditComponentProperties() override {}
-  uint32_t ViewLayerFlags() override { return 0; }
-  uint32_t ViewSnapFlags() override { return 0; }
-  void SetViewPaintStyle(uint32_t) override {}
-  void SetViewSnapStyle(uint32_t) override {}
-  void SetViewLockStyle(uint32_t) override {}
-  bool Undo() override { return false; }
-  bool Redo() override { return false; }
-  void StartPrimitiveTool(int) override {}
 };
 
 class AnchorsPageTest : public editview::EditViewTest {

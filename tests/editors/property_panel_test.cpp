@@ -13,6 +13,7 @@
 
 #include "appkit/appkit_test_support.h"
 #include "appkit/document_windows.h"
+#include "appkit/glyph_window_hooks_stub.h"
 #include "appkit/wmx_messages.h"
 #include "editors/editors_test_support.h"
 #include "model/glyph.h"
@@ -29,7 +30,7 @@ namespace uitest = ui::testing;
 
 // The glyph window: its hooks answer with a view and a glyph and record the
 // requests passed on to it.
-class FakeGlyphWindow : public ui::MDIChildWindow, public GLYPH_WINDOW_HOOKS {
+class FakeGlyphWindow : public ui::MDIChildWindow, public apptest::NullGlyphWindowHooks {
  public:
   std::vector<std::string> requests;
   ui::Window* view = nullptr;
@@ -40,18 +41,6 @@ class FakeGlyphWindow : public ui::MDIChildWindow, public GLYPH_WINDOW_HOOKS {
   }
   ui::Window* GlyphView() override { return view; }
   GLYPH* ViewGlyph() override { return glyph; }
-  int ToolKind() override { return -1; }
-  int ToolMode() override { return -1; }
-  int32_t ToolPromptId() override { return 0; }
-  void EditComponentProperties() override {}
-  uint32_t ViewLayerFlags() override { return 0; }
-  uint32_t ViewSnapFlags() override { return 0; }
-  void SetViewPaintStyle(uint32_t) override {}
-  void SetViewSnapStyle(uint32_t) override {}
-  void SetViewLockStyle(uint32_t) override {}
-  bool Undo() override { return false; }
-  bool Redo() override { return false; }
-  void StartPrimitiveTool(int) override {}
 };
 
 // The main frame: owns the switcher, hands it the two property messages and

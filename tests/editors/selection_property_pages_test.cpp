@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "appkit/glyph_window_hooks_stub.h"
 #include "editors/edit_frame.h"
 #include "editors/glyph_property_page.h"
 #include "editors/property_page_support.h"
@@ -244,24 +245,11 @@ TEST_F(MetricsPropertyPageTest, LockedMetricsAreNotStored) {
 
 // The glyph window as the main frame's switcher sees it: its hooks give the
 // view; the window itself is never made.
-class HooksGlyphWindow : public ui::MDIChildWindow, public GLYPH_WINDOW_HOOKS {
+class HooksGlyphWindow : public ui::MDIChildWindow, public apptest::NullGlyphWindowHooks {
  public:
   CEditWnd* view = nullptr;
-  void RequestProperties(int, intptr_t) override {}
   ui::Window* GlyphView() override { return view; }
   GLYPH* ViewGlyph() override { return view->glyph; }
-  int ToolKind() override { return -1; }
-  int ToolMode() override { return -1; }
-  int32_t ToolPromptId() override { return 0; }
-  void EditComponentProperties() override {}
-  uint32_t ViewLayerFlags() override { return 0; }
-  uint32_t ViewSnapFlags() override { return 0; }
-  void SetViewPaintStyle(uint32_t) override {}
-  void SetViewSnapStyle(uint32_t) override {}
-  void SetViewLockStyle(uint32_t) override {}
-  bool Undo() override { return false; }
-  bool Redo() override { return false; }
-  void StartPrimitiveTool(int) override {}
 };
 
 class SwitcherHost : public PROPERTY_HOST {
