@@ -178,7 +178,10 @@ CEditWnd* CPropAnchors::LiveView() const {
 }
 
 int32_t CPropAnchors::SelectedAnchor() const {
-  if (glyph_ == nullptr || glyph_->selectedKind != kAnchorSelection) return -1;
+  // The glyph is read only while the view still shows it: it may have been
+  // freed since the page was loaded.
+  if (glyph_ == nullptr || LiveView() == nullptr || glyph_->selectedKind != kAnchorSelection)
+    return -1;
   return glyph_->selectedElement;
 }
 

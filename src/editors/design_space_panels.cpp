@@ -272,7 +272,9 @@ CDesignPanelFrame::~CDesignPanelFrame() {
   if (created()) Destroy();
 }
 
-bool CDesignPanelFrame::CreateFrame(const std::string& title, ui::Window* owner, int x, int y) {
+bool CDesignPanelFrame::CreateFrame(const std::string& title, ui::Window* owner, int x, int y,
+                                    int closeCode) {
+  closeCode_ = closeCode;
   return CreateMiniFrame(title, ui::ws::kPopupWindow | ui::ws::kDlgFrame | ui::mfs::kSyncActive,
                          ui::Rect{x, y, x + 100, y + 60}, owner);
 }
@@ -288,6 +290,7 @@ void CDesignPanelFrame::FitClient(ui::Size inner) {
 ui::LRESULT CDesignPanelFrame::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (message == ui::msg::kClose) {
     Show(ui::sw::kHide);
+    ui::SendToMainWindow(WMX_UICOMMAND, ui::WPARAM(closeCode_), 0);
     return 0;
   }
   return MiniFrameWindow::WindowProc(message, wParam, lParam);
@@ -313,7 +316,8 @@ CDesignVector::~CDesignVector() {
 
 bool CDesignVector::Create(ui::Window* mainFrame, int x, int y) {
   mainFrame_ = mainFrame;
-  if (!frame_.CreateFrame(res::LoadTextOr(kCaptionText, "Axis"), mainFrame, x, y)) return false;
+  if (!frame_.CreateFrame(res::LoadTextOr(kCaptionText, "Axis"), mainFrame, x, y, kPanelCode))
+    return false;
   if (!ui::Dialog::Create(&frame_)) return false;
   SetWindowPos(nullptr, 0, 0, 0, 0, ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
   Show(ui::sw::kShow);
@@ -565,7 +569,8 @@ CLayersList::~CLayersList() {
 
 bool CLayersList::Create(ui::Window* mainFrame, int x, int y) {
   mainFrame_ = mainFrame;
-  if (!frame_.CreateFrame(res::LoadTextOr(kCaptionText, "Masters"), mainFrame, x, y)) return false;
+  if (!frame_.CreateFrame(res::LoadTextOr(kCaptionText, "Masters"), mainFrame, x, y, kPanelCode))
+    return false;
   if (!ui::Dialog::Create(&frame_)) return false;
   SetWindowPos(nullptr, 0, 0, 0, 0, ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
   Show(ui::sw::kShow);

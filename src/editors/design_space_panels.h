@@ -102,12 +102,17 @@ class CDesignPanelFrame : public ui::MiniFrameWindow {
   CDesignPanelFrame();
   ~CDesignPanelFrame() override;
 
-  // Makes the hidden frame at (x, y), owned by the main frame.
-  bool CreateFrame(const std::string& title, ui::Window* owner, int x, int y);
+  // Makes the hidden frame at (x, y), owned by the main frame. Closing it
+  // hides it and sends the main frame WMX_UICOMMAND (closeCode, 0), so that
+  // the panel stays hidden until the user asks for it again.
+  bool CreateFrame(const std::string& title, ui::Window* owner, int x, int y, int closeCode);
   // Resizes the frame, without moving it, to hold a client area of `client`.
   void FitClient(ui::Size client);
 
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+
+ private:
+  int closeCode_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -117,6 +122,8 @@ class CDesignVector : public ui::Dialog {
  public:
   static constexpr int32_t kTemplateId = 207;
   static constexpr int32_t kCaptionText = 59320;
+  // WMX_UICOMMAND's code with which the frame tells that the user hid it.
+  static constexpr int kPanelCode = 11;
   static constexpr int kMaxAxes = 4;
   // Per axis: label, slider (horizontal scroll bar), number box.
   static constexpr int kLabelIds[kMaxAxes] = {1225, 1123, 1228, 1231};
@@ -209,6 +216,8 @@ class CLayersList : public ui::Dialog {
  public:
   static constexpr int32_t kTemplateId = 511;
   static constexpr int32_t kCaptionText = 59321;
+  // WMX_UICOMMAND's code with which the frame tells that the user hid it.
+  static constexpr int kPanelCode = 12;
   static constexpr int kRows = MASTER_ROWS::kRows;
   static constexpr int kCheckIds[kRows] = {1248, 1261, 1262, 1263, 1264, 1265, 1266, 1267};
   static constexpr int kRadioIds[kRows] = {1249, 1250, 1251, 1252, 1253, 1254, 1255, 1256};

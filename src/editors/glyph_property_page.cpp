@@ -193,7 +193,8 @@ bool CGlyphProp::StillCurrent() const {
 
 std::vector<GLYPH*> CGlyphProp::SelectedGlyphs() const {
   std::vector<GLYPH*> glyphs;
-  if (!font_ || !fontWindow_) return glyphs;
+  auto* fontFrame = dynamic_cast<ui::Window*>(fontWindow_);
+  if (!font_ || fontFrame == nullptr || !ui::IsWindow(fontFrame)) return glyphs;
   for (int32_t cell : fontWindow_->SelectedCells())
     if (GLYPH* g = font_->GetGlyph(font_->GlyphIndexAtCode(cell))) glyphs.push_back(g);
   return glyphs;
@@ -425,13 +426,23 @@ void CGlyphProp::Store(ui::MDIChildWindow*, int) {
 void CGlyphProp::Apply() {
   if (!StillCurrent()) return;
   if (ui::Window* apply = GetDlgItem(kApplyButton); apply && !apply->IsEnabled()) return;
+  // What the page shows, read first: the store's change notice has the main
+  // frame load the page again from the glyph, which would put back the old
+  // name and values before they are written.
+  ReadControls();
+  const std::string name = name_;
+  const std::string unicodes = unicodes_;
+  const int classIndex = classIndex_;
+  const bool multi = multiCell();
+  FONT_WINDOW_HOOKS* fontWindow = fontWindow_;
   // 1.
   Store(nullptr, 0);
-  if (multiCell()) {
+  if (!StillCurrent()) return;
+  if (multi) {
     // 2. A mixed or unknown class is no class to give.
-    ReadControls();
-    if (classIndex_ < 0) return;
-    const std::vector<int32_t> cells = fontWindow_->SelectedCells();
+    auto* fontFrame = dynamic_cast<ui::Window*>(fontWindow);
+    if (classIndex < 0 || fontFrame == nullptr || !ui::IsWindow(fontFrame)) return;
+    const std::vector<int32_t> cells = fontWindow->SelectedCells();
     // Many glyphs at once take no undo point each, as the font window's
     // commands do.
     constexpr size_t kUndoLimit = 64;
@@ -440,19 +451,18 @@ void CGlyphProp::Apply() {
       GLYPH* g = font_->GetGlyph(index);
       if (!g) continue;
       const int16_t had = g->otData ? g->otData->type : OTGLYPHINFO::kNone;
-      if (had == classIndex_) continue;
+      if (had == classIndex) continue;
       if (cells.size() < kUndoLimit)
         BeforeFontGlyphChange(font_, index, kTypedChange);
       else
         font_->modified = 1;
       if (!g->otData) g->otData = std::make_unique<OTGLYPHINFO>();
-      g->otData->type = int16_t(classIndex_);
+      g->otData->type = int16_t(classIndex);
     }
   } else {
     // 3.
-    const std::vector<uint16_t> values = ParseUnicodeText(unicodes_);
-    font_->SetGlyphNameAndUnicodes(glyphIndex_, name_.c_str(), int(values.size()), values.data(),
-                                   0);
+    const std::vector<uint16_t> values = ParseUnicodeText(unicodes);
+    font_->SetGlyphNameAndUnicodes(glyphIndex_, name.c_str(), int(values.size()), values.data(), 0);
     font_->RebuildCodeMap();
   }
   // 4.

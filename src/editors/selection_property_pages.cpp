@@ -394,9 +394,20 @@ void CPropMetrics::ShowValues() {
   --loading_;
 }
 
+void PAGE_SOURCE::Take(const CEditWnd& v) {
+  view = &v;
+  glyph = v.glyph;
+  glyphIndex = v.glyphIndex;
+}
+
+bool PAGE_SOURCE::Is(const CEditWnd& v) const {
+  return view == &v && glyph == v.glyph && glyphIndex == v.glyphIndex;
+}
+
 void CPropMetrics::Load(ui::MDIChildWindow* glyphWindow, intptr_t, int) {
   CEditWnd* view = PropertyPageView(glyphWindow);
   if (!view) return;
+  source_.Take(*view);
   const int32_t m = GeometryPageMaster(*view);
   width_ = view->glyph->Width(m);
   hasNodes_ = view->glyph->NodeCount() > 0;
@@ -438,7 +449,7 @@ void CPropMetrics::Typed(int id) {
 
 void CPropMetrics::Store(ui::MDIChildWindow* glyphWindow, int) {
   CEditWnd* view = PropertyPageView(glyphWindow);
-  if (!view || GeometryPageLocked(*view, CEditFrame::kLockMetrics)) return;
+  if (!view || !source_.Is(*view) || GeometryPageLocked(*view, CEditFrame::kLockMetrics)) return;
   // 1.
   for (int id : {kLeftEdit, kRightEdit, kWidthEdit})
     Typed(id);
@@ -518,6 +529,7 @@ void CPropBase::ShowValues() {
 void CPropBase::Load(ui::MDIChildWindow* glyphWindow, intptr_t, int) {
   CEditWnd* view = PropertyPageView(glyphWindow);
   if (!view) return;
+  source_.Take(*view);
   const SRECT box = GeometryPageOutlineBox(*view);
   top_ = box.IsEmpty() ? 0 : box.yMax;
   bottom_ = box.IsEmpty() ? 0 : box.yMin;
@@ -528,7 +540,7 @@ void CPropBase::Load(ui::MDIChildWindow* glyphWindow, intptr_t, int) {
 
 void CPropBase::Store(ui::MDIChildWindow* glyphWindow, int) {
   CEditWnd* view = PropertyPageView(glyphWindow);
-  if (!view || GeometryPageLocked(*view, CEditFrame::kLockMetrics)) return;
+  if (!view || !source_.Is(*view) || GeometryPageLocked(*view, CEditFrame::kLockMetrics)) return;
   bool ok = false;
   const auto typed = int32_t(GetDlgItemInt(kPositionEdit, &ok));
   if (ok) position_ = typed;

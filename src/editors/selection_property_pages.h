@@ -79,6 +79,17 @@ class CPropSelection : public CParentProperty {
   int centre_ = kZeroPoint;
 };
 
+// The view and glyph a page was loaded from. The panel stores the page shown
+// after another window or glyph may have become current: the values typed
+// for one glyph must not land on the next.
+struct PAGE_SOURCE {
+  const CEditWnd* view = nullptr;
+  const GLYPH* glyph = nullptr;
+  int32_t glyphIndex = -1;
+  void Take(const CEditWnd& v);
+  bool Is(const CEditWnd& v) const;
+};
+
 class CPropMetrics : public CParentProperty {
  public:
   static constexpr int32_t kTemplateId = 27294;
@@ -110,6 +121,8 @@ class CPropMetrics : public CParentProperty {
   int32_t xmin_ = 0, xmax_ = 0;
   int32_t left_ = 0, right_ = 0, width_ = 0;
   bool hasNodes_ = false;
+  // What the values were loaded from: a store goes nowhere else.
+  PAGE_SOURCE source_;
   int loading_ = 0;
 };
 
@@ -146,5 +159,6 @@ class CPropBase : public CParentProperty {
   int32_t reference_ = 0;
   int32_t position_ = 0;
   int from_ = kFromCurrent;
+  PAGE_SOURCE source_;
   int loading_ = 0;
 };

@@ -211,6 +211,7 @@ class FakeMainFrame : public ui::Window {
         return ui::LRESULT(font);
       case WMX_SETLAYERMASK:
       case WMX_SETCURRENTMASTER:
+      case WMX_UICOMMAND:
         sent.push_back({message, wParam, lParam});
         return 0;
       default:
@@ -304,6 +305,27 @@ TEST_F(DesignVectorPanel, AnAxisFrom100To900SlidesFromMinus300To1300AndMarksItsO
   }
   // Setting a position sends nothing.
   EXPECT_TRUE(main_.blends.empty());
+}
+
+TEST_F(DesignVectorPanel, ClosingEitherFrameHidesItAndTellsTheMainFrame) {
+  ui::SetMainWindow(&main_);
+  CDesignVector axis;
+  CLayersList masters;
+  ASSERT_TRUE(axis.Create(&main_, 100, 200));
+  ASSERT_TRUE(masters.Create(&main_, 300, 200));
+  for (ui::Window* frame :
+       {static_cast<ui::Window*>(axis.frame()), static_cast<ui::Window*>(masters.frame())}) {
+    frame->Show(ui::sw::kShow);
+    frame->Send(ui::msg::kClose);
+    EXPECT_TRUE(ui::IsWindow(frame));
+    EXPECT_FALSE(frame->IsVisible());
+  }
+  const auto said = main_.Of(WMX_UICOMMAND);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].wParam, ui::WPARAM(CDesignVector::kPanelCode));
+  EXPECT_EQ(said[1].wParam, ui::WPARAM(CLayersList::kPanelCode));
+  EXPECT_EQ(said[0].lParam, 0);
+  ui::SetMainWindow(nullptr);
 }
 
 TEST_F(DesignVectorPanel, WithoutAxesThePanelShrinksToTwiceItsMargin) {

@@ -199,6 +199,22 @@ TEST_F(GlyphPropertyPageTest, AClashingNameNeedsReplaceAndThenRenamesTheOtherGly
   EXPECT_EQ(main_.Of(WMX_UPDATEFONT).size(), 1u);
 }
 
+TEST_F(GlyphPropertyPageTest, ApplyKeepsTheTypedNameWhenTheNoteChangeReloadsThePage) {
+  // The main frame loads the page again on every glyph change notice, as
+  // the program's does; the note's store sends one before the rename.
+  main_.onGlyphChanged = [this] { page_->Load(nullptr, 0, 0); };
+  Type(P::kNameEdit, "renamed");
+  Type(P::kUnicodeEdit, "0042");
+  Type(P::kNoteEdit, "a note");
+  page_->Apply();
+  main_.onGlyphChanged = nullptr;
+  EXPECT_STREQ(Glyph(0)->Name(), "renamed");
+  ASSERT_EQ(Glyph(0)->UnicodeCount(), 1);
+  EXPECT_EQ(Glyph(0)->GetUnicode(0), 0x0042);
+  ASSERT_NE(Glyph(0)->Note(), nullptr);
+  EXPECT_STREQ(Glyph(0)->Note(), "a note");
+}
+
 TEST_F(GlyphPropertyPageTest, AValueOfAnotherGlyphKeepsApplyDisabled) {
   Glyph(1)->AddUnicode(0x42);
   Type(P::kUnicodeEdit, "41 42");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ namespace propertypage {
 // cell count are the test's; every notice is recorded.
 class PageMainFrame : public editview::RecordingWindow {
  public:
+  // Run on each WMX_GLYPHCHANGED, as the program's main frame loads the
+  // property page again then.
+  std::function<void()> onGlyphChanged;
   ui::Window* activeDocument = nullptr;
   int32_t currentGlyph = 0;
   intptr_t selectedCells = 0;
@@ -44,6 +48,13 @@ class PageMainFrame : public editview::RecordingWindow {
         return currentGlyph;
       case WMX_GETCURRENTFONTINDEX:
         return currentFont ? 0 : -1;
+      case WMX_GLYPHCHANGED:
+        if (onGlyphChanged) {
+          const ui::LRESULT result = RecordingWindow::WindowProc(message, wParam, lParam);
+          onGlyphChanged();
+          return result;
+        }
+        break;
       default:
         break;
     }

@@ -234,6 +234,16 @@ TEST_F(MetricsPropertyPageTest, WithoutNodesOnlyTheWidthChanges) {
   EXPECT_EQ(main_.Changes(), (std::vector<std::string>{"before 1 1", "changed 1"}));
 }
 
+TEST_F(MetricsPropertyPageTest, ValuesTypedForOneGlyphAreNotStoredIntoTheNext) {
+  Type(CPropMetrics::kWidthEdit, 700);
+  // The view moves on to another glyph before the panel stores the page.
+  Attach(1);
+  page_->Store(nullptr, 0);
+  EXPECT_EQ(Glyph(1)->Width(0), 500);
+  EXPECT_EQ(Glyph(0)->Width(0), 600);
+  EXPECT_TRUE(main_.Changes().empty());
+}
+
 TEST_F(MetricsPropertyPageTest, LockedMetricsAreNotStored) {
   view_->lockFlags = uint16_t(CEditFrame::kLockMetrics);
   Type(CPropMetrics::kLeftEdit, 10);
@@ -323,6 +333,14 @@ TEST_F(BasePropertyPageTest, SwitchingFromKeepsTheGlyphAndShowsTheDistanceFromTh
   }
   EXPECT_EQ(At(0, 1), std::make_pair(100, 400));
   EXPECT_TRUE(main_.Changes().empty());
+}
+
+TEST_F(BasePropertyPageTest, APositionTypedForOneGlyphDoesNotShiftTheNext) {
+  page_->SetDlgItemText(CPropBase::kPositionEdit, "30");
+  Attach(1);
+  page_->Store(nullptr, 0);
+  EXPECT_TRUE(main_.Changes().empty());
+  EXPECT_EQ(At(0, 1), std::make_pair(100, 400));
 }
 
 TEST_F(BasePropertyPageTest, APositionFromTheTopMovesTheGlyphSoThatItsTopLiesThere) {
