@@ -167,7 +167,11 @@ void MAIN_FRAME_PANELS::FontMapSetFont(FONT* font) {
   if (fontMap_) fontMap_->SetFont(font);
 }
 void MAIN_FRAME_PANELS::FontsAdd(int32_t) {}
-void MAIN_FRAME_PANELS::FontsRemove(int32_t) {}
+void MAIN_FRAME_PANELS::FontsRemove(int32_t) {
+  // A font going away may be the one the map shows: the map lets go of it
+  // until the next window hands it a font.
+  if (fontMap_) fontMap_->SetFont(nullptr);
+}
 void MAIN_FRAME_PANELS::FontsSelect(int32_t) {}
 int32_t MAIN_FRAME_PANELS::FontsSelected() {
   return -1;
