@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "appkit/document_windows.h"
+#include "appkit/scoped_flag.h"
 #include "appkit/wmx_messages.h"
 #include "editors/edit_wnd.h"
 #include "editors/tool.h"
@@ -75,19 +76,6 @@ CEditWnd* ViewOf(ui::MDIChildWindow* glyphWindow) {
 int32_t AnchorCount(const GLYPH* glyph) {
   return glyph != nullptr && glyph->otData ? glyph->otData->anchors.Count() : 0;
 }
-
-// The page's own changes of its edits are not the user's typing.
-class Showing {
- public:
-  explicit Showing(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-  ~Showing() { flag_ = before_; }
-  Showing(const Showing&) = delete;
-  Showing& operator=(const Showing&) = delete;
-
- private:
-  bool& flag_;
-  bool before_;
-};
 
 }  // namespace anchors_page_detail
 
@@ -206,7 +194,7 @@ int32_t CPropAnchors::TypedCoordinate(int editId, int32_t fallback) const {
 }
 
 void CPropAnchors::ShowPosition(int32_t x, int32_t y) {
-  apd::Showing showing(showing_);
+  SCOPED_FLAG showing(showing_);
   x_ = x;
   y_ = y;
   SetDlgItemInt(kXEdit, x);

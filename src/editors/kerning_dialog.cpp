@@ -9,6 +9,7 @@
 
 #include "appkit/app_dialogs.h"
 #include "appkit/message_dialog.h"
+#include "appkit/scoped_flag.h"
 #include "appkit/wmx_messages.h"
 #include "framework/kiv_button.h"
 #include "model/font.h"
@@ -170,20 +171,6 @@ int CompareRows(ui::LPARAM a, ui::LPARAM b, ui::LPARAM data) {
   return kerning_pairs::ComparePairs(*context->font, context->master, context->column, int64_t(a),
                                      int64_t(b));
 }
-
-// The controls' change notices are not the user's while the dialog fills
-// them.
-class Showing {
- public:
-  explicit Showing(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-  ~Showing() { flag_ = before_; }
-  Showing(const Showing&) = delete;
-  Showing& operator=(const Showing&) = delete;
-
- private:
-  bool& flag_;
-  bool before_;
-};
 
 }  // namespace kerning_dialog_detail
 
@@ -360,7 +347,7 @@ int32_t CKerningDialog::ShownLeftGlyph() const {
 
 bool CKerningDialog::OnInitDialog() {
   ui::Dialog::OnInitDialog();
-  kdd::Showing showing(showing_);
+  SCOPED_FLAG showing(showing_);
   if (!font) currentGlyph = -1;
   if (font && !font->GetGlyph(currentGlyph)) currentGlyph = -1;
 
@@ -485,7 +472,7 @@ void CKerningDialog::DoDataExchange(ui::DataExchange* dx) {
 }
 
 void CKerningDialog::ShowData() {
-  kdd::Showing showing(showing_);
+  SCOPED_FLAG showing(showing_);
   UpdateData(false);
 }
 
@@ -496,7 +483,7 @@ void CKerningDialog::RedrawSample() {
 void CKerningDialog::FillPairList() {
   ui::ListView* list = pairList();
   if (!list) return;
-  kdd::Showing showing(showing_);
+  SCOPED_FLAG showing(showing_);
   list->DeleteAllItems();
   if (!font) return;
   const int32_t only = currentOnly_ ? currentGlyph : -1;
@@ -525,7 +512,7 @@ void CKerningDialog::SortPairs(int column) {
   const int64_t selected =
       selectedRow_ >= 0 ? int64_t(list->GetItemData(selectedRow_)) : int64_t(-1);
   {
-    kdd::Showing showing(showing_);
+    SCOPED_FLAG showing(showing_);
     list->SortItems(kdd::CompareRows, reinterpret_cast<ui::LPARAM>(&context));
   }
   if (selectedRow_ >= 0) {
@@ -551,7 +538,7 @@ void CKerningDialog::SelectRow(int row) {
   ui::ListView* list = pairList();
   if (!list || row < 0 || row >= list->GetItemCount()) return;
   {
-    kdd::Showing showing(showing_);
+    SCOPED_FLAG showing(showing_);
     const uint32_t state = ui::lvis::kSelected | ui::lvis::kFocused;
     list->SetItemState(row, state, state);
     list->EnsureVisible(row, false);
@@ -565,7 +552,7 @@ void CKerningDialog::SelectRow(int row) {
 
 void CKerningDialog::ClearSelection() {
   if (ui::ListView* list = pairList()) {
-    kdd::Showing showing(showing_);
+    SCOPED_FLAG showing(showing_);
     if (selectedRow_ >= 0 && selectedRow_ < list->GetItemCount())
       list->SetItemState(selectedRow_, 0, ui::lvis::kSelected);
   }
@@ -624,7 +611,7 @@ void CKerningDialog::ShowPair(int row) {
       rightByName_ = kerning_pairs::PairRight(*glyph, pair);
       value_ = kerning_pairs::PairValue(*glyph, pair, master);
       if (ui::ComboBox* box = combo(kRightCombo)) {
-        kdd::Showing showing(showing_);
+        SCOPED_FLAG showing(showing_);
         const std::string name = kdd::GlyphName(font, rightByName_);
         const int item = FindComboItem(kRightCombo, name);
         box->SetCurSel(item);
@@ -647,7 +634,7 @@ void CKerningDialog::ShowLeftName(int32_t left) {
   if (!box) return;
   const std::string shown = GetDlgItemText(kLeftCombo);
   if (shown == leftName_) return;
-  kdd::Showing showing(showing_);
+  SCOPED_FLAG showing(showing_);
   const int item = FindComboItem(kLeftCombo, leftName_);
   box->SetCurSel(item);
   if (item < 0) box->SetText(leftName_);
@@ -773,7 +760,7 @@ void CKerningDialog::OnValueChanged() {
   font->modified = 1;
   DisableCancelFor(leftGlyph_);
   if (ui::ListView* list = pairList()) {
-    kdd::Showing showing(showing_);
+    SCOPED_FLAG showing(showing_);
     list->SetItemText(selectedRow_, 2,
                       RowValueText(kerning_pairs::RowData(leftGlyph_, selectedPair_)));
   }
@@ -807,7 +794,7 @@ void CKerningDialog::OnAddPair() {
     item.lParam = ui::LPARAM(kerning_pairs::RowData(left, pair));
     int row = -1;
     {
-      kdd::Showing showing(showing_);
+      SCOPED_FLAG showing(showing_);
       row = list->InsertItem(item);
       if (row >= 0) {
         list->SetItemText(row, 1, kdd::GlyphName(font, right));
@@ -831,7 +818,7 @@ void CKerningDialog::OnDeletePair() {
   const int row = selectedRow_;
   const int32_t pair = selectedPair_;
   {
-    kdd::Showing showing(showing_);
+    SCOPED_FLAG showing(showing_);
     list->DeleteItem(row);
   }
   DisableCancelFor(left);
@@ -862,7 +849,7 @@ void CKerningDialog::OnMasterChanged() {
   const int chosen = box ? box->GetCurSel() : -1;
   master = std::clamp(chosen < 0 ? 0 : chosen, 0, FontMasters(*font) - 1);
   if (ui::ListView* list = pairList()) {
-    kdd::Showing showing(showing_);
+    SCOPED_FLAG showing(showing_);
     const int count = list->GetItemCount();
     for (int i = 0; i < count; ++i)
       list->SetItemText(i, 2, RowValueText(int64_t(list->GetItemData(i))));

@@ -24,6 +24,7 @@
 #include "platform/mdi.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "property_host_stub.h"
 #include "support/drawn_glyphs.h"
 #include "support/screen_capture.h"
 
@@ -31,17 +32,7 @@ namespace anchors_page_screen_test {
 
 // A main frame with a font and a glyph; the page is shown by the frame
 // directly and loaded from the stand-in glyph window.
-class ScreenHost : public ui::Window, public PROPERTY_HOST {
- public:
-  GLYPH* glyph = nullptr;
-  ui::Window* HostWindow() override { return this; }
-  bool HasCurrentFont() override { return true; }
-  GLYPH* CurrentGlyph() override { return glyph; }
-  ui::MDIChildWindow* ActiveGlyphFrame() override { return nullptr; }
-  GLYPH_WINDOW_HOOKS* ActiveGlyphHooks() override { return nullptr; }
-  int32_t ReadGeneralInt(const char*, int32_t defaultValue) override { return defaultValue; }
-  void WriteGeneralInt(const char*, int32_t) override {}
-};
+using ScreenHost = propertytest::ScreenPropertyHost;
 
 class StandInGlyphWindow : public ui::MDIChildWindow, public apptest::NullGlyphWindowHooks {
  public:

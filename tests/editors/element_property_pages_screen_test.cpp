@@ -16,6 +16,7 @@
 #include "platform/mdi.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "property_host_stub.h"
 #include "support/outline_fixtures.h"
 #include "support/screen_capture.h"
 
@@ -25,17 +26,7 @@ namespace element_property_pages_screen_test {
 
 // A main frame with a font and a glyph; the node page is shown by the frame
 // directly and loaded from a view that is never put on screen.
-class ScreenHost : public ui::Window, public PROPERTY_HOST {
- public:
-  GLYPH* glyph = nullptr;
-  ui::Window* HostWindow() override { return this; }
-  bool HasCurrentFont() override { return true; }
-  GLYPH* CurrentGlyph() override { return glyph; }
-  ui::MDIChildWindow* ActiveGlyphFrame() override { return nullptr; }
-  GLYPH_WINDOW_HOOKS* ActiveGlyphHooks() override { return nullptr; }
-  int32_t ReadGeneralInt(const char*, int32_t defaultValue) override { return defaultValue; }
-  void WriteGeneralInt(const char*, int32_t) override {}
-};
+using ScreenHost = propertytest::ScreenPropertyHost;
 
 class ScreenGlyphWindow : public ui::MDIChildWindow, public VIEW_OWNER {
  public:

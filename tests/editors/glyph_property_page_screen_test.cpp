@@ -17,6 +17,7 @@
 #include "platform/application.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "property_host_stub.h"
 #include "support/drawn_glyphs.h"
 #include "support/screen_capture.h"
 
@@ -26,16 +27,10 @@ namespace glyph_property_page_screen_test {
 
 // A main frame with a font and its current glyph but no glyph window: code
 // 14 shows the glyph page.
-class ScreenHost : public ui::Window, public PROPERTY_HOST {
+class ScreenHost : public propertytest::ScreenPropertyHost {
  public:
   FONT* font = nullptr;
-  ui::Window* HostWindow() override { return this; }
-  bool HasCurrentFont() override { return true; }
   GLYPH* CurrentGlyph() override { return font->GetGlyph(0); }
-  ui::MDIChildWindow* ActiveGlyphFrame() override { return nullptr; }
-  GLYPH_WINDOW_HOOKS* ActiveGlyphHooks() override { return nullptr; }
-  int32_t ReadGeneralInt(const char*, int32_t defaultValue) override { return defaultValue; }
-  void WriteGeneralInt(const char*, int32_t) override {}
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
     switch (message) {
       case WMX_GETCURRENTFONT:
