@@ -92,16 +92,6 @@ void PushFontLine(CEditWnd* view, int32_t value, int pen, int32_t lineId) {
   PushOver(view, tool_class::kHLine, args);
 }
 
-// The marquee tools start pressed with the empty rectangle at the press.
-void PushMarquee(TOOL* tool, int toolClass, int32_t x, int32_t y) {
-  tool->ClampPoint(&x, &y);
-  const SPOINT corners[2] = {ScreenPoint(x, y), ScreenPoint(x, y)};
-  TOOL_ARGS args;
-  args.corners = corners;
-  args.pressed = 1;
-  PushOver(tool->view, toolClass, args);
-}
-
 }  // namespace edit_tool_press_detail
 
 EDIT_AUDIT_ASK SetEditAuditAsk(EDIT_AUDIT_ASK ask) {
@@ -131,7 +121,7 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
     Before(edit_change::kErase);
     if (ctrl) {
       busy = 0;
-      d::PushMarquee(this, tool_class::kEraseRect, x, y);
+      PushPressedMarquee(this, tool_class::kEraseRect, x, y);
       return;
     }
     ERASETOOL::EraseAt(view, x, y);
@@ -145,7 +135,7 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
     // Shift selects with a marquee; otherwise the press fixes the centre
     // of the transformation.
     if (shift)
-      d::PushMarquee(this, tool_class::kSelect, x, y);
+      PushPressedMarquee(this, tool_class::kSelect, x, y);
     else
       StartTransform(flags, x, y);
     return;
@@ -403,7 +393,7 @@ void EDITTOOL::PressOtherElements(uint32_t flags, int32_t x, int32_t y, int32_t 
   }
 
   Props0();
-  d::PushMarquee(this, tool_class::kSelect, x, y);
+  PushPressedMarquee(this, tool_class::kSelect, x, y);
 }
 
 bool EDITTOOL::PressAuditMark(int32_t x, int32_t y) {

@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "resources/resources.h"
 #include "tools/feedback_canvas.h"
+#include "tools/navigation_tools.h"
 #include "tools/set_dialog.h"
 #include "tools/tool_panel.h"
 #include "views/canvas.h"
@@ -395,12 +396,7 @@ void MORPHTOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
   }
   if (hoverNode < 0) {
     SendToViewFrame(view, WMX_UPDATEPROPERTIES, 0, reinterpret_cast<ui::LPARAM>(view));
-    ClampPoint(&x, &y);
-    const SPOINT corners[2] = {SPOINT::Clamped(x, y), SPOINT::Clamped(x, y)};
-    TOOL_ARGS args;
-    args.corners = corners;
-    args.pressed = 1;
-    PushTool(view, tool_class::kSelect, args);
+    PushPressedMarquee(this, tool_class::kSelect, x, y);
     return;
   }
   SPOINT own;

@@ -456,6 +456,15 @@ TOOL* MakeSelect(CEditWnd* view, TOOL* previous, const TOOL_ARGS& args) {
 
 }  // namespace navigation_tools_detail
 
+void PushPressedMarquee(TOOL* tool, int toolClass, int32_t x, int32_t y) {
+  tool->ClampPoint(&x, &y);
+  const SPOINT corners[2] = {SPOINT::Clamped(x, y), SPOINT::Clamped(x, y)};
+  TOOL_ARGS args;
+  args.corners = corners;
+  args.pressed = 1;
+  PushTool(tool->view, toolClass, args);
+}
+
 void RegisterNavigationTools() {
   RegisterToolMaker(tool_class::kHand, nav_detail::MakeHand);
   RegisterToolMaker(tool_class::kLine, nav_detail::MakeLine);

@@ -157,6 +157,12 @@ class SELECTTOOL : public MARQUEETOOL<235, 22001, view_command::kSelectRect> {
   SELECTTOOL(CEditWnd* view, TOOL* previous, const SPOINT* corners, int pressed);
 };
 
+// Pushes a marquee (tool_class::kSelect or kEraseRect) over `tool`, already
+// pressed, with the empty rectangle at the client point (x, y) held within
+// the tool's range. The marquee may end at once: the caller must not touch
+// `tool` afterwards.
+void PushPressedMarquee(TOOL* tool, int toolClass, int32_t x, int32_t y);
+
 // Fills the table of tool makers with these tools (tool_class::kHand ..
 // kSelect); the program calls it at start-up, before any glyph window.
 void RegisterNavigationTools();

@@ -1,33 +1,12 @@
 #include "tools/sketch_clipboard.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "model/binstream.h"
 #include "model/glyph.h"
 
 namespace sketch {
-namespace {
-
-// One integer of the stream coding at *pos; false when its bytes run past
-// the end.
-bool ReadCodedInt(std::span<const uint8_t> bytes, size_t* pos, int32_t* out) {
-  if (*pos >= bytes.size()) return false;
-  const int32_t b0 = bytes[*pos];
-  size_t need = 1;
-  if (b0 >= 247 && b0 <= 254)
-    need = 2;
-  else if (b0 == 255)
-    need = 5;
-  if (bytes.size() - *pos < need) return false;
-  BINSTREAM s;
-  s.Attach(bytes.data() + *pos, int32_t(need));
-  *out = s.ReadInt();
-  if (s.ReadPastEnd()) return false;
-  *pos += need;
-  return true;
-}
-
-}  // namespace
 
 std::vector<uint8_t> WriteSketchBlob(const std::vector<SKETCHRECORD>& records) {
   GLYPH glyph(1);
@@ -36,24 +15,25 @@ std::vector<uint8_t> WriteSketchBlob(const std::vector<SKETCHRECORD>& records) {
 }
 
 bool ReadSketchBlob(std::span<const uint8_t> bytes, std::vector<SKETCHRECORD>* records) {
-  size_t pos = 0;
-  int32_t count = 0;
-  if (!ReadCodedInt(bytes, &pos, &count) || count <= 0) return false;
+  if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return false;
+  BINSTREAM s;
+  s.Attach(bytes.data(), int32_t(bytes.size()));
+  const int32_t count = s.ReadInt();
   // Every record takes at least three bytes: a count the bytes cannot hold
   // is refused before anything is kept.
-  if (uint64_t(count) * 3 > bytes.size() - pos) return false;
+  if (s.ReadPastEnd() || count <= 0 || int64_t(count) * 3 > s.BytesLeft()) return false;
   std::vector<SKETCHRECORD> read;
+  read.reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) {
     SKETCHRECORD r;
-    int32_t kind = 0;
-    if (!ReadCodedInt(bytes, &pos, &r.first) || !ReadCodedInt(bytes, &pos, &r.second) ||
-        !ReadCodedInt(bytes, &pos, &kind))
-      return false;
-    if (kind < 0 || kind > 0xFFFF) return false;
+    r.first = s.ReadInt();
+    r.second = s.ReadInt();
+    const int32_t kind = s.ReadInt();
+    if (s.ReadPastEnd() || kind < 0 || kind > 0xFFFF) return false;
     r.third = uint16_t(kind);
     read.push_back(r);
   }
-  if (pos != bytes.size()) return false;
+  if (s.BytesLeft() != 0) return false;
   *records = std::move(read);
   return true;
 }

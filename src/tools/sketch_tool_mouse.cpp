@@ -97,17 +97,6 @@ int32_t RoundToQuantum(int32_t v) {
   return int32_t(std::floor(double(v) / kScaleQuantum + 0.5)) * kScaleQuantum;
 }
 
-void PushMarquee(TOOL* tool, int toolClass, int32_t x, int32_t y) {
-  tool->ClampPoint(&x, &y);
-  const SPOINT corners[2] = {SPOINT::Clamped(x, y), SPOINT::Clamped(x, y)};
-  TOOL_ARGS args;
-  args.corners = corners;
-  args.pressed = 1;
-  // The tool below must not be touched afterwards: the pushed tool may end
-  // at once.
-  PushTool(tool->view, toolClass, args);
-}
-
 }  // namespace sketch_tool_mouse_detail
 
 namespace smd = sketch_tool_mouse_detail;
@@ -197,7 +186,7 @@ void ICTOOL::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   }
   if (mode == sketch::kErase) {
     if (flags & ui::mk::kControl) {
-      smd::PushMarquee(this, tool_class::kEraseRect, x, y);
+      PushPressedMarquee(this, tool_class::kEraseRect, x, y);
       return;
     }
     eraseUndoTaken = false;
@@ -289,7 +278,7 @@ void ICTOOL::PressEditing(uint32_t flags, int32_t x, int32_t y, const VIEWTRANSF
   }
   // Edit on nothing, or on a segment not wholly selected: a rubber band.
   SendToViewFrame(view, WMX_UPDATEPROPERTIES, 0, reinterpret_cast<ui::LPARAM>(view));
-  smd::PushMarquee(this, tool_class::kSelect, x, y);
+  PushPressedMarquee(this, tool_class::kSelect, x, y);
 }
 
 // ---------------------------------------------------------------------------
