@@ -10,7 +10,7 @@
 // to windows that take one (the feature text of the OpenType panel).
 //
 // The panel never owns the font: the main frame hands it over. The text
-// rules are plain functions (namespace class_panel) so that they can be
+// rules are plain functions (classes_panel_text.h) so that they can be
 // tested without windows.
 #pragma once
 
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "appkit/panel_dialog.h"
+#include "editors/classes_panel_text.h"
 #include "editors/drag_wnd.h"
 #include "editors/glyph_list.h"
 #include "editors/splitter_bar.h"
@@ -28,42 +29,6 @@
 #include "platform/window.h"
 
 class FONT;
-
-namespace class_panel {
-
-// One row of the member list as the class text names it.
-struct MEMBER {
-  std::string name;
-  bool key = false;
-};
-
-// The class name of a class text: the part before the first ":"; empty
-// when the text has none.
-std::string SplitClassName(const std::string& text);
-
-// The members as a class text writes them: the names in row order separated
-// by one blank, the key followed by "'".
-std::string ListToText(const std::vector<MEMBER>& members);
-
-// What the text becomes after the member list changed: the name of `text`
-// (or, when it has none, "class%d" numbered by the current row + 1 when the
-// font has classes, else 1), ": " and the members.
-struct REBUILT {
-  std::string name;
-  std::string text;
-};
-REBUILT RebuildText(const std::string& text, const std::string& members, int classCount,
-                    int currentRow);
-
-// The status line for a class whose combo row reads `shownName` with
-// `members` glyphs: "This %sclass ..." with "kerning " for a name that
-// begins with "_".
-std::string UpdateStatus(const std::string& shownName, int members);
-
-// The name a new class gets: "class%d" with the number given.
-std::string NewClassName(int number);
-
-}  // namespace class_panel
 
 // The class handle: the picture beside the combo from which the current
 // class is dragged (kind 5). Asked for the dragged class it answers the
@@ -147,6 +112,7 @@ class CClassDlg : public CPanelDlg {
   CClassHandle handle;
   CSplitterBar splitter;
 
+  using ui::CommandTarget::OnCommand;
   bool OnInitDialog() override;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
@@ -155,6 +121,10 @@ class CClassDlg : public CPanelDlg {
 
  private:
   void RegisterHandlers();
+  // The row on show (-1: none) and the class index it stands for.
+  void SetCurrent(int row);
+  // The stored text of a class; empty for an index out of range.
+  std::string ClassText(int classIndex) const;
   void OnClassSelected();
   void FillList();
   void RefreshStatus();
@@ -178,8 +148,5 @@ class CClassDlg : public CPanelDlg {
   std::string text_;
   std::string statusText_;
   bool dirty_ = false;
-  // The list's share of the height it splits with the text (0: not laid
-  // out yet).
-  double listFraction_ = 0;
   std::unique_ptr<gfx::Bitmap> handlePicture_;
 };
