@@ -425,6 +425,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33272, "Show or hide the Collection/Classes panel\nCollection/Classes Panel"},
     {33291, "Enters the Sketch mode\nSketch"},
     {33296, "Make glyphs in the selected empty cells\nCreate Glyphs"},
+    {33328, "Add a new class to the font\nAdd class"},
+    {33329, "Remove the current class\nRemove class"},
+    {33333, "Store the class text as edited\nAccept changes"},
     {33344, "Customize the toolbars, menus, shortcuts and tools\nCustomize"},
     {33346, "List the open windows to activate, close or arrange them\nWindows"},
     {33347, "Show or hide a tab for each window below them\nWindow Selection Tabs"},
@@ -441,6 +444,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33512, "Glyphs are marked with the magenta color\nMark magenta"},
     {33513, "Glyphs are marked with the cyan color\nMark cyan"},
     {33531, "Generate a font file in another format\nGenerate Font"},
+    {33536, "Select the class's glyphs in the font window\nSelect class"},
+    {33537, "Mark the class's glyphs red\nMark class"},
     {34189, "Choose a macro folder\nMacro Folders"},
     {34206, "Assign the current macro to a key\nAssign to Keyboard"},
     // The metrics window's macro list: its first entry, no layout macro.
