@@ -76,6 +76,7 @@ class CCollectListCtrl : public CDragListCtrl {
 
   int32_t dragGlyph() const { return dragGlyph_; }
   int sortColumn() const { return sortColumn_; }
+  const FONT* sortFont() const { return sortFont_; }
   ui::ImageList* smallImages() const { return smallImages_.get(); }
   ui::ImageList* largeImages() const { return largeImages_.get(); }
 
@@ -91,7 +92,11 @@ class CCollectListCtrl : public CDragListCtrl {
  private:
   // The drop of font chart cells (kind 2) from the remembered source.
   void OnDrop(ui::WPARAM kind);
-  void StoreThumbnails(FONT* font, int32_t glyph, bool key, int slot, bool append);
+  // Renders both thumbnails into the slot (past the lists' ends: appended);
+  // the slot they went to, -1 when nothing could be rendered.
+  int StoreThumbnails(const FONT* font, int32_t glyph, bool key, int slot);
+  // A row's metric texts and thumbnails renewed in its own slot.
+  void RefreshRow(const FONT* font, int row);
 
   std::unique_ptr<ui::ImageList> smallImages_;
   std::unique_ptr<ui::ImageList> largeImages_;
