@@ -543,6 +543,15 @@ constexpr MENU_ITEM kMacroShortcuts[] = {
     {kSeparator | kEnd, 0, nullptr},
 };
 
+// The view-mode drop-down of the glyph lists in the Classes and Collection
+// panels: how the list shows its glyphs.
+constexpr MENU_ITEM kGlyphListView[] = {
+    {kPopup | kEnd, 0, "VIEW"},
+    {0, 33524, "Large Icons"},
+    {0, 33273, "List"},
+    {kEnd, 33274, "Details"},
+};
+
 // The Output panel's context menu: its commands go to the panel's text.
 constexpr MENU_ITEM kOutputPanel[] = {
     {kPopup | kEnd, 0, "OUTPUT"},
@@ -745,6 +754,7 @@ constexpr MENU_RESOURCE kMenus[] = {
     {424, kMetricsKerning},
     {441, kBrushWidth},
     {442, kTrueTypeLayers},
+    {486, kGlyphListView},
     {487, kOutputPanel},
     {488, kStroke},
     {16102, kButtonCustomize},

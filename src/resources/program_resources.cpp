@@ -3488,6 +3488,8 @@ constexpr uint16_t kPanelsBar[] = {1, 16, 15, 13,
     32990, 32991, 0, 33242, 33221, 33202, 33263, 33272, 32946, 33376, 0, 32955, 32945};
 constexpr uint16_t kFontMapBar[] = {1, 16, 15, 4,
     32851, 0, 33385, 33382};
+constexpr uint16_t kClassesPanelBar[] = {1, 16, 15, 9,
+    33328, 33329, 33333, 0, 33525, 0, 33536, 33537, 33487};
 constexpr uint16_t kHintReplaceBar[] = {1, 16, 15, 4,
     40010, 40050, 40011, 40012};
 constexpr uint16_t kSketchBar[] = {1, 16, 15, 8,
@@ -3499,7 +3501,9 @@ constexpr uint16_t kButtonImageEditorBar[] = {1, 16, 15, 10,
 constexpr TOOLBAR_RESOURCE kToolbars[] = {
     {128, kStandardBar},      {190, kToolsBar},        {216, kPaintBar},
     {250, kMetricsWindowBar}, {251, kGlyphWindowBar},   {252, kFontWindowBar},   {315, kMacroBar},
-    {369, kKerningPanelBar},  {406, kSketchBar},       {412, kEditBar},         {429, kPanelsBar},
+    {369, kKerningPanelBar},  {406, kSketchBar},       {412, kEditBar},
+    {415, kClassesPanelBar},
+    {429, kPanelsBar},
     {436, kFontMapBar},
     {448, kHintReplaceBar},
     {16138, kButtonImageEditorBar},
@@ -3916,6 +3920,7 @@ const MODULE_RESOURCES& ProgramResources() {
           ClassDialogBitmaps(), RenameDialogBitmaps(), PickerDialogBitmaps(), FindDialogBitmaps(),
           ShopDialogBitmaps(),  EnvelopeBitmaps(),     TransformBitmaps(),    kOwnBitmaps,
           NodePageBitmaps(),
+          ClassesPanelBitmaps(),
       };
       // Room for all first: one allocation, and no copy into storage that a
       // later insert would have to grow.

@@ -39,6 +39,9 @@ std::span<const ICON_RESOURCE> ActionPanelIcons();
 // The envelope shape list's tiles (envelope_bitmaps.cpp, drawn by
 // tools/gen-envelope-tiles from the envelope shape table).
 std::span<const BITMAP_RESOURCE> EnvelopeBitmaps();
+// The Classes panel's toolbar images and class handle
+// (classes_panel_bitmaps.cpp).
+std::span<const BITMAP_RESOURCE> ClassesPanelBitmaps();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res
