@@ -382,6 +382,23 @@ TEST_F(CollectionPanelTest, ListNoticesSortOpenAndSwitchViews) {
     Command(c.command);
     EXPECT_EQ(panel_->ViewStyle(), c.style) << c.command;
   }
+  // The toolbar: its buttons follow the list and its selection.
+  EXPECT_EQ(panel_->toolbar.GetButtonCount(), 6);
+  auto enabled = [this](uint32_t command) {
+    panel_->toolbar.OnUpdateCmdUI(panel_.get());
+    return panel_->toolbar.IsButtonEnabled(int(command));
+  };
+  Select({});
+  EXPECT_TRUE(enabled(CCollectDlg::kResetCollection));
+  EXPECT_FALSE(enabled(CCollectDlg::kSelectGlyphs));
+  EXPECT_FALSE(enabled(CCollectDlg::kRemoveGlyph));
+  EXPECT_TRUE(enabled(CCollectDlg::kViewMode));
+  Select({1});
+  EXPECT_TRUE(enabled(CCollectDlg::kMarkGlyphs));
+  EXPECT_TRUE(enabled(CCollectDlg::kRemoveGlyph));
+  Command(CCollectDlg::kResetCollection);
+  EXPECT_FALSE(enabled(CCollectDlg::kResetCollection));
+
   // The view mode button pops the view menu up under itself.
   editorstest::RecordingPopups popups;
   Command(CCollectDlg::kViewMode);
