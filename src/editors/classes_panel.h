@@ -114,6 +114,8 @@ class CClassDlg : public CPanelDlg {
 
   using ui::CommandTarget::OnCommand;
   bool OnInitDialog() override;
+  // Enter anywhere in the panel (the list sends it as a notice).
+  void OnOK() override;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
  protected:
