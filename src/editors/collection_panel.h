@@ -152,15 +152,19 @@ class CCollectFrame : public CKIVSizingControlBar {
   void ShowClass(FONT* font, int classIndex);
 
   // Where the Close goes (null: the program's main window); set before the
-  // bar is made so that the panes send there too.
+  // bar is made so that the collection pane sends there too.
   ui::Window* mainFrame = nullptr;
 
+  // The idle update reaches the panes' toolbars through the control bar
+  // base, which passes it to the windows inside.
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
-  void OnUpdateCmdUI(ui::CommandTarget* target, bool disableIfNoHandler) override;
 
  private:
   ui::LRESULT OnCreate();
   void Layout();
+  void OnClose();
+  // Refills the pane of the tab when it is out of date and can be seen.
+  void RefreshTab(int tab);
 
   ui::TabCtrl tabs_;
   std::unique_ptr<CCollectDlg> collection_;
