@@ -368,6 +368,15 @@ TEST_F(CollectionPanelTest, ListNoticesSortOpenAndSwitchViews) {
   EXPECT_EQ(Rows(), (std::vector<int32_t>{kA, kC, kD}));
   EXPECT_EQ(list().sortColumn(), 1);
 
+  // A drag of the rows starts from the current font.
+  Select({0});
+  Notify(ui::lvn::kBeginDrag, 0);
+  EXPECT_TRUE(list().dragging());
+  EXPECT_EQ(list().dragFontIndex, 3);
+  EXPECT_EQ(list().dragKind(), drag_kind::kListGlyphs);
+  list().CancelDrag();
+  EXPECT_FALSE(list().dragging());
+
   Notify(ui::nm::kDblClk, 2);
   Notify(ui::nm::kDblClk, -1);
   EXPECT_EQ(main_.sent, (std::vector<SentMessage>{{WMX_EDITGLYPH, kD, 3}}));
