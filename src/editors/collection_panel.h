@@ -21,9 +21,6 @@
 
 class FONT;
 class CClassDlg;
-namespace ui {
-class Menu;
-}
 
 // What the collection panel asks the user before it renames a glyph: the
 // question at the row's label (screen coordinates), the old name and the
@@ -118,7 +115,6 @@ class CCollectDlg : public CPanelDlg {
 
   FONT* font_ = nullptr;
   bool dirty_ = false;
-  std::unique_ptr<ui::Menu> viewMenu_;
 };
 
 // The docking bar "Collection/Classes": a tab control over the collection
