@@ -218,7 +218,9 @@ void CCollectDlg::OnGlyphChanged(FONT* font, int32_t glyph) {
 }
 
 void CCollectDlg::AddGlyph(int32_t glyph) {
-  if (font_ == nullptr || glyph < 0 || glyph >= font_->GlyphCount()) return;
+  if (font_ == nullptr || glyph < 0 || glyph >= font_->GlyphCount() ||
+      font_->GetGlyph(glyph) == nullptr)
+    return;
   if (!CollectionAdd(*font_, glyph)) return;
   if (ui::IsWindow(&list)) list.AddGlyph(font_, glyph, false);
 }
