@@ -201,7 +201,14 @@ TEST_F(CollectionPanelTest, DroppedCellsJoinOnceInCellOrder) {
   DropCells({'A', 'B', 'C', 'D'});
   EXPECT_EQ(Collection(*font_), (std::vector<int32_t>{kA, kC, kD, kB}));
   EXPECT_EQ(Rows(), (std::vector<int32_t>{kA, kC, kD, kB}));
-  // Requests of glyphs that don't exist, and without a font, change nothing.
+  // Requests of glyphs that don't exist (past the end, an empty slot), and
+  // without a font, change nothing.
+  delete font_->glyphs.data()[kB];
+  font_->glyphs.data()[kB] = nullptr;
+  font_->collection.count = 3;
+  panel_->Send(WMX_REQUEST, glyph_list_request::kAddGlyph, kB);
+  EXPECT_EQ(Collection(*font_), (std::vector<int32_t>{kA, kC, kD}));
+  font_->collection.Append(std::vector<int32_t>{kB}.data(), 1);
   panel_->Send(WMX_REQUEST, glyph_list_request::kAddGlyph, 99);
   panel_->Send(WMX_REQUEST, glyph_list_request::kDropBegins, 0);
   EXPECT_EQ(Collection(*font_), (std::vector<int32_t>{kA, kC, kD, kB}));
