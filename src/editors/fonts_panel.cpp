@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "appkit/context_menu.h"
 #include "appkit/last_folder.h"
 #include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
@@ -337,7 +338,8 @@ void CFontsDlg::OnAppendGlyphs() {
 void CFontsDlg::ShowMacrosMenu() {
   const int32_t count = g_SystemMacros.CountForEvent(kMacroEvent);
   if (count <= 0) return;
-  std::unique_ptr<ui::Menu> menu = ui::Menu::CreatePopup();
+  macrosMenu_ = ui::Menu::CreatePopup();
+  ui::Menu* menu = macrosMenu_.get();
   for (int32_t at = g_SystemMacros.FindNext(kMacroEvent, true); at >= 0;
        at = g_SystemMacros.FindNext(kMacroEvent, false)) {
     const SYSTEM_MACRO* macro = g_SystemMacros.At(at);
@@ -350,8 +352,7 @@ void CFontsDlg::ShowMacrosMenu() {
   const int position = toolbar.CommandToIndex(int(kMacrosMenu));
   if (position < 0 || !toolbar.GetItemRect(position, &button)) return;
   const ui::Point corner = toolbar.ClientToScreen(ui::Point{button.left, button.bottom});
-  ui::TrackPopupMenu(menu.get(), ui::tpm::kLeftAlign | ui::tpm::kLeftButton, corner.x, corner.y,
-                     this);
+  TrackContextMenu(menu, corner.x, corner.y, -1, this);
 }
 
 void CFontsDlg::OnOpenProject() {

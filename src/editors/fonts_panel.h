@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "appkit/panel_dialog.h"
+#include "appkit/system_macros.h"
 #include "framework/kiv_sizing_bar.h"
 #include "platform/controls_tree.h"
 
 class FONT;
 class SettingsStore;
+namespace ui {
+class Menu;
+}
 
 // ---------------------------------------------------------------------------
 // The tree's rules, kept apart from the windows.
@@ -90,8 +94,8 @@ class CFontsDlg : public CPanelDlg {
   static constexpr uint32_t kAppendGlyphs = 33362;
   // The system macros of the panel, and the menu ids they get (11600 + the
   // macro's ordinal among them).
-  static constexpr int32_t kMacroEvent = 600;
-  static constexpr uint32_t kFirstMacroCommand = 11600;
+  static constexpr int32_t kMacroEvent = kMacroEventFontsList;
+  static constexpr uint32_t kFirstMacroCommand = uint32_t(kMacroCommandBase + kMacroEventFontsList);
   // The file dialogs' filter and the remembered folders.
   static constexpr int32_t kWorkspaceFilter = 59326;
   static constexpr const char* kOpenFolderKind = "Features";
@@ -151,6 +155,8 @@ class CFontsDlg : public CPanelDlg {
   SettingsStore& Settings();
 
   bool bulkClose_ = false;
+  // The macros' menu last shown (the popup shows a copy of it).
+  std::unique_ptr<ui::Menu> macrosMenu_;
 };
 
 // The docking bar ("Fonts", id 32979) holding the panel over its client

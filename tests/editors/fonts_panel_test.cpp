@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "appkit/appkit_test_support.h"
+#include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
 #include "editors/editors_test_support.h"
 #include "editors/workspace_trust.h"
@@ -29,6 +30,7 @@
 #include "platform/control_bar.h"
 #include "platform/dialog.h"
 #include "platform/file_dialog.h"
+#include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/window_testing.h"
 #include "settings/settings_store.h"
@@ -158,6 +160,7 @@ class FontsMainFrame : public ui::Window {
   std::vector<std::string> macroFiles;
   std::vector<std::pair<int32_t, intptr_t>> updates;
   std::vector<std::pair<uintptr_t, intptr_t>> uiCommands;
+  std::vector<uintptr_t> macros;
 
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
     switch (message) {
@@ -192,6 +195,9 @@ class FontsMainFrame : public ui::Window {
         return 0;
       case WMX_RUNMACROFILE:
         macroFiles.emplace_back(reinterpret_cast<const char*>(lParam));
+        return 0;
+      case WMX_RUNMACRO:
+        macros.push_back(uintptr_t(wParam));
         return 0;
       case WMX_UPDATEFONT:
         updates.emplace_back(int32_t(wParam), intptr_t(lParam));
@@ -517,6 +523,47 @@ TEST_F(FontsPanel, OpenProjectStopsAtADeclinedCloseAndHandsOverALongPathWhole) {
   Command(CFontsDlg::kOpenProject);
   EXPECT_EQ(main_.closes.size(), 4u);
   EXPECT_EQ(main_.macroFiles, std::vector<std::string>{path});
+}
+
+TEST_F(FontsPanel, MacrosMenuListsThePanelsMacrosAndRunsTheChosenOne) {
+  std::vector<std::unique_ptr<SYSTEM_MACRO>> saved;
+  saved.swap(g_SystemMacros.macros);
+  for (const auto& [event, title] : std::vector<std::pair<int32_t, const char*>>{
+           {kMacroEventFontsList, "Sort"}, {kMacroEventTool, "Tool"}, {kMacroEventFontsList, "Report"}}) {
+    auto macro = std::make_unique<SYSTEM_MACRO>();
+    macro->event = event;
+    macro->title = title;
+    g_SystemMacros.macros.push_back(std::move(macro));
+  }
+  editorstest::RecordingPopups popups;
+  OpenFiveFonts(0);
+
+  EXPECT_TRUE(Enabled(CFontsDlg::kMacrosMenu));
+  Command(CFontsDlg::kMacrosMenu);
+  ASSERT_EQ(popups.tracked.size(), 1u);
+  ui::Menu* menu = popups.tracked[0].menu;
+  EXPECT_EQ(popups.tracked[0].owner, panel_.get());
+  ASSERT_EQ(menu->GetItemCount(), 2);
+  EXPECT_EQ(menu->GetItemId(0), 11600u);
+  EXPECT_EQ(menu->GetItemId(1), 11601u);
+  EXPECT_EQ(menu->GetString(1, ui::mf::kByPosition), "Report");
+  // Below the button, at its left edge.
+  ui::Rect button;
+  ASSERT_TRUE(panel_->toolbar.GetItemRect(panel_->toolbar.CommandToIndex(CFontsDlg::kMacrosMenu),
+                                          &button));
+  const ui::Point corner = panel_->toolbar.ClientToScreen(ui::Point{button.left, button.bottom});
+  EXPECT_EQ(popups.tracked[0].x, corner.x);
+  EXPECT_EQ(popups.tracked[0].y, corner.y);
+  ui::ToolBarButton shown;
+  ASSERT_TRUE(panel_->toolbar.GetButton(panel_->toolbar.CommandToIndex(CFontsDlg::kMacrosMenu),
+                                        &shown));
+  EXPECT_NE(shown.style & ui::btns::kDropDown, 0);
+
+  Command(11601);
+  EXPECT_EQ(main_.macros, std::vector<uintptr_t>{2});
+  Command(11605);  // no such macro
+  EXPECT_EQ(main_.macros.size(), 1u);
+  saved.swap(g_SystemMacros.macros);
 }
 
 TEST_F(FontsPanel, HidingTheBarTellsTheMainFrame) {
