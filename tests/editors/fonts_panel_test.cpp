@@ -528,8 +528,10 @@ TEST_F(FontsPanel, OpenProjectStopsAtADeclinedCloseAndHandsOverALongPathWhole) {
 TEST_F(FontsPanel, MacrosMenuListsThePanelsMacrosAndRunsTheChosenOne) {
   std::vector<std::unique_ptr<SYSTEM_MACRO>> saved;
   saved.swap(g_SystemMacros.macros);
-  for (const auto& [event, title] : std::vector<std::pair<int32_t, const char*>>{
-           {kMacroEventFontsList, "Sort"}, {kMacroEventTool, "Tool"}, {kMacroEventFontsList, "Report"}}) {
+  for (const auto& [event, title] :
+       std::vector<std::pair<int32_t, const char*>>{{kMacroEventFontsList, "Sort"},
+                                                    {kMacroEventTool, "Tool"},
+                                                    {kMacroEventFontsList, "Report"}}) {
     auto macro = std::make_unique<SYSTEM_MACRO>();
     macro->event = event;
     macro->title = title;
@@ -549,14 +551,14 @@ TEST_F(FontsPanel, MacrosMenuListsThePanelsMacrosAndRunsTheChosenOne) {
   EXPECT_EQ(menu->GetString(1, ui::mf::kByPosition), "Report");
   // Below the button, at its left edge.
   ui::Rect button;
-  ASSERT_TRUE(panel_->toolbar.GetItemRect(panel_->toolbar.CommandToIndex(CFontsDlg::kMacrosMenu),
-                                          &button));
+  ASSERT_TRUE(
+      panel_->toolbar.GetItemRect(panel_->toolbar.CommandToIndex(CFontsDlg::kMacrosMenu), &button));
   const ui::Point corner = panel_->toolbar.ClientToScreen(ui::Point{button.left, button.bottom});
   EXPECT_EQ(popups.tracked[0].x, corner.x);
   EXPECT_EQ(popups.tracked[0].y, corner.y);
   ui::ToolBarButton shown;
-  ASSERT_TRUE(panel_->toolbar.GetButton(panel_->toolbar.CommandToIndex(CFontsDlg::kMacrosMenu),
-                                        &shown));
+  ASSERT_TRUE(
+      panel_->toolbar.GetButton(panel_->toolbar.CommandToIndex(CFontsDlg::kMacrosMenu), &shown));
   EXPECT_NE(shown.style & ui::btns::kDropDown, 0);
 
   Command(11601);
