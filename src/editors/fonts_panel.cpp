@@ -455,8 +455,9 @@ ui::LRESULT CFontsDlg::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARA
         }
         break;
       }
-      if (header->idFrom == uintptr_t(kTreeId) &&
-          (header->code == ui::nm::kDblClk || header->code == ui::nm::kReturn)) {
+      // Enter comes as its character (the tree's own handling); a double
+      // click as the tree's notice.
+      if (header->idFrom == uintptr_t(kTreeId) && header->code == ui::nm::kDblClk) {
         OnActivate();
         return 1;
       }

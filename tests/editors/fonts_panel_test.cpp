@@ -340,11 +340,25 @@ TEST_F(FontsPanel, TreeByFamilyAddedInOpeningOrderAndSortedOnRefill) {
 TEST_F(FontsPanel, EnterActivatesCtrlFOpensFontInfoAndClosingOneFontReselects) {
   OpenFiveFonts(3);
   panel_->SelectFont(2);
-  panel_->fontTree.Send(ui::msg::kChar, 13, 0);
-  panel_->fontTree.Send(ui::msg::kChar, 6, 0);
-  EXPECT_EQ(panel_->fontTree.Send(ui::msg::kGetDlgCode), ui::dlgc::kWantAllKeys);
-  EXPECT_EQ(main_.activated, std::vector<int32_t>{2});
+  panel_->fontTree.SetFocus();
+  uitest::KeyPress(ui::vk::kReturn);
+  uitest::RunUntilIdle();
+  EXPECT_EQ(main_.activated, std::vector<int32_t>{2}) << "once for one Enter";
+  uitest::KeyDown(ui::vk::kControl);
+  uitest::KeyPress('F');
+  uitest::KeyUp(ui::vk::kControl);
+  uitest::RunUntilIdle();
   EXPECT_EQ(main_.fontInfos, std::vector<intptr_t>{2});
+  EXPECT_EQ(panel_->fontTree.Send(ui::msg::kGetDlgCode), ui::dlgc::kWantAllKeys);
+  // A double click on a font's row.
+  panel_->SelectFont(0);
+  ui::Rect row;
+  ASSERT_TRUE(panel_->fontTree.GetItemRect(panel_->fontTree.GetSelectedItem(), &row, true));
+  const ui::Point onRow{row.left + 2, (row.top + row.bottom) / 2};
+  uitest::Click(&panel_->fontTree, onRow);
+  uitest::Click(&panel_->fontTree, onRow);
+  uitest::RunUntilIdle();
+  EXPECT_EQ(main_.activated, (std::vector<int32_t>{2, 0}));
   panel_->fontTree.SelectItem(RootTitled("Mono"));
   Command(CFontsDlg::kFontInfo);
   EXPECT_EQ(main_.fontInfos.back(), -1) << "no font selected: the current font's";
