@@ -153,6 +153,9 @@ class FontsMainFrame : public ui::Window {
   CFontsDlg* panel = nullptr;
   // Closes answered "Cancel" (by call number from 0).
   std::set<int> declinedCloses;
+  // Answers "closed" and keeps the font, as the main frame does while it
+  // allows no close at all.
+  bool closesNothing = false;
   std::vector<int32_t> closes;
   std::vector<bool> closedDuringBulk;
   std::vector<int32_t> activated;
@@ -178,6 +181,7 @@ class FontsMainFrame : public ui::Window {
         const bool declined = declinedCloses.count(int(closes.size())) != 0;
         closes.push_back(index);
         if (declined || index < 0 || size_t(index) >= fonts.size()) return 0;
+        if (closesNothing) return 1;
         fonts.erase(fonts.begin() + index);
         if (index < current) --current;
         current = std::min<int32_t>(current, int32_t(fonts.size()) - 1);
@@ -532,7 +536,16 @@ TEST_F(FontsPanel, OpenProjectStopsAtADeclinedCloseAndHandsOverALongPathWhole) {
                                       "  Sans Thin", "Mono", "  Mono"}))
       << "the tree shows the fonts left";
 
+  // A close answered as done that leaves the font ends the open too.
   main_.declinedCloses.clear();
+  main_.closes.clear();
+  main_.closesNothing = true;
+  Command(CFontsDlg::kOpenProject);
+  EXPECT_EQ(main_.closes, std::vector<int32_t>{0});
+  EXPECT_EQ(main_.fonts.size(), 4u);
+  EXPECT_TRUE(main_.macroFiles.empty());
+
+  main_.closesNothing = false;
   main_.closes.clear();
   Command(CFontsDlg::kOpenProject);
   EXPECT_EQ(main_.closes.size(), 4u);
