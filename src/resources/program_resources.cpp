@@ -3492,6 +3492,8 @@ constexpr uint16_t kClassesPanelBar[] = {1, 16, 15, 9,
     33328, 33329, 33333, 0, 33525, 0, 33536, 33537, 33487};
 constexpr uint16_t kCollectionPanelBar[] = {1, 16, 15, 6,
     33270, 33525, 0, 33275, 33276, 33487};
+constexpr uint16_t kFontsPanelBar[] = {1, 16, 15, 9,
+    33303, 0, 33302, 33362, 0, 33309, 0, 33304, 33305};
 constexpr uint16_t kHintReplaceBar[] = {1, 16, 15, 4,
     40010, 40050, 40011, 40012};
 constexpr uint16_t kSketchBar[] = {1, 16, 15, 8,
@@ -3505,7 +3507,9 @@ constexpr TOOLBAR_RESOURCE kToolbars[] = {
     {250, kMetricsWindowBar}, {251, kGlyphWindowBar},   {252, kFontWindowBar},   {315, kMacroBar},
     {369, kKerningPanelBar},
     {393, kCollectionPanelBar},
-    {406, kSketchBar},       {412, kEditBar},
+    {406, kSketchBar},
+    {407, kFontsPanelBar},
+    {412, kEditBar},
     {415, kClassesPanelBar},
     {429, kPanelsBar},
     {436, kFontMapBar},

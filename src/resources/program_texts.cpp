@@ -430,6 +430,12 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33276, "Mark the chosen glyphs red\nMark glyphs"},
     {33291, "Enters the Sketch mode\nSketch"},
     {33296, "Make glyphs in the selected empty cells\nCreate Glyphs"},
+    {33301, "Bring the selected font's window to the front\nActivate"},
+    {33302, "Close the selected font, or every font of the selected family\nClose"},
+    {33303, "Open the Font Info of the selected font\nFont Info"},
+    {33304, "Close the open fonts and open a project\nOpen Project"},
+    {33305, "Save the open fonts and a project that reopens them\nSave Project"},
+    {33309, "Run a macro of the Fonts panel\nMacros Menu"},
     {33328, "Add a new class to the font\nAdd class"},
     {33329, "Remove the current class\nRemove class"},
     {33333, "Store the class text as edited\nAccept changes"},
@@ -439,6 +445,7 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33348, "Previews all currently assigned keyboard shortcuts\nKeyboard shortcuts"},
     {33357, "List of Python tools\nTools list"},
     {33359, "Choose a macro program\nMacro Programs"},
+    {33362, "Append every glyph of the selected font to the current font\nAppend glyphs"},
     {33376, "Show or hide the Font Map panel\nFont Map"},
     {33382, "Rebuild the map from the font's glyphs\nUpdate"},
     {33385, "Lay the map out by the font window's double-byte codepage\nPreview double-byte codepage"},
@@ -653,6 +660,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59320, "Axis"},
     {59321, "Masters"},
     {59322, "Primitives"},
+    // The Fonts panel: its bar's caption and the workspace files' filter.
+    {59325, "Fonts"},
+    {59326, "Serivox Workspace (*.sxw)|*.sxw||"},
     // The progress of the metrics window's whole-font automatic metrics and
     // of its kerning runs (kerning lists, the pairs a metrics import
     // marked): text, then title.

@@ -99,6 +99,14 @@
 //   4 40044 Replace outline: a sketched stroke, a red arrow and an outlined square
 //   5 40043 Add to outline: an outlined contour with a green plus
 //
+// 407, the Fonts panel's toolbar (96 x 15):
+//   0 33303 Font Info: a page with a blue letter i
+//   1 33302 Close: a red cross
+//   2 33362 Append glyphs: a letter A with a green plus
+//   3 33309 Macros Menu: a written page with a green run mark
+//   4 33304 Open Project: an open folder
+//   5 33305 Save Project: a floppy disk
+//
 // 412, the glyph window's Edit bar (160 x 15):
 //   0 40035 Edit: the arrow pointer
 //   1 40025 Erase: an eraser over a line
@@ -352,6 +360,23 @@ const char* const kFontMapRows[15] = {
     "............ss..kkkkkkkkkkkkkkk.......bbbb......",
     "................................................",
 };
+const char* const kFontsPanelRows[15] = {
+    "................................................................................................",
+    "..kkkkkkkkk.........................kk...........kkkkkkkkkk......................kkkkkkkkkkkkk..",
+    "..kwwwwwwwkk.......rr.......rr......kk...........kwwwwwwwwk......................knkwwwwwwwknk..",
+    "..kwwwbbwwkwk......rrr.....rrr.....kkkk..........kwnnnnwwwk......kkkk............knkwwwwwwwknk..",
+    "..kwwwbbwwkkkk......rrr...rrr......k..k..........kwwwwwwwwk.....kooook...........knkwwwwwwwknk..",
+    "..kwwwwwwwwwwk.......rrr.rrr......kk..kk.........kwwnnnnnwk.....koooookkkkkkk....knkwwwwwwwknk..",
+    "..kwwbbbbwwwwk........rrrrr.......kkkkkk.........kwwwwwwwwk.g...kooooooooooook...knnkkkkkkknnk..",
+    "..kwwwbbbwwwwk.........rrr.......kk....kk........kwnnnwwwwk.gg..koooookkkkkkkkkk.knnnnnnnnnnnk..",
+    "..kwwwbbbwwwwk........rrrrr......kk....kk..gg....kwwwwwwwwk.ggg.kooookyyyyyyyyk..knnkkkkkkknnk..",
+    "..kwwwbbbwwwwk.......rrr.rrr....kkk....kkk.gg....kwwnnnnwwk.gg..koookyyyyyyyyk...knnkwwwkkknnk..",
+    "..kwwwbbbwwwwk......rrr...rrr............gggggg..kwwwwwwwwk.g...kookyyyyyyyyk....knnkwwwkkknnk..",
+    "..kwwbbbbbwwwk.....rrr.....rrr...........gggggg..kkkkkkkkkk.....kokyyyyyyyyk.....knnkwwwkkknnk..",
+    "..kwwwwwwwwwwk.....rr.......rr.............gg...................kkkkkkkkkkk.......kkkkkkkkkkkk..",
+    "..kkkkkkkkkkkk.............................gg...................................................",
+    "................................................................................................",
+};
 const char* const kHintReplaceRows[15] = {
     "................kkkkkkkkkkkkkkkk................................",
     "..rrrrrrrrrrrr..knnnnnnnnnnnnnnk...b.............b..b.b..b.b..b.",
@@ -380,6 +405,7 @@ constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
     {252, PIXEL_ART{112, 15, kFontWindowRows, kToolbarInks}},
     {315, PIXEL_ART{160, 15, kMacroRows, kToolbarInks}},
     {406, PIXEL_ART{96, 15, kSketchRows, kToolbarInks}},
+    {407, PIXEL_ART{96, 15, kFontsPanelRows, kToolbarInks}},
     {412, PIXEL_ART{160, 15, kEditRows, kToolbarInks}},
     {429, PIXEL_ART{176, 15, kPanelsRows, kToolbarInks}},
     {436, PIXEL_ART{48, 15, kFontMapRows, kToolbarInks}},

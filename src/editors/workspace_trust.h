@@ -1,0 +1,25 @@
+// Workspace files are opened by running them as macros, so a workspace from
+// elsewhere could run any code. The program therefore records each
+// workspace it saves for this user (its path with a digest of its bytes) in
+// the settings, and a workspace opens without a question only while its
+// bytes are still the ones recorded for its path.
+#pragma once
+
+#include <string>
+
+class SettingsStore;
+
+// The settings section of the records: one value per workspace, named by
+// its absolute path, holding the digest of the bytes saved there.
+inline constexpr const char* kSavedWorkspacesSection = "SavedWorkspaces";
+
+// The path as the records name it: absolute and without "." or ".."
+// steps.
+std::string WorkspaceRecordKey(const std::string& path);
+// Records the workspace just written at `path` (its bytes as they are now)
+// and flushes the settings; false when the file cannot be read (any older
+// record of the path is removed then) or the settings cannot be written.
+bool RecordSavedWorkspace(SettingsStore& settings, const std::string& path);
+// Whether the file at `path` holds exactly the bytes recorded for it; false
+// for a file that cannot be read or has no record.
+bool IsRecordedWorkspace(const SettingsStore& settings, const std::string& path);
