@@ -3488,6 +3488,8 @@ constexpr uint16_t kPanelsBar[] = {1, 16, 15, 13,
     32990, 32991, 0, 33242, 33221, 33202, 33263, 33272, 32946, 33376, 0, 32955, 32945};
 constexpr uint16_t kFontMapBar[] = {1, 16, 15, 4,
     32851, 0, 33385, 33382};
+constexpr uint16_t kAnchorsPanelBar[] = {1, 16, 15, 3,
+    33313, 0, 33363};
 constexpr uint16_t kHintReplaceBar[] = {1, 16, 15, 4,
     40010, 40050, 40011, 40012};
 constexpr uint16_t kSketchBar[] = {1, 16, 15, 8,
@@ -3500,6 +3502,7 @@ constexpr TOOLBAR_RESOURCE kToolbars[] = {
     {128, kStandardBar},      {190, kToolsBar},        {216, kPaintBar},
     {250, kMetricsWindowBar}, {251, kGlyphWindowBar},   {252, kFontWindowBar},   {315, kMacroBar},
     {369, kKerningPanelBar},  {406, kSketchBar},       {412, kEditBar},         {429, kPanelsBar},
+    {435, kAnchorsPanelBar},
     {436, kFontMapBar},
     {448, kHintReplaceBar},
     {16138, kButtonImageEditorBar},

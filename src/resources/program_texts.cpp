@@ -424,6 +424,7 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33264, "Add a note to the current glyph\nAdd Note"},
     {33272, "Show or hide the Collection/Classes panel\nCollection/Classes Panel"},
     {33291, "Enters the Sketch mode\nSketch"},
+    {33313, "Add a new anchor to the current glyph\nAdd anchor"},
     {33296, "Make glyphs in the selected empty cells\nCreate Glyphs"},
     {33344, "Customize the toolbars, menus, shortcuts and tools\nCustomize"},
     {33346, "List the open windows to activate, close or arrange them\nWindows"},
