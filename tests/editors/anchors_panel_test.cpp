@@ -462,6 +462,33 @@ TEST_F(AnchorsPanelTest, RightToLeftFlipsThePreviewAndADoubleClickGoesToTheGlyph
             (std::vector<SentMessage>{{WMX_GOTOGLYPH, 3, 0}}));
 }
 
+TEST_F(AnchorsPanelTest, AChangedGlyphRepaintsThePreviewOnlyWhenItShowsIt) {
+  page_->SetGlyph(font_.get(), 0, false);  // "a" with cedilla and dotbelow at its bottom
+  FONT other(0);
+  struct Case {
+    const char* name;
+    FONT* font;
+    int32_t glyph;
+    bool shown;
+    bool repaints;
+  } cases[] = {
+      {"the current glyph", font_.get(), 0, true, true},
+      {"a glyph joined to it", font_.get(), 3, true, true},
+      {"another glyph", font_.get(), 5, true, false},
+      {"another font", &other, 0, true, false},
+      {"no font", nullptr, 0, true, false},
+      {"the page hidden", font_.get(), 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    page_->Show(c.shown ? ui::sw::kShow : ui::sw::kHide);
+    page_->preview.Update();
+    ASSERT_TRUE(page_->preview.GetUpdateRegion().empty());
+    page_->GlyphChanged(c.font, c.glyph);
+    EXPECT_EQ(!page_->preview.GetUpdateRegion().empty(), c.repaints);
+  }
+}
+
 TEST_F(AnchorsPanelTest, ThePreviewAndTheListFollowThePagesSize) {
   for (const ui::Rect& size : {ui::Rect{0, 0, 420, 300}, ui::Rect{0, 0, 600, 380}}) {
     page_->MoveWindow(size);
