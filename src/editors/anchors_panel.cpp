@@ -90,11 +90,16 @@ std::vector<int32_t> GlyphsWithMatchingAnchor(const FONT* font, int32_t current,
   return found;
 }
 
-int32_t AppendNewAnchor(GLYPH* glyph) {
-  if (glyph == nullptr) return -1;
+bool CanAppendNewAnchor(const GLYPH* glyph) {
+  if (glyph == nullptr) return false;
   const int32_t n = glyph->otData ? glyph->otData->anchors.Count() : 0;
   // Coordinates are 16-bit: past that the next place does not exist.
-  if (int64_t(anp::kNewAnchorStep) * (n + 1) > std::numeric_limits<int16_t>::max()) return -1;
+  return int64_t(anp::kNewAnchorStep) * (n + 1) <= std::numeric_limits<int16_t>::max();
+}
+
+int32_t AppendNewAnchor(GLYPH* glyph) {
+  if (!CanAppendNewAnchor(glyph)) return -1;
+  const int32_t n = glyph->otData ? glyph->otData->anchors.Count() : 0;
   if (!glyph->otData) glyph->otData = std::make_unique<OTGLYPHINFO>();
   OTANCHOR anchor;
   anchor.x.value = int16_t(anp::kNewAnchorStep * (n + 1));
@@ -258,9 +263,10 @@ void COTAnchorsDlg::AddAnchor() {
   auto* font = reinterpret_cast<FONT*>(window->Send(WMX_GETFONT, 1, 0));
   const auto index = int32_t(window->Send(WMX_GETGLYPH, 0, 0));
   GLYPH* glyph = font != nullptr ? font->GetGlyph(index) : nullptr;
-  if (glyph == nullptr) return;
+  // No undo point for a change that cannot be made.
+  if (!CanAppendNewAnchor(glyph)) return;
   ToMain(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(index), ui::LPARAM(kUndoKind));
-  if (AppendNewAnchor(glyph) < 0) return;
+  AppendNewAnchor(glyph);
   // A new anchor the view does not show would look like nothing happened.
   if (g_Options != nullptr && (uint32_t(g_Options->PaintStyleEx) & kAnchorsShown) == 0)
     ToMain(WMX_UICOMMAND, ui::WPARAM(kShowMaskCommand),

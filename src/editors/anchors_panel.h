@@ -41,10 +41,14 @@ std::string MatchingAnchorName(const std::string& name);
 std::vector<int32_t> GlyphsWithMatchingAnchor(const FONT* font, int32_t current,
                                               const std::string& name);
 
+// Whether AppendNewAnchor has a place for the glyph's next anchor: false
+// without a glyph, and once the next place would lie past the 16-bit
+// coordinates (327 anchors).
+bool CanAppendNewAnchor(const GLYPH* glyph);
 // Appends a new anchor to the glyph: with n anchors before, "anchor<n>" at
 // (100 * (n + 1), 200) font units, so that new anchors never lie on each
 // other. A glyph without OpenType data is given empty data first. The new
-// anchor's index; -1 without a glyph or when the glyph holds no more.
+// anchor's index; -1 (nothing changed) when there is no place for it.
 int32_t AppendNewAnchor(GLYPH* glyph);
 
 // ---------------------------------------------------------------------------

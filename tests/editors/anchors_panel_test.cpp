@@ -247,8 +247,14 @@ TEST(AnchorsPanelRules, ANewAnchorIsNumberedAndPlacedByTheAnchorsBefore) {
   OTANCHOR filler;
   for (int i = 0; i < 327; ++i)
     full->otData->anchors.Append(&filler, 1);
+  EXPECT_FALSE(CanAppendNewAnchor(full));
   EXPECT_EQ(AppendNewAnchor(full), -1);
   EXPECT_EQ(full->otData->anchors.Count(), 327);
+  full->otData->anchors.RemoveAt(326, 1);
+  EXPECT_TRUE(CanAppendNewAnchor(full));
+  EXPECT_EQ(AppendNewAnchor(full), 326);
+  EXPECT_EQ(full->otData->anchors.data()[326].x.value, 32700);
+  EXPECT_FALSE(CanAppendNewAnchor(nullptr));
   EXPECT_EQ(AppendNewAnchor(nullptr), -1);
 }
 
@@ -412,7 +418,7 @@ TEST_F(AnchorsPanelTest, AddAnchorPutsTheNextAnchorOnTheActiveGlyphWindowsGlyph)
   g_Options->PaintStyleEx = int32_t(savedStyle);
 }
 
-TEST_F(AnchorsPanelTest, AddAnchorWithoutAGlyphWindowOrGlyphDoesNothing) {
+TEST_F(AnchorsPanelTest, AddAnchorDoesNothingWithoutAGlyphWindowAGlyphOrAPlace) {
   struct Case {
     const char* name;
     bool active;
@@ -423,7 +429,12 @@ TEST_F(AnchorsPanelTest, AddAnchorWithoutAGlyphWindowOrGlyphDoesNothing) {
       {"no active window", false, kGlyphWindowKind, 0, false},
       {"a font window", true, kFontWindowKind, 0, false},
       {"a glyph window on no glyph", true, kGlyphWindowKind, -1, true},
+      {"a glyph with no place for another anchor", true, kGlyphWindowKind, 9, true},
   };
+  GLYPH* full = AddGlyph(*font_, "full", {});
+  OTANCHOR filler;
+  for (int i = 0; i < 327; ++i)
+    full->otData->anchors.Append(&filler, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     glyphWindow_.kind = c.kind;
@@ -436,6 +447,7 @@ TEST_F(AnchorsPanelTest, AddAnchorWithoutAGlyphWindowOrGlyphDoesNothing) {
     page_->AddAnchor();
     EXPECT_TRUE(main_.sent.empty());
     EXPECT_EQ(AnchorNames(font_->GetGlyph(0)), (std::vector<std::string>{"top", "bottom"}));
+    EXPECT_EQ(full->otData->anchors.Count(), 327);
   }
 }
 
