@@ -7,23 +7,10 @@
 #include "editors/design_space_panels.h"
 #include "editors/editing_layers.h"
 #include "editors/font_map_panel.h"
+#include "editors/macro_output_bar.h"
 #include "editors/primitives_panel.h"
 #include "framework/kiv_sizing_bar.h"
 #include "platform/docking.h"
-
-// The "Output" docking bar: the Output panel filling its client area.
-class OUTPUT_DOCK_BAR : public CKIVSizingControlBar {
- public:
-  static constexpr int kBarId = 196;
-
-  COutputPanelDlg panel;
-
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    const ui::LRESULT result = CKIVSizingControlBar::WindowProc(message, wParam, lParam);
-    if (message == ui::msg::kSize && ui::IsWindow(&panel)) panel.MoveWindow(GetClientRect());
-    return result;
-  }
-};
 
 namespace {
 MAIN_FRAME_PANELS g_defaultPanels;
@@ -68,15 +55,10 @@ void MAIN_FRAME_PANELS::Create(FMAIN& frame) {
   const FMAIN::PanelPlace& mapPlace = frame.panelPlace(kPanelFontMap);
   fontMap_ = std::make_unique<FONT_MAP_PANEL>();
   if (!fontMap_->Create(&frame, mapPlace.x, mapPlace.y)) fontMap_.reset();
-  auto bar = std::make_unique<OUTPUT_DOCK_BAR>();
-  frame.CreateDockingBar(*bar, "Output", OUTPUT_DOCK_BAR::kBarId);
+  // The bar makes its panel with its window, or is not made.
+  auto bar = std::make_unique<CMacroOutputBar>();
+  frame.CreateDockingBar(*bar, "Output", CMacroOutputBar::kBarId);
   if (!ui::IsWindow(bar.get())) return;
-  if (!bar->panel.Create(bar.get())) {
-    bar->Destroy();
-    return;
-  }
-  bar->panel.MoveWindow(bar->GetClientRect());
-  bar->panel.Show(ui::sw::kShow);
   ui::DockControlBar(&frame, bar.get(), ui::idw::kDockBarBottom);
   frame.ShowControlBar(bar.get(), false, false);
   outputBar_ = std::move(bar);
@@ -194,14 +176,14 @@ void MAIN_FRAME_PANELS::MacroPanelOpenFile(const std::string&) {}
 // Without the Output bar (a frame that could not make it), output lines go
 // where the registry's headless output goes.
 void MAIN_FRAME_PANELS::OutputAddLine(const std::string& line) {
-  if (outputBar_ && ui::IsWindow(&outputBar_->panel.edit)) {
-    outputBar_->panel.edit.AppendLine(line);
+  if (outputBar_ && outputBar_->outputEdit && ui::IsWindow(outputBar_->outputEdit)) {
+    outputBar_->AddLine(line);
     return;
   }
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 void MAIN_FRAME_PANELS::OutputClear() {
-  if (outputBar_ && ui::IsWindow(&outputBar_->panel.edit)) outputBar_->panel.edit.SetText("");
+  if (outputBar_) outputBar_->Clear();
 }
 
 MAIN_FRAME_PANELS& MainFramePanels() {

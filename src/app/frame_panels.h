@@ -34,7 +34,7 @@ enum MAIN_FRAME_BAR : int {
   kBarCount,
 };
 
-class OUTPUT_DOCK_BAR;
+class CMacroOutputBar;
 
 class MAIN_FRAME_PANELS {
  public:
@@ -114,7 +114,7 @@ class MAIN_FRAME_PANELS {
   virtual void OutputClear();
 
  private:
-  std::unique_ptr<OUTPUT_DOCK_BAR> outputBar_;
+  std::unique_ptr<CMacroOutputBar> outputBar_;
   // The floating panels, each made hidden at its stored place.
   std::unique_ptr<CDesignVector> axis_;
   std::unique_ptr<CLayersList> masters_;

@@ -30,6 +30,7 @@
 #include "appkit/progress.h"
 #include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
+#include "editors/macro_output_bar.h"
 #include "framework/kiv_combo_box_button.h"
 #include "platform/application.h"
 #include "platform/control_bar.h"
@@ -59,9 +60,6 @@ constexpr int kMacroCmdPythonToolMode = 7;
 constexpr int32_t kMacroCmdKeysMenu = 419;
 constexpr uint32_t kMacroCmdFirstKeyItem = 1000;
 constexpr int kMacroCmdKeysMenuButton = 7;
-
-// Output not yet ended by a line break; one text for the whole program.
-std::string g_macroCmdPendingOutput;
 
 // The interpreter's standard output and error writer during the frame's
 // runs: the main frame's output panel, or the process's error stream while
@@ -178,7 +176,7 @@ std::unique_ptr<ui::Menu> MacroCmdBuildKeysMenu(const FMAIN::MacroShortcut* slot
 
 void FMAIN::RegisterMacroCommands() {
   // A new frame starts with no half line waiting.
-  g_macroCmdPendingOutput.clear();
+  PendingOutput().clear();
 
   const auto runChosen = [this] {
     if (!g_PythonAvailable || macroRunning_) return;
@@ -265,7 +263,7 @@ void FMAIN::RunMacroFile(const std::string& path) {
   if (!g_PythonAvailable || macroRunning_) return;
   // The path may live in a list the macro changes: it is kept here.
   const std::string file = path;
-  g_macroCmdPendingOutput.clear();
+  PendingOutput().clear();
   MacroCmdPrepareRun(macroRunning_, macroBar_, CommandEntry());
   std::string bytes;
   switch (MacroCmdReadFile(file, &bytes)) {
@@ -382,14 +380,8 @@ void FMAIN::AppendOutput(const char* text) {
     ui::ShowControlBar(this, bar, true, false);
     shownHere = true;
   }
-  if (text != nullptr) g_macroCmdPendingOutput += text;
-  // Whole lines go; the rest waits for its line break. "\r\n" ends a line
-  // and then an empty one.
-  for (size_t end = g_macroCmdPendingOutput.find_first_of("\r\n"); end != std::string::npos;
-       end = g_macroCmdPendingOutput.find_first_of("\r\n")) {
-    const std::string line = g_macroCmdPendingOutput.substr(0, end);
-    g_macroCmdPendingOutput.erase(0, end + 1);
-    panels().OutputAddLine(line);
-  }
+  // Whole lines go; the rest waits for its line break.
+  AppendPendingOutput(PendingOutput(), text,
+                      [this](const std::string& line) { panels().OutputAddLine(line); });
   if (shownHere && ui::IsWindow(bar)) MacroCmdRepaintWhole(bar);
 }

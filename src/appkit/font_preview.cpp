@@ -212,7 +212,7 @@ void CFontPreview::DrawContent(CANVAS& canvas, const IRECT& client) {
   context.window = drawing;
 
   const uint32_t flags = uint32_t(drawFlags);
-  const int32_t count = std::clamp(glyphCount, 0, kMaxGlyphs);
+  const int32_t count = RunCount();
   // A second pass without fill draws the marks and numbers over the smooth
   // glyphs, once their pixels are back in the buffer.
   const uint32_t overlay = (flags & ~stringflags::kBaseline) | stringflags::kNoFill;
@@ -236,9 +236,15 @@ void CFontPreview::DrawContent(CANVAS& canvas, const IRECT& client) {
   }
 }
 
+int32_t CFontPreview::RunCount() const {
+  // The text is laid out to kMaxGlyphs; the anchor view's glyphs are handed
+  // over by its panel and may fill every slot.
+  return std::clamp(glyphCount, 0, anchorMode ? kRunSlots : kMaxGlyphs);
+}
+
 void CFontPreview::OnDoubleClick(int32_t x) {
   if (!openOnDoubleClick) return;
-  const int32_t count = std::clamp(glyphCount, 0, kMaxGlyphs);
+  const int32_t count = RunCount();
   for (int32_t i = 0; i < count; ++i) {
     const GLYPHLAYOUT& box = hitBoxes[i];
     if (box.x <= x && x < box.xEnd) {

@@ -95,6 +95,9 @@ class CFontPreview : public ui::Window {
 
  private:
   void LayOutText();
+  // The run's glyphs drawn and hit: at most kMaxGlyphs, kRunSlots in the
+  // anchor view.
+  int32_t RunCount() const;
   void Paint();
   void DrawContent(CANVAS& canvas, const IRECT& client);
   void OnDoubleClick(int32_t x);

@@ -3494,6 +3494,8 @@ constexpr uint16_t kCollectionPanelBar[] = {1, 16, 15, 6,
     33270, 33525, 0, 33275, 33276, 33487};
 constexpr uint16_t kFontsPanelBar[] = {1, 16, 15, 9,
     33303, 0, 33302, 33362, 0, 33309, 0, 33304, 33305};
+constexpr uint16_t kAnchorsPanelBar[] = {1, 16, 15, 3,
+    33313, 0, 33363};
 constexpr uint16_t kHintReplaceBar[] = {1, 16, 15, 4,
     40010, 40050, 40011, 40012};
 constexpr uint16_t kSketchBar[] = {1, 16, 15, 8,
@@ -3503,8 +3505,13 @@ constexpr uint16_t kButtonImageEditorBar[] = {1, 16, 15, 10,
 // clang-format on
 
 constexpr TOOLBAR_RESOURCE kToolbars[] = {
-    {128, kStandardBar},      {190, kToolsBar},        {216, kPaintBar},
-    {250, kMetricsWindowBar}, {251, kGlyphWindowBar},   {252, kFontWindowBar},   {315, kMacroBar},
+    {128, kStandardBar},
+    {190, kToolsBar},
+    {216, kPaintBar},
+    {250, kMetricsWindowBar},
+    {251, kGlyphWindowBar},
+    {252, kFontWindowBar},
+    {315, kMacroBar},
     {369, kKerningPanelBar},
     {393, kCollectionPanelBar},
     {406, kSketchBar},
@@ -3512,6 +3519,7 @@ constexpr TOOLBAR_RESOURCE kToolbars[] = {
     {412, kEditBar},
     {415, kClassesPanelBar},
     {429, kPanelsBar},
+    {435, kAnchorsPanelBar},
     {436, kFontMapBar},
     {448, kHintReplaceBar},
     {16138, kButtonImageEditorBar},

@@ -132,6 +132,10 @@
 //   9 32955 Axis panel: a panel with two sliders
 //  10 32945 Masters panel: a panel with a light and a bold stem
 //
+// 435, the Anchors panel's toolbar (32 x 15):
+//   0 33313 Add anchor: an anchor with a small green plus
+//   1 33363 Right to left: lines of text over an arrow to the left
+//
 // 436, the Font Map panel's toolbar (48 x 15), drawn like the same commands
 // elsewhere:
 //   0 32851 Zoom in: a magnifier with a plus
@@ -343,6 +347,23 @@ const char* const kEditRows[15] = {
     "...k....kwwk......................kk.......................kk................................................k...................kkkkkkkkkkkkkk...nnnnnnnn......",
     ".........kk.......ssssssssssss................................................................................k.................................................",
 };
+const char* const kAnchorsPanelRows[15] = {
+    ".......kk....g..................",
+    "......k..k..ggg.................",
+    "......k..k...g....kkkkkkkkkkkkk.",
+    ".......kk.......................",
+    ".....kkkkkk.........kkkkkkkkkkk.",
+    ".......kk.......................",
+    ".......kk...............kkkkkkk.",
+    ".......kk.......................",
+    ".......kk.............k.........",
+    ".k.....kk.....k......kk.........",
+    ".kk....kk....kk.....krkkkkkkkk..",
+    "..kk...kk...kk.....krrrrrrrrrk..",
+    "...kkk.kk.kkk.......krkkkkkkkk..",
+    ".....kkkkkk..........kk.........",
+    "......................k.........",
+};
 const char* const kFontMapRows[15] = {
     "........................................b.......",
     "....kkkkk.......kkkkkkkkkkkkkkk.........bb......",
@@ -408,6 +429,7 @@ constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
     {407, PIXEL_ART{96, 15, kFontsPanelRows, kToolbarInks}},
     {412, PIXEL_ART{160, 15, kEditRows, kToolbarInks}},
     {429, PIXEL_ART{176, 15, kPanelsRows, kToolbarInks}},
+    {435, PIXEL_ART{32, 15, kAnchorsPanelRows, kToolbarInks}},
     {436, PIXEL_ART{48, 15, kFontMapRows, kToolbarInks}},
     {448, PIXEL_ART{64, 15, kHintReplaceRows, kToolbarInks}},
 };

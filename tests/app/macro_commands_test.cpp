@@ -592,6 +592,18 @@ TEST_F(MacroCommandsCase, OutputGoesToThePanelLineByLine) {
   EXPECT_EQ(panels_.clears, 1);
 }
 
+// Emptying the panel (wParam 1) leaves a half line waiting: the next piece
+// completes it.
+TEST_F(MacroCommandsCase, EmptyingThePanelKeepsTheHalfLine) {
+  panels_.lines.clear();
+  Send(WMX_OUTPUTTEXT, 0, "hal");
+  EXPECT_EQ(frame().Send(WMX_OUTPUTTEXT, 1, 0), 0);
+  EXPECT_EQ(panels_.clears, 1);
+  EXPECT_TRUE(panels_.lines.empty());
+  Send(WMX_OUTPUTTEXT, 0, "f\n");
+  EXPECT_EQ(panels_.lines, std::vector<std::string>{"half"});
+}
+
 TEST_F(MacroCommandsCase, TheOutputBarShowsForOutputAndAMacrosPrintsReachIt) {
   CKIVSizingControlBar* output = panels_.SizingBar(kBarOutput);
   ASSERT_NE(output, nullptr);

@@ -5,6 +5,7 @@
 // the drop passed to its parent and the double-click that opens a glyph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/mmspace.h"
+#include "model/otglyphinfo.h"
 #include "model/program_options.h"
 #include "platform/application.h"
 #include "platform/window_testing.h"
@@ -460,6 +462,38 @@ TEST_F(PreviewTest, DoubleClickOnAGlyphOpensItInTheMainWindow) {
     p.openOnDoubleClick = c.open;
     DoubleClick(c.x);
     EXPECT_EQ(main_.opened, c.opened) << c.open << " " << c.x;
+  }
+}
+
+// The anchor view draws every glyph its panel hands over, up to the run's
+// 512 slots, not only the 255 a text is laid out to: each joined glyph gets
+// its box, and no box lies past the glyphs handed over.
+TEST_F(PreviewTest, TheAnchorViewJoinsEveryGlyphOfTheRun) {
+  auto addAnchor = [&](int32_t glyph, const char* name) {
+    GLYPH* g = font_->GetGlyph(glyph);
+    g->otData = std::make_unique<OTGLYPHINFO>();
+    OTANCHOR a;
+    a.SetName(name);
+    g->otData->anchors.Append(&a, 1);
+  };
+  addAnchor(1, "_top");  // B, the mark shown on each glyph of the run
+  addAnchor(2, "top");   // space, the bases
+  CFontPreview& p = *preview_;
+  p.SetFont(font_.get());
+  p.anchorMode = 1;
+  p.currentGlyph = 1;
+  p.anchorIndex = 0;
+  for (const int count : {300, CFontPreview::kRunSlots, CFontPreview::kRunSlots + 40}) {
+    SCOPED_TRACE(count);
+    std::fill(std::begin(p.hitBoxes), std::end(p.hitBoxes), GLYPHLAYOUT{});
+    for (int i = 0; i < CFontPreview::kRunSlots; ++i)
+      p.glyphRun[i].glyph = i < count ? 2 : 0;
+    p.glyphCount = count;
+    Repaint();
+    const int drawn = std::min(count, CFontPreview::kRunSlots);
+    EXPECT_EQ(p.hitBoxes[drawn - 1].glyph, 2);
+    EXPECT_EQ(p.hitBoxes[drawn - 1].advance, 250);
+    if (drawn < CFontPreview::kRunSlots) EXPECT_EQ(p.hitBoxes[drawn].advance, 0);
   }
 }
 
