@@ -3490,6 +3490,8 @@ constexpr uint16_t kFontMapBar[] = {1, 16, 15, 4,
     32851, 0, 33385, 33382};
 constexpr uint16_t kHintReplaceBar[] = {1, 16, 15, 4,
     40010, 40050, 40011, 40012};
+constexpr uint16_t kOpenTypePreviewBar[] = {1, 16, 15, 7,
+    33430, 0, 33429, 33482, 0, 33204, 33363};
 constexpr uint16_t kSketchBar[] = {1, 16, 15, 8,
     40039, 40034, 0, 40040, 40041, 0, 40044, 40043};
 constexpr uint16_t kButtonImageEditorBar[] = {1, 16, 15, 10,
@@ -3502,6 +3504,7 @@ constexpr TOOLBAR_RESOURCE kToolbars[] = {
     {369, kKerningPanelBar},  {406, kSketchBar},       {412, kEditBar},         {429, kPanelsBar},
     {436, kFontMapBar},
     {448, kHintReplaceBar},
+    {449, kOpenTypePreviewBar},
     {16138, kButtonImageEditorBar},
 };
 
