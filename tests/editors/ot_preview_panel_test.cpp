@@ -443,6 +443,31 @@ TEST_F(OTPreviewPanel, TheOptionsKeepTheListInTheUsersCopyAndTheSizesInThePrefer
   EXPECT_EQ(panel().Samples(), (std::vector<std::string>{"new", "cur"}));
 }
 
+TEST_F(OTPreviewPanel, TheComboTextGoesToTheOptionsEscapedUnderUnicodeStrings) {
+  struct Case {
+    int unicodeStrings;
+    const char* escaped;
+  };
+  const Case cases[] = {{1, "A\\042f"}, {0, "A?"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unicodeStrings);
+    g_Options->UnicodeStrings = c.unicodeStrings;
+    panel().SetDlgItemText(COTPreviewDlg::kTextCombo, "A\xD0\xAF");
+    EXPECT_EQ(panel().EscapedComboText(), c.escaped);
+  }
+  // Typed text reaches the preview as characters under the preference.
+  g_Options->UnicodeStrings = 1;
+  panel().SetComboText("A\\042F");
+  panel().Send(ui::msg::kCommand, ui::MakeWParam(COTPreviewDlg::kTextCombo, ui::cbn::kEditChange),
+               reinterpret_cast<ui::LPARAM>(panel().textCombo()));
+  EXPECT_EQ(PreviewText(), u"A\\042F");
+  // A chosen sample is the preview's text.
+  panel().textCombo()->SetCurSel(1);
+  panel().Send(ui::msg::kCommand, ui::MakeWParam(COTPreviewDlg::kTextCombo, ui::cbn::kSelChange),
+               reinterpret_cast<ui::LPARAM>(panel().textCombo()));
+  EXPECT_EQ(PreviewText(), u"two");
+}
+
 TEST_F(OTPreviewPanel, AListThatCannotBeWrittenIsToldAndKept) {
   fs::permissions(root_ / "program" / "data", fs::perms::owner_read | fs::perms::owner_exec);
   // The user's copy's place is taken by a folder.
