@@ -447,6 +447,8 @@ void COTPreviewDlg::RegisterHandlers() {
 
 bool COTPreviewDlg::OnInitDialog() {
   CPanelDlg::OnInitDialog();
+  // The combo's notices while it is filled set no text: the preview takes
+  // the combo's text once it exists.
   initialised = 0;
   toolbar.Create(ui::ws::kChild | ui::ws::kVisible | ui::tbstyle::kFlat | ui::tbstyle::kToolTips |
                      ui::ccs::kNoDivider | ui::ccs::kNoResize,

@@ -131,7 +131,6 @@ class CSamplePrint : public CPrintChart {
 
  private:
   COTPreviewDlg* panel_ = nullptr;
-  gfx::Rect bounds_{};
   std::vector<ot_preview::WATERFALLGLYPH> placed_;
 };
 

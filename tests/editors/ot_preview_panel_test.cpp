@@ -414,6 +414,36 @@ TEST_F(OTPreviewPanel, TheWaterfallFollowsTheActiveWindowKind) {
   EXPECT_FALSE(bar.IsButtonEnabled(COTPreviewDlg::kWaterfallCommand));
 }
 
+TEST_F(OTPreviewPanel, AChangedGlyphRepaintsOnlyWhenThePreviewShowsIt) {
+  bar_.PreviewSetFont(font(), kC, true);
+  panel().SetComboText("AB");
+  auto other = PreviewFont();
+  struct Case {
+    const char* name;
+    bool waterfall;
+    FONT* font;
+    int32_t glyph;
+    bool repainted;
+  };
+  const Case cases[] = {
+      {"a glyph of the text", false, font(), kB, true},
+      {"the current glyph, not in the text", false, font(), kC, false},
+      {"the current glyph of the waterfall", true, font(), kC, true},
+      {"a glyph of the text under the waterfall", true, font(), kB, true},
+      {"another glyph", false, font(), kZed, false},
+      {"another font", false, other.get(), kB, false},
+      {"the whole font", false, font(), -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel().preview.waterfallMode = c.waterfall ? 1 : 0;
+    panel().preview.Update();
+    ASSERT_FALSE(panel().preview.HasUpdate());
+    bar_.PreviewGlyphChanged(c.font, c.glyph);
+    EXPECT_EQ(panel().preview.HasUpdate(), c.repainted);
+  }
+}
+
 TEST_F(OTPreviewPanel, TheOptionsKeepTheListInTheUsersCopyAndTheSizesInThePreferences) {
   // An installed program's data folder is not the user's to write.
   fs::permissions(root_ / "program" / "data", fs::perms::owner_read | fs::perms::owner_exec);
