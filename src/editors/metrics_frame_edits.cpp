@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "appkit/path_text.h"
 #include "appkit/python_binding.h"
 #include "appkit/wmx_messages.h"
 #include "editors/drag_wnd.h"
-#include "editors/feature_drop_text.h"
+#include "editors/glyph_drop_text.h"
 #include "editors/metrics_edits.h"
 #include "editors/metrics_frame.h"
 #include "model/font.h"
@@ -395,14 +394,9 @@ ui::LRESULT FPREVIEW::OnDrop(intptr_t kind) {
 
   // Every answer is taken before anything is named: a source that goes
   // away while it is asked gives no more.
-  bool gone = false;
-  auto ask = [&](ui::WPARAM what, ui::LPARAM param) -> ui::LRESULT {
-    if (gone || !ui::IsWindow(source)) {
-      gone = true;
-      return 0;
-    }
-    return source->Send(WMX_DRAGSOURCEINFO, what, param);
-  };
+  std::vector<int32_t> items;
+  if (!glyph_drop_text::AskDropSource(source, int(kind), int64_t(count), &items) || font() != f)
+    return 0;
 
   std::string text;
   if (ui::GetKeyState(ui::vk::kControl) >= 0) {
@@ -416,51 +410,8 @@ ui::LRESULT FPREVIEW::OnDrop(intptr_t kind) {
       }
     }
   }
-  bool inName = HasUnescapedSlash(text);
-  auto appendName = [&](const GLYPH* g) {
-    text += '/';
-    if (const char* name = g->Name()) text += name;
-    inName = true;
-  };
-
-  if (kind == drag_kind::kFontGlyphs) {
-    auto narrow = [](ui::LRESULT v) {
-      return int32_t(std::clamp<ui::LRESULT>(v, INT32_MIN, INT32_MAX));
-    };
-    const feature_drop_text::CodeSpan span =
-        feature_drop_text::DraggedCodeSpan(narrow(ask(2, 0)), narrow(ask(4, 0)));
-    std::vector<int32_t> codes;
-    for (int64_t code = span.begin; code <= span.end && !gone; ++code)
-      if (ask(5, ui::LPARAM(code)) != 0) codes.push_back(int32_t(code));
-    if (gone || font() != f) return 0;
-    for (const int32_t code : codes) {
-      const GLYPH* g = f->GetGlyphByCode(code);
-      if (!g) continue;
-      if (!f->IsUnicodeChartMode() && code >= 32 && code <= 255) {
-        if (inName) text += ' ';
-        text += char(uint8_t(code));
-        if (code == '/') text += '/';
-        inName = false;
-      } else if (f->IsUnicodeChartMode()) {
-        const int32_t unicode = f->ChartCodeToUnicode(code);
-        if (unicode < 0 || unicode == 0xFFFF) continue;
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\%.4X", unsigned(unicode) & 0xFFFF);
-        text += escape;
-        inName = true;
-      } else {
-        appendName(g);
-      }
-    }
-  } else {
-    const int32_t n = int32_t(std::min<ui::LRESULT>(count, feature_drop_text::kMostItems));
-    std::vector<int32_t> indexes;
-    for (int32_t i = 0; i < n && !gone; ++i)
-      indexes.push_back(int32_t(std::clamp<ui::LRESULT>(ask(2, ui::LPARAM(i)), -1, INT32_MAX)));
-    if (gone || font() != f) return 0;
-    for (const int32_t index : indexes)
-      if (const GLYPH* g = f->GetGlyph(index)) appendName(g);
-  }
+  text = kind == drag_kind::kFontGlyphs ? glyph_drop_text::AppendDroppedCells(text, *f, items)
+                                        : glyph_drop_text::AppendDroppedGlyphs(text, *f, items);
   SetText(text);
   return 0;
 }

@@ -79,6 +79,9 @@ CPreviewOptions::CPreviewOptions(ui::Window* parent) : ui::Dialog(kTemplateId, p
   pod::RegisterOptionsTemplate();
 }
 
+CPreviewOptions::CPreviewOptions(int32_t templateId, ui::Window* parent)
+    : ui::Dialog(templateId, parent) {}
+
 CPreviewOptions::~CPreviewOptions() {
   if (created()) Destroy();
 }

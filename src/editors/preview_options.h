@@ -70,6 +70,11 @@ class CPreviewOptions : public ui::Dialog {
   // regular file, which leaves the texts empty.
   bool ReadTextFile(const std::string& path);
 
+ protected:
+  // A dialog of another template with the same sample-text, font and Open
+  // and Select buttons (the OpenType preview's options).
+  CPreviewOptions(int32_t templateId, ui::Window* parent);
+
  private:
   // The second line's box as the user edits it (the 8-bit form shown as
   // characters); g_PreviewSecondLineText takes it only at OK.

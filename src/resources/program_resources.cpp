@@ -3498,6 +3498,8 @@ constexpr uint16_t kAnchorsPanelBar[] = {1, 16, 15, 3,
     33313, 0, 33363};
 constexpr uint16_t kHintReplaceBar[] = {1, 16, 15, 4,
     40010, 40050, 40011, 40012};
+constexpr uint16_t kOpenTypePreviewBar[] = {1, 16, 15, 7,
+    33430, 0, 33429, 33482, 0, 33204, 33363};
 constexpr uint16_t kSketchBar[] = {1, 16, 15, 8,
     40039, 40034, 0, 40040, 40041, 0, 40044, 40043};
 constexpr uint16_t kButtonImageEditorBar[] = {1, 16, 15, 10,
@@ -3522,6 +3524,7 @@ constexpr TOOLBAR_RESOURCE kToolbars[] = {
     {435, kAnchorsPanelBar},
     {436, kFontMapBar},
     {448, kHintReplaceBar},
+    {449, kOpenTypePreviewBar},
     {16138, kButtonImageEditorBar},
 };
 

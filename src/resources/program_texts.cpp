@@ -280,6 +280,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "Import of metrics file %s was successful. It contains metrics for %i glyphs %i of which "
      "exist in the current font. Overall metrics compatibility is %.2f%%. Average width "
      "difference is %i. Metrics file includes %i kerning pairs, %i of which are new."},
+    // The OpenType preview panel's text at start.
+    {20005, "ABCabc123"},
     // A font without font, full and family names, where a list names the
     // open fonts.
     {20006, "<problem with this font>"},
@@ -415,6 +417,7 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33192, "Edit the current macro program\nEdit Macro"},
     {33193, "Reset the macro system\nReset Macro"},
     {33202, "Show or hide the OpenType panel\nOpenType Panel"},
+    {33204, "Show the baseline, the glyph origins and the metric lines\nPreview metrics"},
     {33208, "Show the glyphs by the names of an encoding\nNames mode"},
     {33209, "Show the glyphs in the order of the font\nIndex mode"},
     {33221, "Show or hide the Macro panel\nMacro Panel"},
@@ -451,6 +454,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33376, "Show or hide the Font Map panel\nFont Map"},
     {33382, "Rebuild the map from the font's glyphs\nUpdate"},
     {33385, "Lay the map out by the font window's double-byte codepage\nPreview double-byte codepage"},
+    {33429, "Show the current glyph at every point size of the list\nWaterfall"},
+    {33430, "Set the sample texts, the text box's font and the waterfall's sizes\nPreview Options"},
+    {33482, "Print the waterfall of the current glyph\nPrint waterfall"},
     {33487, "Remove the selected glyphs from the list\nRemove glyph"},
     {33508, "Glyphs are not marked\nMark none"},
     {33509, "Glyphs are marked with the red color\nMark red"},
@@ -730,6 +736,12 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59545, "Generate Names"},
     {59546, "Generate Unicode"},
     {59547, "Always do correction"},
+    // The OpenType preview's waterfall printout: its page header's band, the
+    // font, glyph and point-size lines.
+    {59548, "SERIVOX WATERFALL PRINTOUT"},
+    {59549, "Font: %s"},
+    {59550, "Glyph name: %s"},
+    {59551, "Ranges: %s"},
     // Saving: the glyph limit.
     {59552, "Remove some glyphs and try to save the font again."},
     {59553, "Serivox cannot save or export a font containing more than %d glyphs."},

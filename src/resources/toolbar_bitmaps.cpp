@@ -148,6 +148,13 @@
 //   2 40011 Horizontal 3-stem: three horizontal stems with blue hint marks
 //   3 40012 Vertical 3-stem: three vertical stems with blue hint marks
 //
+// 449, the OpenType preview panel's toolbar (80 x 15):
+//   0 33430 Preview Options: a dialog with two check boxes and their labels
+//   1 33429 Waterfall: one letter in three growing sizes on a red baseline
+//   2 33482 Print waterfall: a printer with its paper, as Print
+//   3 33204 Preview metrics: a letter between blue side lines on a red baseline
+//   4 33363 Right-to-left: lines of text over an arrow to the left
+//
 // The ground of every image is the button face grey: the image list maps it,
 // with black, the shadow grey and white, to the system's current 3D colours,
 // so the ground becomes the bar's face. The drawings use a small palette of
@@ -415,6 +422,23 @@ const char* const kHintReplaceRows[15] = {
     "..rrrrrrrrrrrr..kwwwwwwwwwwwwwwk..kkkkkkkkkkkk....kk...kk...kk..",
     "................kkkkkkkkkkkkkkkk...b............................",
 };
+const char* const kOpenTypePreviewRows[15] = {
+    "................................................................................",
+    ".kkkkkkkkkkkkkk............kkk......kkkkkkkk......b.........b...................",
+    ".knnnnnnnnnnnnk...........kk.kk.....kwwwwwwk......b...kkk...b.....kkkkkkkkkkkkk.",
+    ".kkkkkkkkkkkkkk...........kk.kk.....kwnnnnwk......b..kk.kk..b...................",
+    ".kwwwwwwwwwwwwk...........kk.kk.....kwwwwwwk......b.kk...kk.b.......kkkkkkkkkkk.",
+    ".kwkkkkwwwwwwwk.......kk..kkkkk...kkkkkkkkkkkk....b.kk...kk.b...................",
+    ".kwkwwkwssssswk......k..k.kk.kk..kwwwwwwwwwwwwk...b.kk...kk.b...........kkkkkkk.",
+    ".kwkkkkwwwwwwwk......k..k.kk.kk..kwsssssssssgsk...b.kkkkkkk.b...................",
+    ".kwwwwwwwwwwwwk...k..kkkk.kk.kk..kssssssssssssk...b.kk...kk.b.........k.........",
+    ".kwkkkkwwwwwwwk..k.k.k..k.kk.kk..kkkkkkkkkkkkkk...b.kk...kk.b........kk.........",
+    ".kwkwgkwssssswk..kkk.k..k.kk.kk..ksskwwwwwwkssk...b.kk...kk.b.......krkkkkkkkk..",
+    ".kwkkkkwwwwwwwk..k.k.k..k.kk.kk..ksskwnnnnwkssk.rrrrrrrrrrrrrrr....krrrrrrrrrk..",
+    ".kwwwwwwwwwwwwk..................kkkkwwwwwwkkkk...b.........b.......krkkkkkkkk..",
+    ".kkkkkkkkkkkkkk.rrrrrrrrrrrrrrrr.....kkkkkkk......b.........b........kk.........",
+    "......................................................................k.........",
+};
 // clang-format on
 
 constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
@@ -432,6 +456,7 @@ constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
     {435, PIXEL_ART{32, 15, kAnchorsPanelRows, kToolbarInks}},
     {436, PIXEL_ART{48, 15, kFontMapRows, kToolbarInks}},
     {448, PIXEL_ART{64, 15, kHintReplaceRows, kToolbarInks}},
+    {449, PIXEL_ART{80, 15, kOpenTypePreviewRows, kToolbarInks}},
 };
 
 }  // namespace
