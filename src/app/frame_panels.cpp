@@ -4,13 +4,19 @@
 
 #include "app/main_frame.h"
 #include "appkit/output_panel.h"
+#include "editors/anchors_panel.h"
+#include "editors/classes_panel.h"
+#include "editors/collection_panel.h"
 #include "editors/design_space_panels.h"
 #include "editors/editing_layers.h"
 #include "editors/font_map_panel.h"
+#include "editors/fonts_panel.h"
 #include "editors/macro_output_bar.h"
+#include "editors/ot_preview_bar.h"
 #include "editors/primitives_panel.h"
 #include "framework/kiv_sizing_bar.h"
 #include "platform/docking.h"
+#include "resources/resources.h"
 
 namespace {
 MAIN_FRAME_PANELS g_defaultPanels;
@@ -30,6 +36,14 @@ void DestroyPanel(std::unique_ptr<FRAME>& frame) {
 
 // A floating panel's frame made hidden at the panel's stored place; null
 // when it cannot be made.
+// A docking bar docked on a side of the frame and hidden until shown.
+template <typename BAR>
+std::unique_ptr<BAR> DockHidden(FMAIN& frame, std::unique_ptr<BAR> bar, uint32_t side) {
+  ui::DockControlBar(&frame, bar.get(), side);
+  frame.ShowControlBar(bar.get(), false, false);
+  return bar;
+}
+
 template <typename FRAME>
 std::unique_ptr<FRAME> MakePanel(FMAIN& frame, int panel) {
   const FMAIN::PanelPlace& place = frame.panelPlace(panel);
@@ -55,17 +69,45 @@ void MAIN_FRAME_PANELS::Create(FMAIN& frame) {
   const FMAIN::PanelPlace& mapPlace = frame.panelPlace(kPanelFontMap);
   fontMap_ = std::make_unique<FONT_MAP_PANEL>();
   if (!fontMap_->Create(&frame, mapPlace.x, mapPlace.y)) fontMap_.reset();
-  // The bar makes its panel with its window, or is not made.
-  auto bar = std::make_unique<CMacroOutputBar>();
-  frame.CreateDockingBar(*bar, "Output", CMacroOutputBar::kBarId);
-  if (!ui::IsWindow(bar.get())) return;
-  ui::DockControlBar(&frame, bar.get(), ui::idw::kDockBarBottom);
-  frame.ShowControlBar(bar.get(), false, false);
-  outputBar_ = std::move(bar);
+  // Each bar makes its panes with its window, or is not made.
+  auto fonts = std::make_unique<CFontsFrame>();
+  fonts->mainFrame = &frame;
+  frame.CreateDockingBar(*fonts, res::LoadTextOr(CFontsFrame::kCaptionId, "Fonts"),
+                         CFontsFrame::kBarId);
+  if (ui::IsWindow(fonts.get()) && fonts->panel() != nullptr)
+    fontsBar_ = DockHidden(frame, std::move(fonts), ui::idw::kDockBarLeft);
+  auto collection = std::make_unique<CCollectFrame>();
+  collection->mainFrame = &frame;
+  frame.CreateDockingBar(*collection, "Collection/Classes", CCollectFrame::kBarId);
+  if (ui::IsWindow(collection.get()))
+    collectionBar_ = DockHidden(frame, std::move(collection), ui::idw::kDockBarLeft);
+  auto preview = std::make_unique<COTPreviewFrame>();
+  frame.CreateDockingBar(*preview, "Preview", COTPreviewFrame::kBarId);
+  if (ui::IsWindow(preview.get())) {
+    // The anchors page is the bar's second tab; the bar only places it.
+    auto anchors = std::make_unique<COTAnchorsDlg>();
+    anchors->mainFrame = &frame;
+    if (anchors->Create(preview.get())) {
+      COTAnchorsDlg* page = anchors.get();
+      preview->AddPage("Anchors", page,
+                       [page](FONT* font, int32_t glyph) { page->GlyphChanged(font, glyph); });
+      anchors_ = std::move(anchors);
+    }
+    previewBar_ = DockHidden(frame, std::move(preview), ui::idw::kDockBarRight);
+  }
+  auto output = std::make_unique<CMacroOutputBar>();
+  frame.CreateDockingBar(*output, "Output", CMacroOutputBar::kBarId);
+  if (ui::IsWindow(output.get()))
+    outputBar_ = DockHidden(frame, std::move(output), ui::idw::kDockBarBottom);
 }
 void MAIN_FRAME_PANELS::Destroy() {
-  if (outputBar_ && ui::IsWindow(outputBar_.get())) outputBar_->Destroy();
-  outputBar_.reset();
+  // The anchors page is a child of the preview bar: it goes first.
+  if (anchors_ && ui::IsWindow(anchors_.get())) anchors_->Destroy();
+  anchors_.reset();
+  DestroyPanel(previewBar_);
+  collectionBar_.reset();
+  DestroyPanel(fontsBar_);
+  DestroyPanel(outputBar_);
   // The design panels' objects take their frames with them.
   masters_.reset();
   axis_.reset();
@@ -94,8 +136,18 @@ ui::Window* MAIN_FRAME_PANELS::PanelFrame(int panel) {
   }
 }
 ui::ControlBar* MAIN_FRAME_PANELS::Bar(int bar) {
-  if (bar == kBarOutput && outputBar_ && ui::IsWindow(outputBar_.get())) return outputBar_.get();
-  return nullptr;
+  switch (bar) {
+    case kBarOutput:
+      return Made(outputBar_.get());
+    case kBarFonts:
+      return Made(fontsBar_.get());
+    case kBarCollection:
+      return Made(collectionBar_.get());
+    case kBarPreview:
+      return Made(previewBar_.get());
+    default:
+      return nullptr;
+  }
 }
 void MAIN_FRAME_PANELS::MastersSetSpace(const MMSPACE* space, bool disable) {
   if (masters_) masters_->SetDesignSpace(space, disable ? 1 : 0);
@@ -148,29 +200,55 @@ void MAIN_FRAME_PANELS::LayersSetStyles(uint32_t paint, uint32_t snap, uint32_t 
 void MAIN_FRAME_PANELS::FontMapSetFont(FONT* font) {
   if (fontMap_) fontMap_->SetFont(font);
 }
-void MAIN_FRAME_PANELS::FontsAdd(int32_t) {}
-void MAIN_FRAME_PANELS::FontsRemove(int32_t) {
+void MAIN_FRAME_PANELS::FontsAdd(int32_t index) {
+  if (Made(fontsBar_.get()) && fontsBar_->panel()) fontsBar_->panel()->AddFont(index);
+}
+void MAIN_FRAME_PANELS::FontsRemove(int32_t index) {
   // A font going away may be the one the map shows: the map lets go of it
   // until the next window hands it a font.
   if (fontMap_) fontMap_->SetFont(nullptr);
+  if (Made(fontsBar_.get()) && fontsBar_->panel()) fontsBar_->panel()->OnFontClosed(index);
 }
-void MAIN_FRAME_PANELS::FontsSelect(int32_t) {}
+void MAIN_FRAME_PANELS::FontsSelect(int32_t index) {
+  if (Made(fontsBar_.get()) && fontsBar_->panel()) fontsBar_->panel()->SelectFont(index);
+}
 int32_t MAIN_FRAME_PANELS::FontsSelected() {
+  if (Made(fontsBar_.get()) && fontsBar_->panel()) return fontsBar_->panel()->GetSelectedFont();
   return -1;
 }
-void MAIN_FRAME_PANELS::FontsRefresh(int32_t) {}
-void MAIN_FRAME_PANELS::CollectionSetFont(FONT*, bool) {}
-void MAIN_FRAME_PANELS::ClassesSetFont(FONT*, bool) {}
-void MAIN_FRAME_PANELS::CollectionGlyphChanged(FONT*, int32_t) {}
-void MAIN_FRAME_PANELS::CollectionShowPage(int, FONT*) {}
+void MAIN_FRAME_PANELS::FontsRefresh(int32_t index) {
+  if (Made(fontsBar_.get()) && fontsBar_->panel()) fontsBar_->panel()->OnFontsChanged(index);
+}
+void MAIN_FRAME_PANELS::CollectionSetFont(FONT* font, bool forced) {
+  if (Made(collectionBar_.get())) collectionBar_->collection()->SetFont(font, forced);
+}
+void MAIN_FRAME_PANELS::ClassesSetFont(FONT* font, bool forced) {
+  if (Made(collectionBar_.get())) collectionBar_->classes()->SetFont(font, forced);
+}
+void MAIN_FRAME_PANELS::CollectionGlyphChanged(FONT* font, int32_t glyph) {
+  if (Made(collectionBar_.get())) collectionBar_->OnGlyphChanged(font, glyph);
+}
+// The argument of the show-class command is the class index.
+void MAIN_FRAME_PANELS::CollectionShowPage(int classIndex, FONT* font) {
+  if (Made(collectionBar_.get())) collectionBar_->ShowClass(font, classIndex);
+}
 int MAIN_FRAME_PANELS::ClassesCurrentValue() {
-  return -1;
+  return Made(collectionBar_.get()) ? collectionBar_->classes()->CurrentValue() : -1;
 }
 void MAIN_FRAME_PANELS::OpenTypeSetFont(FONT*, bool) {}
-void MAIN_FRAME_PANELS::PreviewSetFont(FONT*, int32_t, bool) {}
-void MAIN_FRAME_PANELS::PreviewSetBlend(const WEIGHTVECTOR*) {}
-void MAIN_FRAME_PANELS::PreviewGlyphChanged(FONT*, int32_t) {}
-void MAIN_FRAME_PANELS::AnchorsSetGlyph(FONT*, int32_t, bool) {}
+void MAIN_FRAME_PANELS::PreviewSetFont(FONT* font, int32_t glyph, bool forced) {
+  if (Made(previewBar_.get())) previewBar_->PreviewSetFont(font, glyph, forced);
+}
+void MAIN_FRAME_PANELS::PreviewSetBlend(const WEIGHTVECTOR* blend) {
+  if (Made(previewBar_.get())) previewBar_->PreviewSetBlend(blend);
+}
+// Reaches every page of the bar, the anchors page too.
+void MAIN_FRAME_PANELS::PreviewGlyphChanged(FONT* font, int32_t glyph) {
+  if (Made(previewBar_.get())) previewBar_->PreviewGlyphChanged(font, glyph);
+}
+void MAIN_FRAME_PANELS::AnchorsSetGlyph(FONT* font, int32_t glyph, bool forced) {
+  if (anchors_ && ui::IsWindow(anchors_.get())) anchors_->SetGlyph(font, glyph, forced);
+}
 void MAIN_FRAME_PANELS::MacroPanelRun() {}
 void MAIN_FRAME_PANELS::MacroPanelOpenFile(const std::string&) {}
 // Without the Output bar (a frame that could not make it), output lines go

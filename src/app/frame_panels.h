@@ -1,8 +1,10 @@
 // The panels around the main frame's document windows: five floating
 // panels (MAIN_FRAME_PANEL: Axis, Masters, Primitives, Editing Layers, Font
 // Map) and the docking bars (MAIN_FRAME_BAR), and what the frame hands them.
-// The default panels make the floating panels and the Output bar; the frame
-// skips every access to a panel or bar that was not made. Tests install recording panels (SetMainFramePanels).
+// The default panels make the floating panels and four docking bars (Fonts,
+// Collection/Classes, Preview with its Anchors page, Output); the frame skips
+// every access to a panel or bar that was not made. Tests install recording
+// panels (SetMainFramePanels).
 #pragma once
 
 #include <cstdint>
@@ -34,7 +36,11 @@ enum MAIN_FRAME_BAR : int {
   kBarCount,
 };
 
+class CCollectFrame;
+class CFontsFrame;
 class CMacroOutputBar;
+class COTAnchorsDlg;
+class COTPreviewFrame;
 
 class MAIN_FRAME_PANELS {
  public:
@@ -115,6 +121,10 @@ class MAIN_FRAME_PANELS {
 
  private:
   std::unique_ptr<CMacroOutputBar> outputBar_;
+  std::unique_ptr<CFontsFrame> fontsBar_;
+  std::unique_ptr<CCollectFrame> collectionBar_;
+  std::unique_ptr<COTPreviewFrame> previewBar_;
+  std::unique_ptr<COTAnchorsDlg> anchors_;
   // The floating panels, each made hidden at its stored place.
   std::unique_ptr<CDesignVector> axis_;
   std::unique_ptr<CLayersList> masters_;
