@@ -17,6 +17,7 @@
 #include "platform/controls_bars.h"
 #include "platform/controls_listview.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
 #include "platform/resource_images.h"
 
 namespace classes_panel_detail {
@@ -214,6 +215,11 @@ ui::LRESULT CClassDlg::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARA
     }
     case WMX_REQUEST:
       OnRequest(wParam, lParam);
+      return 0;
+    case ui::msg::kInitMenuPopup:
+      // The view menu ticks the list's style.
+      if (ui::HighWord(uintptr_t(lParam)) == 0)
+        ui::UpdateMenuCommandUI(this, reinterpret_cast<ui::Menu*>(wParam));
       return 0;
     default:
       break;
