@@ -406,6 +406,9 @@ std::vector<class_panel::MEMBER> CClassDlg::Members() {
 
 void CClassDlg::RebuildText() {
   if (!font_) return;
+  // A font without classes gets its first one from glyphs, not from a sort
+  // or a Backspace in the empty list.
+  if (font_->classes.empty() && list.GetItemCount() == 0) return;
   ReadFields();
   const class_panel::REBUILT rebuilt = class_panel::RebuildText(
       text_, class_panel::ListToText(Members()), int(font_->classes.size()), currentRow_);

@@ -15,6 +15,7 @@
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "platform/control_bar.h"
 #include "platform/window_testing.h"
 #include "support/outline_fixtures.h"
 #include "support/screen_capture.h"

@@ -19,6 +19,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/application.h"
+#include "platform/control_bar.h"
 #include "platform/controls_listview.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -308,6 +309,12 @@ TEST_F(ClassesPanelTest, AltDropMakesANewClassAndOnAFontWithoutClassesClassOne) 
     panel_.SetFont(empty.get(), false);
     EXPECT_EQ(panel_.textEdit.GetText(), "");
     EXPECT_EQ(panel_.statusText(), "This class doesn't have any glyphs");
+    // Backspace, a sort and a drop of nothing in the empty list make no class.
+    Request(glyph_list_request::kRemoveSelected);
+    ListNotice(ui::lvn::kColumnClick, -1, 1);
+    Drop({});
+    EXPECT_TRUE(empty->classes.empty());
+    EXPECT_EQ(panel_.combo.GetCount(), 0);
     WithKeys(alt ? std::vector<uint32_t>{ui::vk::kMenu} : std::vector<uint32_t>{}, [&] {
       Drop({kB, kA});
     });
