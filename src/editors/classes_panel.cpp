@@ -208,8 +208,7 @@ ui::LRESULT CClassDlg::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARA
         break;
       }
       if (header->idFrom == uintptr_t(kList)) {
-        OnListNotify(header->code, lParam);
-        return 0;
+        return OnListNotify(header->code, lParam);
       }
       break;
     }
@@ -235,9 +234,12 @@ bool CClassDlg::OnCommand(int commandId, int code, ui::Window* control) {
   return CPanelDlg::OnCommand(commandId, code, control);
 }
 
-void CClassDlg::OnListNotify(int code, ui::LPARAM lParam) {
+ui::LRESULT CClassDlg::OnListNotify(int code, ui::LPARAM lParam) {
   const auto* notice = reinterpret_cast<const ui::ListViewNotify*>(lParam);
   switch (code) {
+    case ui::lvn::kBeginLabelEdit:
+      // A member is named by its glyph: its row is not renamed here.
+      return 1;
     case ui::lvn::kColumnClick:
       list.Sort(notice->subItem, font_);
       RebuildText();
@@ -262,6 +264,7 @@ void CClassDlg::OnListNotify(int code, ui::LPARAM lParam) {
     default:
       break;
   }
+  return 0;
 }
 
 void CClassDlg::OnRequest(ui::WPARAM code, ui::LPARAM lParam) {

@@ -449,6 +449,13 @@ TEST_F(ClassesPanelTest, SelectAndMarkTheClassGlyphs) {
   main_.sent.clear();
   ListNotice(ui::nm::kDblClk, 1, 0);
   EXPECT_EQ(main_.sent, (std::vector<SentMessage>{{WMX_EDITGLYPH, kB, kFontIndex}}));
+
+  // A member's row is not renamed in place (F2 in the list).
+  panel_.list.SetFocus();
+  panel_.list.SetItemState(1, ui::lvis::kFocused, ui::lvis::kFocused);
+  editorstest::PressWith({}, ui::vk::kF1 + 1);
+  EXPECT_EQ(panel_.list.GetEditControl(), nullptr);
+  EXPECT_EQ(Rows(), "A B' C");
 }
 
 TEST_F(ClassesPanelTest, EnterStoresFromTheTextOrFromTheList) {
