@@ -79,7 +79,8 @@ int32_t RightSidebearing(const GLYPH& glyph) {
 }
 
 int32_t TypeOf(const GLYPH& glyph) {
-  return glyph.otData ? glyph.otData->type : OTGLYPHINFO::kNone;
+  if (!glyph.otData) return OTGLYPHINFO::kNone;
+  return glyph.otData->type;
 }
 
 const char* TypeWord(int32_t type) {

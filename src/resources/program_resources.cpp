@@ -3490,6 +3490,8 @@ constexpr uint16_t kFontMapBar[] = {1, 16, 15, 4,
     32851, 0, 33385, 33382};
 constexpr uint16_t kClassesPanelBar[] = {1, 16, 15, 9,
     33328, 33329, 33333, 0, 33525, 0, 33536, 33537, 33487};
+constexpr uint16_t kCollectionPanelBar[] = {1, 16, 15, 6,
+    33270, 33525, 0, 33275, 33276, 33487};
 constexpr uint16_t kHintReplaceBar[] = {1, 16, 15, 4,
     40010, 40050, 40011, 40012};
 constexpr uint16_t kSketchBar[] = {1, 16, 15, 8,
@@ -3501,7 +3503,9 @@ constexpr uint16_t kButtonImageEditorBar[] = {1, 16, 15, 10,
 constexpr TOOLBAR_RESOURCE kToolbars[] = {
     {128, kStandardBar},      {190, kToolsBar},        {216, kPaintBar},
     {250, kMetricsWindowBar}, {251, kGlyphWindowBar},   {252, kFontWindowBar},   {315, kMacroBar},
-    {369, kKerningPanelBar},  {406, kSketchBar},       {412, kEditBar},
+    {369, kKerningPanelBar},
+    {393, kCollectionPanelBar},
+    {406, kSketchBar},       {412, kEditBar},
     {415, kClassesPanelBar},
     {429, kPanelsBar},
     {436, kFontMapBar},
@@ -3921,6 +3925,7 @@ const MODULE_RESOURCES& ProgramResources() {
           ShopDialogBitmaps(),  EnvelopeBitmaps(),     TransformBitmaps(),    kOwnBitmaps,
           NodePageBitmaps(),
           ClassesPanelBitmaps(),
+          CollectionPanelBitmaps(),
       };
       // Room for all first: one allocation, and no copy into storage that a
       // later insert would have to grow.

@@ -42,6 +42,8 @@ std::span<const BITMAP_RESOURCE> EnvelopeBitmaps();
 // The Classes panel's toolbar images and class handle
 // (classes_panel_bitmaps.cpp).
 std::span<const BITMAP_RESOURCE> ClassesPanelBitmaps();
+// The Collection panel's toolbar images (collection_panel_bitmaps.cpp).
+std::span<const BITMAP_RESOURCE> CollectionPanelBitmaps();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res
