@@ -17,6 +17,7 @@
 #include "platform/controls_bars.h"
 #include "platform/controls_listview.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
 #include "platform/resource_images.h"
 
 namespace classes_panel_detail {
@@ -207,13 +208,17 @@ ui::LRESULT CClassDlg::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARA
         break;
       }
       if (header->idFrom == uintptr_t(kList)) {
-        OnListNotify(header->code, lParam);
-        return 0;
+        return OnListNotify(header->code, lParam);
       }
       break;
     }
     case WMX_REQUEST:
       OnRequest(wParam, lParam);
+      return 0;
+    case ui::msg::kInitMenuPopup:
+      // The view menu ticks the list's style.
+      if (ui::HighWord(uintptr_t(lParam)) == 0)
+        ui::UpdateMenuCommandUI(this, reinterpret_cast<ui::Menu*>(wParam));
       return 0;
     default:
       break;
@@ -229,9 +234,12 @@ bool CClassDlg::OnCommand(int commandId, int code, ui::Window* control) {
   return CPanelDlg::OnCommand(commandId, code, control);
 }
 
-void CClassDlg::OnListNotify(int code, ui::LPARAM lParam) {
+ui::LRESULT CClassDlg::OnListNotify(int code, ui::LPARAM lParam) {
   const auto* notice = reinterpret_cast<const ui::ListViewNotify*>(lParam);
   switch (code) {
+    case ui::lvn::kBeginLabelEdit:
+      // A member is named by its glyph: its row is not renamed here.
+      return 1;
     case ui::lvn::kColumnClick:
       list.Sort(notice->subItem, font_);
       RebuildText();
@@ -256,6 +264,7 @@ void CClassDlg::OnListNotify(int code, ui::LPARAM lParam) {
     default:
       break;
   }
+  return 0;
 }
 
 void CClassDlg::OnRequest(ui::WPARAM code, ui::LPARAM lParam) {
@@ -400,6 +409,9 @@ std::vector<class_panel::MEMBER> CClassDlg::Members() {
 
 void CClassDlg::RebuildText() {
   if (!font_) return;
+  // A font without classes gets its first one from glyphs, not from a sort
+  // or a Backspace in the empty list.
+  if (font_->classes.empty() && list.GetItemCount() == 0) return;
   ReadFields();
   const class_panel::REBUILT rebuilt = class_panel::RebuildText(
       text_, class_panel::ListToText(Members()), int(font_->classes.size()), currentRow_);

@@ -137,7 +137,8 @@ class CClassDlg : public CPanelDlg {
   std::vector<class_panel::MEMBER> Members();
   void EmptyList();
   void Layout();
-  void OnListNotify(int code, ui::LPARAM lParam);
+  // The answer to the list's notice.
+  ui::LRESULT OnListNotify(int code, ui::LPARAM lParam);
   void OnRequest(ui::WPARAM code, ui::LPARAM lParam);
   void ShowViewMenu();
   void SetViewStyle(uint32_t style);

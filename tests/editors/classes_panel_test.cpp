@@ -19,6 +19,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/application.h"
+#include "platform/control_bar.h"
 #include "platform/controls_listview.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -308,6 +309,12 @@ TEST_F(ClassesPanelTest, AltDropMakesANewClassAndOnAFontWithoutClassesClassOne) 
     panel_.SetFont(empty.get(), false);
     EXPECT_EQ(panel_.textEdit.GetText(), "");
     EXPECT_EQ(panel_.statusText(), "This class doesn't have any glyphs");
+    // Backspace, a sort and a drop of nothing in the empty list make no class.
+    Request(glyph_list_request::kRemoveSelected);
+    ListNotice(ui::lvn::kColumnClick, -1, 1);
+    Drop({});
+    EXPECT_TRUE(empty->classes.empty());
+    EXPECT_EQ(panel_.combo.GetCount(), 0);
     WithKeys(alt ? std::vector<uint32_t>{ui::vk::kMenu} : std::vector<uint32_t>{}, [&] {
       Drop({kB, kA});
     });
@@ -442,6 +449,13 @@ TEST_F(ClassesPanelTest, SelectAndMarkTheClassGlyphs) {
   main_.sent.clear();
   ListNotice(ui::nm::kDblClk, 1, 0);
   EXPECT_EQ(main_.sent, (std::vector<SentMessage>{{WMX_EDITGLYPH, kB, kFontIndex}}));
+
+  // A member's row is not renamed in place (F2 in the list).
+  panel_.list.SetFocus();
+  panel_.list.SetItemState(1, ui::lvis::kFocused, ui::lvis::kFocused);
+  editorstest::PressWith({}, ui::vk::kF1 + 1);
+  EXPECT_EQ(panel_.list.GetEditControl(), nullptr);
+  EXPECT_EQ(Rows(), "A B' C");
 }
 
 TEST_F(ClassesPanelTest, EnterStoresFromTheTextOrFromTheList) {
@@ -461,6 +475,81 @@ TEST_F(ClassesPanelTest, EnterStoresFromTheTextOrFromTheList) {
   TypeText("grave: T");
   editorstest::PressWith({}, ui::vk::kReturn);
   EXPECT_EQ(Classes()[2], "grave: A Agrave'");
+}
+
+TEST_F(ClassesPanelTest, ButtonsFollowTheFontTheClassAndTheMembers) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    bool font, row, members;
+  };
+  std::unique_ptr<FONT> empty = LetterFont({});
+  const Case cases[] = {
+      {"no font", [&] { panel_.SetFont(nullptr, false); }, false, false, false},
+      {"no class", [&] { panel_.SetFont(empty.get(), false); }, true, false, false},
+      {"empty class", [&] { Command(CClassDlg::kAddClass); }, true, true, false},
+      {"members", [&] { panel_.SetFont(font_.get(), false); }, true, true, true},
+  };
+  for (const Case& c : cases) {
+    c.setUp();
+    panel_.Send(ui::msg::kIdleUpdateCmdUI, 1, 0);
+    ui::ToolBarCtrl& bar = panel_.toolbar;
+    EXPECT_EQ(bar.IsButtonEnabled(CClassDlg::kAddClass), c.font) << c.what;
+    EXPECT_EQ(bar.IsButtonEnabled(CClassDlg::kRemoveClass), c.row) << c.what;
+    EXPECT_EQ(bar.IsButtonEnabled(CClassDlg::kAcceptChanges), c.row) << c.what;
+    for (uint32_t id : {CClassDlg::kSelectClass, CClassDlg::kMarkClass, CClassDlg::kRemoveGlyph})
+      EXPECT_EQ(bar.IsButtonEnabled(int(id)), c.members) << c.what << " " << id;
+    EXPECT_TRUE(bar.IsButtonEnabled(CClassDlg::kViewMode)) << c.what;
+  }
+}
+
+TEST_F(ClassesPanelTest, ViewMenuDropsDownUnderItsButtonAndTicksTheStyle) {
+  editorstest::RecordingPopups popups;
+  ui::ToolBarNotify notice;
+  notice.header.from = &panel_.toolbar;
+  notice.header.idFrom = uintptr_t(panel_.toolbar.id());
+  notice.header.code = ui::tbn::kDropDown;
+  notice.item = int32_t(CClassDlg::kViewMode);
+  panel_.Send(ui::msg::kNotify, notice.header.idFrom, reinterpret_cast<ui::LPARAM>(&notice));
+  ASSERT_EQ(popups.tracked.size(), 1u);
+  ui::Rect button;
+  ASSERT_TRUE(panel_.toolbar.GetRect(int(CClassDlg::kViewMode), &button));
+  const ui::Point under = panel_.toolbar.ClientToScreen(ui::Point{button.left, button.bottom});
+  EXPECT_EQ(popups.tracked[0].menu, popups.menus.at(CClassDlg::kViewMenu)->GetSubMenu(0));
+  EXPECT_EQ(popups.tracked[0].x, under.x);
+  EXPECT_EQ(popups.tracked[0].y, under.y);
+  EXPECT_EQ(popups.tracked[0].owner, &panel_);
+
+  ui::Menu* menu = popups.tracked[0].menu;
+  auto ticked = [&] {
+    panel_.Send(ui::msg::kInitMenuPopup, reinterpret_cast<ui::WPARAM>(menu), 0);
+    std::vector<uint32_t> out;
+    for (uint32_t id : {CClassDlg::kLargeIcons, CClassDlg::kListView, CClassDlg::kDetails})
+      if (menu->GetState(id, ui::mf::kByCommand) & ui::mf::kChecked) out.push_back(id);
+    return out;
+  };
+  EXPECT_EQ(ticked(), (std::vector<uint32_t>{CClassDlg::kDetails}));
+  Command(CClassDlg::kLargeIcons);
+  EXPECT_EQ(panel_.list.style() & ui::lvs::kTypeMask, ui::lvs::kIcon);
+  EXPECT_EQ(ticked(), (std::vector<uint32_t>{CClassDlg::kLargeIcons}));
+  Command(CClassDlg::kListView);
+  EXPECT_EQ(panel_.list.style() & ui::lvs::kTypeMask, ui::lvs::kList);
+  EXPECT_EQ(ticked(), (std::vector<uint32_t>{CClassDlg::kListView}));
+}
+
+TEST_F(ClassesPanelTest, ChangedGlyphsRefreshTheirRowsOrMarkThePanelOutOfDate) {
+  panel_.SetFont(font_.get(), false);
+  panel_.SelectClass(font_.get(), 0);
+  font_->GetGlyph(kB)->SetWidth(0, 420);
+  std::unique_ptr<FONT> other = LetterFont({});
+  panel_.OnGlyphChanged(other.get(), kB);
+  EXPECT_EQ(panel_.list.GetItemText(1, 2), "500");
+  panel_.OnGlyphChanged(font_.get(), kB);
+  EXPECT_EQ(panel_.list.GetItemText(1, 2), "420");
+  EXPECT_FALSE(panel_.dirty());
+  pane_.Show(ui::sw::kHide);
+  panel_.OnGlyphChanged(font_.get(), kB);
+  EXPECT_TRUE(panel_.dirty());
 }
 
 }  // namespace classes_panel_test
