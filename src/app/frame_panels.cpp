@@ -69,7 +69,9 @@ void MAIN_FRAME_PANELS::Create(FMAIN& frame) {
   const FMAIN::PanelPlace& mapPlace = frame.panelPlace(kPanelFontMap);
   fontMap_ = std::make_unique<FONT_MAP_PANEL>();
   if (!fontMap_->Create(&frame, mapPlace.x, mapPlace.y)) fontMap_.reset();
-  // Each bar makes its panes with its window, or is not made.
+  // Each bar makes its panes with its window, or is not made. The lists
+  // stand at the sides; the text lines of the preview and the output lie
+  // along the bottom.
   auto fonts = std::make_unique<CFontsFrame>();
   fonts->mainFrame = &frame;
   frame.CreateDockingBar(*fonts, res::LoadTextOr(CFontsFrame::kCaptionId, "Fonts"),
@@ -80,7 +82,7 @@ void MAIN_FRAME_PANELS::Create(FMAIN& frame) {
   collection->mainFrame = &frame;
   frame.CreateDockingBar(*collection, "Collection/Classes", CCollectFrame::kBarId);
   if (ui::IsWindow(collection.get()))
-    collectionBar_ = DockHidden(frame, std::move(collection), ui::idw::kDockBarLeft);
+    collectionBar_ = DockHidden(frame, std::move(collection), ui::idw::kDockBarRight);
   auto preview = std::make_unique<COTPreviewFrame>();
   frame.CreateDockingBar(*preview, "Preview", COTPreviewFrame::kBarId);
   if (ui::IsWindow(preview.get())) {
@@ -93,7 +95,7 @@ void MAIN_FRAME_PANELS::Create(FMAIN& frame) {
                        [page](FONT* font, int32_t glyph) { page->GlyphChanged(font, glyph); });
       anchors_ = std::move(anchors);
     }
-    previewBar_ = DockHidden(frame, std::move(preview), ui::idw::kDockBarRight);
+    previewBar_ = DockHidden(frame, std::move(preview), ui::idw::kDockBarBottom);
   }
   auto output = std::make_unique<CMacroOutputBar>();
   frame.CreateDockingBar(*output, "Output", CMacroOutputBar::kBarId);

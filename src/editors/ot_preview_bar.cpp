@@ -4,11 +4,9 @@
 
 #include "appkit/panel_dialog.h"
 #include "platform/window.h"
-#include "views/shared_drawing.h"
+#include "framework/kiv_global_data.h"
 
 namespace ot_preview_bar_detail {
-// The program's shared dialog font in the drawing set.
-constexpr int kDialogFont = 2;
 // Between the tabs' row and the pages.
 constexpr int32_t kBelowTabs = 10;
 }  // namespace ot_preview_bar_detail
@@ -31,8 +29,8 @@ COTPreviewFrame::~COTPreviewFrame() {
 bool COTPreviewFrame::MakePages() {
   if (!tabs_.Create(ui::ws::kChild | ui::ws::kVisible, GetClientRect(), this, kTabControlId))
     return false;
-  if (const gfx::Font* font = SharedFont(opbd::kDialogFont))
-    tabs_.Send(ui::msg::kSetFont, reinterpret_cast<ui::WPARAM>(font), 0);
+  // The same interface font as the Collection/Classes bar's tabs.
+  if (gfx::Font* font = KIVGlobal().fontRegular.get()) tabs_.SetFont(font, false);
   if (!preview_.Create(this)) return false;
   AddPage("Preview", &preview_,
           [this](FONT* font, int32_t glyph) { preview_.GlyphChanged(font, glyph); });
