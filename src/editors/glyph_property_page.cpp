@@ -450,7 +450,7 @@ void CGlyphProp::Apply() {
       const int32_t index = font_->GlyphIndexAtCode(cell);
       GLYPH* g = font_->GetGlyph(index);
       if (!g) continue;
-      const int16_t had = g->otData ? g->otData->type : OTGLYPHINFO::kNone;
+      const int16_t had = g->otData ? g->otData->type : int16_t(OTGLYPHINFO::kNone);
       if (had == classIndex) continue;
       if (cells.size() < kUndoLimit)
         BeforeFontGlyphChange(font_, index, kTypedChange);

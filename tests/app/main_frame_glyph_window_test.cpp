@@ -237,8 +237,9 @@ TEST_F(GlyphWindowCase, TheStripButtonAndTheRulersCommandShowAndHide) {
   const ui::Rect bare = window->view()->GetRectInParent();
   EXPECT_EQ(bare.top, areaTop);
   EXPECT_EQ(bare.left, 0);
-  if (window->marks.IsVisible())
+  if (window->marks.IsVisible()) {
     EXPECT_TRUE(gfx::IntersectRect(window->marks.GetRectInParent(), bare).IsEmpty());
+  }
   Command(window, kRulersCommand);
   testing_ui::RunUntilIdle();
   EXPECT_TRUE(window->marks.IsVisible());
