@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "appkit/app_dialogs.h"
 #include "appkit/context_menu.h"
 #include "appkit/last_folder.h"
 #include "appkit/message_dialog.h"
 #include "appkit/wmx_messages.h"
+#include "editors/font_commands.h"
 #include "model/exarray.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -22,8 +24,6 @@
 
 namespace classes_panel_detail {
 
-constexpr ui::Rect kToolbarRect{4, 2, 14, 14};
-constexpr int kToolbarControlId = 59392;
 // Gaps of the layout, in pixels.
 constexpr int32_t kSideGap = 2;
 constexpr int32_t kStatusGap = 3;
@@ -137,42 +137,13 @@ void CClassDlg::RegisterHandlers() {
   OnUpdateUI(kMarkClass, withMembers);
   OnCommand(kRemoveGlyph, [this] { RemoveGlyphs(); });
   OnUpdateUI(kRemoveGlyph, withMembers);
-  OnCommand(kViewMode, [this] { ShowViewMenu(); });
-  OnUpdateUI(kViewMode, [](ui::CommandUI& ui) { ui.Enable(true); });
-  const std::pair<uint32_t, uint32_t> views[] = {
-      {kLargeIcons, ui::lvs::kIcon}, {kListView, ui::lvs::kList}, {kDetails, ui::lvs::kReport}};
-  for (const auto& view : views) {
-    const uint32_t command = view.first;
-    const uint32_t style = view.second;
-    OnCommand(command, [this, style] { SetViewStyle(style); });
-    OnUpdateUI(command, [this, style](ui::CommandUI& ui) {
-      ui.Enable(true);
-      ui.SetCheck(ui::IsWindow(&list) && (list.style() & ui::lvs::kTypeMask) == style ? 1 : 0);
-    });
-  }
+  glyph_list_view::RegisterCommands(*this, list);
 }
 
 bool CClassDlg::OnInitDialog() {
   using namespace classes_panel_detail;
   CPanelDlg::OnInitDialog();
-  toolbar.Create(ui::ws::kChild | ui::ws::kVisible | ui::tbstyle::kFlat | ui::tbstyle::kToolTips |
-                     ui::ccs::kNoDivider | ui::ccs::kNoResize,
-                 kToolbarRect, this, kToolbarControlId);
-  toolbar.LoadToolBar(kToolbarId);
-  ui::ToolBarButtonInfo dropDown;
-  dropDown.mask = ui::tbif::kStyle;
-  dropDown.style = ui::btns::kDropDown;
-  toolbar.SetButtonInfo(int(kViewMode), dropDown);
-  toolbar.SetExtendedStyle(ui::tbstyle_ex::kDrawDropDownArrows);
-  // The toolbar keeps the size it is given: it is made as large as its
-  // buttons.
-  const int count = toolbar.GetButtonCount();
-  ui::Rect last;
-  if (count > 0 && toolbar.GetItemRect(count - 1, &last)) {
-    const ui::Size button = toolbar.GetButtonSize();
-    toolbar.MoveWindow(ui::Rect{kToolbarRect.left, kToolbarRect.top, kToolbarRect.left + last.right,
-                                kToolbarRect.top + std::max(button.cy, last.bottom)});
-  }
+  glyph_list_view::CreateToolbar(*this, kToolbarId);
   handlePicture_ = gfx::LoadResourceBitmap(kHandleBitmap);
   if (handlePicture_) handle.SetBitmap(handlePicture_.get());
   list.InitColumns();
@@ -198,15 +169,7 @@ ui::LRESULT CClassDlg::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARA
     case ui::msg::kNotify: {
       const auto* header = reinterpret_cast<const ui::NotifyHeader*>(lParam);
       if (header == nullptr) break;
-      if (header->idFrom == uintptr_t(classes_panel_detail::kToolbarControlId) &&
-          header->code == ui::tbn::kDropDown) {
-        const auto* notice = reinterpret_cast<const ui::ToolBarNotify*>(lParam);
-        if (uint32_t(notice->item) == kViewMode) {
-          ShowViewMenu();
-          return ui::tbddret::kDefault;
-        }
-        break;
-      }
+      if (glyph_list_view::OnToolbarNotify(*this, lParam)) return ui::tbddret::kDefault;
       if (header->idFrom == uintptr_t(kList)) {
         return OnListNotify(header->code, lParam);
       }
@@ -535,11 +498,10 @@ void CClassDlg::SelectClassGlyphs() {
 void CClassDlg::MarkClassGlyphs() {
   using namespace classes_panel_detail;
   if (!font_) return;
-  if (CtrlHeld())
-    for (int32_t g = 0; g < font_->GlyphCount(); ++g)
-      if (GLYPH* glyph = font_->GetGlyph(g)) glyph->mark = 0;
+  std::vector<int32_t> members;
   for (int r = 0; r < list.GetItemCount(); ++r)
-    if (GLYPH* glyph = font_->GetGlyph(GlyphOfItem(list.GetItemData(r)))) glyph->mark = kMarkedRed;
+    members.push_back(GlyphOfItem(list.GetItemData(r)));
+  ApplyMarkToGlyphs(*font_, members, kMarkedRed, CtrlHeld());
   ui::SendToMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(intptr_t(-1)),
                        reinterpret_cast<ui::LPARAM>(font_));
 }
@@ -580,19 +542,6 @@ void CClassDlg::EmptyList() {
   if (!ui::IsWindow(&list)) return;
   list.DeleteAllItems();
   list.nextImageSlot = 0;
-}
-
-void CClassDlg::ShowViewMenu() {
-  const int index = toolbar.CommandToIndex(int(kViewMode));
-  ui::Rect item;
-  if (index < 0 || !toolbar.GetItemRect(index, &item)) return;
-  const ui::Point at = toolbar.ClientToScreen(ui::Point{item.left, item.bottom});
-  ShowAppContextMenu(kViewMenu, 0, at.x, at.y, -1, this);
-}
-
-void CClassDlg::SetViewStyle(uint32_t style) {
-  if (!ui::IsWindow(&list)) return;
-  list.ModifyStyle(ui::lvs::kTypeMask, style);
 }
 
 void CClassDlg::Layout() {

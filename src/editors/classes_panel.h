@@ -44,7 +44,7 @@ class CClassDlg : public CPanelDlg {
   static constexpr int32_t kTemplateId = 391;
   static constexpr int32_t kToolbarId = 415;
   static constexpr int32_t kHandleBitmap = 425;
-  static constexpr int32_t kViewMenu = 486;
+  static constexpr int32_t kViewMenu = glyph_list_view::kMenu;
   // Controls.
   static constexpr int kHandle = 1888;
   static constexpr int kCombo = 1205;
@@ -58,10 +58,10 @@ class CClassDlg : public CPanelDlg {
   static constexpr uint32_t kSelectClass = 33536;
   static constexpr uint32_t kMarkClass = 33537;
   static constexpr uint32_t kRemoveGlyph = 33487;
-  static constexpr uint32_t kViewMode = 33525;
-  static constexpr uint32_t kLargeIcons = 33524;
-  static constexpr uint32_t kListView = 33273;
-  static constexpr uint32_t kDetails = 33274;
+  static constexpr uint32_t kViewMode = glyph_list_view::kViewModeButton;
+  static constexpr uint32_t kLargeIcons = glyph_list_view::kLargeIcons;
+  static constexpr uint32_t kListView = glyph_list_view::kList;
+  static constexpr uint32_t kDetails = glyph_list_view::kDetails;
 
   explicit CClassDlg(ui::Window* parent = nullptr);
   ~CClassDlg() override;
@@ -140,8 +140,6 @@ class CClassDlg : public CPanelDlg {
   // The answer to the list's notice.
   ui::LRESULT OnListNotify(int code, ui::LPARAM lParam);
   void OnRequest(ui::WPARAM code, ui::LPARAM lParam);
-  void ShowViewMenu();
-  void SetViewStyle(uint32_t style);
 
   FONT* font_ = nullptr;
   int currentRow_ = -1;

@@ -17,6 +17,7 @@
 #include "appkit/context_menu.h"
 #include "appkit/rename_glyph_dialogs.h"
 #include "appkit/wmx_messages.h"
+#include "editors/font_commands.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/application.h"
@@ -25,8 +26,6 @@
 
 namespace collection_panel_detail {
 
-constexpr ui::Rect kToolbarRect{4, 2, 14, 14};
-constexpr int kToolbarControlId = 59392;
 // Gaps around the list, in pixels.
 constexpr int32_t kSideGap = 2;
 constexpr int32_t kBottomGap = 3;
@@ -115,44 +114,13 @@ void CCollectDlg::RegisterHandlers() {
   OnUpdateUI(kMarkGlyphs, withSelection);
   OnCommand(kRemoveGlyph, [this] { RemoveGlyphs(); });
   OnUpdateUI(kRemoveGlyph, withSelection);
-  OnCommand(kViewMode, [this] { ShowViewMenu(); });
-  OnUpdateUI(kViewMode, [](ui::CommandUI& ui) { ui.Enable(true); });
-  const std::pair<uint32_t, uint32_t> views[] = {
-      {kLargeIcons, ui::lvs::kIcon}, {kListStyle, ui::lvs::kList}, {kDetails, ui::lvs::kReport}};
-  for (const auto& [command, style] : views) {
-    const uint32_t viewStyle = style;
-    OnCommand(command, [this, viewStyle] { SetViewStyle(viewStyle); });
-    OnUpdateUI(command, [this, viewStyle](ui::CommandUI& ui) {
-      ui.Enable(true);
-      ui.SetCheck(ViewStyle() == viewStyle ? 1 : 0);
-    });
-  }
+  glyph_list_view::RegisterCommands(*this, list);
 }
 
 bool CCollectDlg::OnInitDialog() {
   using namespace collection_panel_detail;
   CPanelDlg::OnInitDialog();
-  toolbar.Create(ui::ws::kChild | ui::ws::kVisible | ui::tbstyle::kFlat | ui::tbstyle::kToolTips |
-                     ui::ccs::kNoDivider | ui::ccs::kNoResize,
-                 kToolbarRect, this, kToolbarControlId);
-  toolbar.LoadToolBar(kToolbarId);
-  ui::ToolBarButtonInfo dropDown;
-  dropDown.mask = ui::tbif::kStyle;
-  dropDown.style = ui::btns::kDropDown;
-  toolbar.SetButtonInfo(int(kViewMode), dropDown);
-  toolbar.SetExtendedStyle(ui::tbstyle_ex::kDrawDropDownArrows);
-  // The toolbar keeps the size it is given: it is made as large as its
-  // buttons.
-  const int count = toolbar.GetButtonCount();
-  ui::Rect last;
-  int32_t top = kToolbarRect.bottom + kBelowToolbar;
-  if (count > 0 && toolbar.GetItemRect(count - 1, &last)) {
-    const ui::Size button = toolbar.GetButtonSize();
-    const ui::Rect bar{kToolbarRect.left, kToolbarRect.top, kToolbarRect.left + last.right,
-                       kToolbarRect.top + std::max(button.cy, last.bottom)};
-    toolbar.MoveWindow(bar);
-    top = bar.bottom + kBelowToolbar;
-  }
+  const int32_t top = glyph_list_view::CreateToolbar(*this, kToolbarId).bottom + kBelowToolbar;
   const ui::Rect client = GetClientRect();
   list.Create(ui::control_class::kListView, "",
               ui::ws::kChild | ui::ws::kVisible | ui::ws::kBorder | ui::ws::kTabStop |
@@ -249,23 +217,13 @@ void CCollectDlg::ResetCollection() {
 void CCollectDlg::SelectGlyphs() {
   if (font_ == nullptr || !ui::IsWindow(&list)) return;
   if (collection_panel_detail::CtrlHeld()) ToMain(WMX_UICOMMAND, kSelectGlyphCode, kClearSelection);
-  for (int n = 0;; ++n) {
-    const int32_t glyph = list.SelectedGlyph(n);
-    if (glyph < 0) break;
+  for (int32_t glyph : list.SelectedGlyphs())
     ToMain(WMX_UICOMMAND, kSelectGlyphCode, glyph);
-  }
 }
 
 void CCollectDlg::MarkGlyphs() {
   if (font_ == nullptr || !ui::IsWindow(&list)) return;
-  if (collection_panel_detail::CtrlHeld())
-    for (int32_t g = 0; g < font_->GlyphCount(); ++g)
-      if (GLYPH* glyph = font_->GetGlyph(g)) glyph->mark = 0;
-  for (int n = 0;; ++n) {
-    const int32_t glyph = list.SelectedGlyph(n);
-    if (glyph < 0) break;
-    if (GLYPH* g = font_->GetGlyph(glyph)) g->mark = kMark;
-  }
+  ApplyMarkToGlyphs(*font_, list.SelectedGlyphs(), kMark, collection_panel_detail::CtrlHeld());
   ToMain(WMX_FONTGLYPHCHANGED, ui::WPARAM(-1), reinterpret_cast<ui::LPARAM>(font_));
 }
 
@@ -283,6 +241,8 @@ bool CCollectDlg::RenameGlyph(int row, const char* newName) {
   const std::string oldName = g->Name() ? g->Name() : "";
   std::string name = newName;
   if (!askRename || !askRename(label, oldName, &name)) return false;
+  // A glyph is never left without a name.
+  if (name.empty()) return false;
   // The question may have outlived the font's glyph or the list's row.
   if (!ui::IsWindow(&list) || row >= list.GetItemCount() || glyph >= font_->GlyphCount() ||
       font_->GetGlyph(glyph) != g)
@@ -301,22 +261,10 @@ bool CCollectDlg::RenameGlyph(int row, const char* newName) {
   return true;
 }
 
-void CCollectDlg::SetViewStyle(uint32_t style) {
-  if (!ui::IsWindow(&list)) return;
-  list.ModifyStyle(ui::lvs::kTypeMask, style & ui::lvs::kTypeMask);
-}
-
 uint32_t CCollectDlg::ViewStyle() {
   return ui::IsWindow(&list) ? (list.style() & ui::lvs::kTypeMask) : ui::lvs::kReport;
 }
 
-void CCollectDlg::ShowViewMenu() {
-  const int index = toolbar.CommandToIndex(int(kViewMode));
-  ui::Rect item;
-  if (index < 0 || !toolbar.GetItemRect(index, &item)) return;
-  const ui::Point at = toolbar.ClientToScreen(ui::Point{item.left, item.bottom});
-  ShowAppContextMenu(kViewMenuId, 0, at.x, at.y, -1, this);
-}
 
 void CCollectDlg::OnListNotify(const ui::NotifyHeader* header) {
   switch (header->code) {
@@ -370,13 +318,7 @@ ui::LRESULT CCollectDlg::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPA
         OnListNotify(header);
         return 0;
       }
-      if (header->idFrom == uintptr_t(kToolbarControlId) && header->code == ui::tbn::kDropDown) {
-        const auto* notice = reinterpret_cast<const ui::ToolBarNotify*>(lParam);
-        if (uint32_t(notice->item) == kViewMode) {
-          ShowViewMenu();
-          return ui::tbddret::kDefault;
-        }
-      }
+      if (glyph_list_view::OnToolbarNotify(*this, lParam)) return ui::tbddret::kDefault;
       break;
     }
     default:

@@ -46,11 +46,11 @@ class CCollectDlg : public CPanelDlg {
   static constexpr uint32_t kMarkGlyphs = 33276;
   static constexpr uint32_t kRemoveGlyph = 33487;
   // The view mode button and its menu's three styles.
-  static constexpr uint32_t kViewMode = 33525;
-  static constexpr int32_t kViewMenuId = 486;
-  static constexpr uint32_t kLargeIcons = 33524;
-  static constexpr uint32_t kListStyle = 33273;
-  static constexpr uint32_t kDetails = 33274;
+  static constexpr uint32_t kViewMode = glyph_list_view::kViewModeButton;
+  static constexpr int32_t kViewMenuId = glyph_list_view::kMenu;
+  static constexpr uint32_t kLargeIcons = glyph_list_view::kLargeIcons;
+  static constexpr uint32_t kListStyle = glyph_list_view::kList;
+  static constexpr uint32_t kDetails = glyph_list_view::kDetails;
   // What Select glyphs and Mark glyphs send (WMX_UICOMMAND code 15 with a
   // glyph index, or with kClearSelection first under Ctrl) and the mark
   // they set.
@@ -89,7 +89,6 @@ class CCollectDlg : public CPanelDlg {
   // list's own edit is refused either way.
   bool RenameGlyph(int row, const char* newName);
   // The list view style (ui::lvs::kIcon, kList or kReport).
-  void SetViewStyle(uint32_t style);
   uint32_t ViewStyle();
 
   FONT* font() const { return font_; }
@@ -109,7 +108,6 @@ class CCollectDlg : public CPanelDlg {
   void Refill();
   void Layout();
   void OnListNotify(const ui::NotifyHeader* header);
-  void ShowViewMenu();
   ui::LRESULT ToMain(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam);
   bool HasSelectedRows();
 

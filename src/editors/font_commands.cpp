@@ -152,6 +152,27 @@ std::vector<int32_t> ApplyMark(FONT& font, const std::vector<int32_t>& cells, ui
   return changed;
 }
 
+bool ApplyMarkToGlyphs(FONT& font, const std::vector<int32_t>& glyphs, uint16_t mark,
+                       bool clearOthers) {
+  bool changed = false;
+  const auto give = [&changed](GLYPH* glyph, uint16_t value) {
+    if (glyph == nullptr || glyph->mark == value) return;
+    glyph->mark = value;
+    changed = true;
+  };
+  if (clearOthers) {
+    std::vector<char> listed(size_t(std::max(font.GlyphCount(), 0)), 0);
+    for (int32_t g : glyphs)
+      if (g >= 0 && size_t(g) < listed.size()) listed[size_t(g)] = 1;
+    for (size_t g = 0; g < listed.size(); ++g)
+      if (!listed[g]) give(font.GetGlyph(int32_t(g)), 0);
+  }
+  for (int32_t g : glyphs)
+    give(font.GetGlyph(g), mark);
+  if (changed) font.modified = 1;
+  return changed;
+}
+
 std::string NumberedFileName(const std::string& path, int32_t number, bool hex) {
   // The extension begins at the last dot of the last path element.
   const size_t slash = path.find_last_of('/');

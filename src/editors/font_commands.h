@@ -44,6 +44,11 @@ bool AnyGlyphAtCells(const FONT& font, const std::vector<int32_t>& cells,
 // Gives every glyph shown at the cells the mark. The cells at which a glyph
 // changed (its first one among the cells), in cell order.
 std::vector<int32_t> ApplyMark(FONT& font, const std::vector<int32_t>& cells, uint16_t mark);
+// Gives the glyphs of the indexes the mark, every other glyph mark 0 first
+// when clearOthers; the font counts as modified when a mark changed. Whether
+// one did.
+bool ApplyMarkToGlyphs(FONT& font, const std::vector<int32_t>& glyphs, uint16_t mark,
+                       bool clearOthers);
 
 // ---- saving backgrounds ----
 

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "appkit/context_menu.h"
+#include "appkit/panel_dialog.h"
 #include "appkit/wmx_messages.h"
 #include "editors/cell_chart.h"
 #include "model/font.h"
@@ -317,6 +319,14 @@ int32_t CCollectListCtrl::SelectedGlyph(int n) {
   return row < 0 ? -1 : glyph_list_detail::GlyphOfItem(GetItemData(row));
 }
 
+std::vector<int32_t> CCollectListCtrl::SelectedGlyphs() {
+  std::vector<int32_t> glyphs;
+  for (int row = GetNextItem(-1, ui::lvni::kSelected); row >= 0;
+       row = GetNextItem(row, ui::lvni::kSelected))
+    glyphs.push_back(glyph_list_detail::GlyphOfItem(GetItemData(row)));
+  return glyphs;
+}
+
 void CCollectListCtrl::Sort(int column, const FONT* font) {
   sortColumn_ = column;
   sortFont_ = font;
@@ -421,3 +431,71 @@ ui::LRESULT CCollectListCtrl::WindowProc(uint32_t message, ui::WPARAM wParam, ui
   }
   return CDragListCtrl::WindowProc(message, wParam, lParam);
 }
+
+// ---------------------------------------------------------------------------
+// The glyph list panels' toolbar and view styles.
+
+namespace glyph_list_view {
+
+ui::Rect CreateToolbar(CPanelDlg& panel, int32_t resource) {
+  constexpr ui::Rect kPlace{4, 2, 14, 14};
+  CMyToolBarCtrl& toolbar = panel.toolbar;
+  toolbar.Create(ui::ws::kChild | ui::ws::kVisible | ui::tbstyle::kFlat | ui::tbstyle::kToolTips |
+                     ui::ccs::kNoDivider | ui::ccs::kNoResize,
+                 kPlace, &panel, kToolbarControlId);
+  toolbar.LoadToolBar(resource);
+  ui::ToolBarButtonInfo dropDown;
+  dropDown.mask = ui::tbif::kStyle;
+  dropDown.style = ui::btns::kDropDown;
+  toolbar.SetButtonInfo(int(kViewModeButton), dropDown);
+  toolbar.SetExtendedStyle(ui::tbstyle_ex::kDrawDropDownArrows);
+  // The toolbar keeps the size it is given: it is made as large as its
+  // buttons.
+  const int count = toolbar.GetButtonCount();
+  ui::Rect last;
+  if (count <= 0 || !toolbar.GetItemRect(count - 1, &last)) return kPlace;
+  const ui::Size button = toolbar.GetButtonSize();
+  const ui::Rect bar{kPlace.left, kPlace.top, kPlace.left + last.right,
+                     kPlace.top + std::max(button.cy, last.bottom)};
+  toolbar.MoveWindow(bar);
+  return bar;
+}
+
+void RegisterCommands(CPanelDlg& panel, CCollectListCtrl& list) {
+  panel.OnCommand(kViewModeButton, [&panel] { ShowMenu(panel); });
+  panel.OnUpdateUI(kViewModeButton, [](ui::CommandUI& ui) { ui.Enable(true); });
+  const std::pair<uint32_t, uint32_t> views[] = {
+      {kLargeIcons, ui::lvs::kIcon}, {kList, ui::lvs::kList}, {kDetails, ui::lvs::kReport}};
+  for (const auto& [command, style] : views) {
+    const uint32_t viewStyle = style;
+    panel.OnCommand(command, [&list, viewStyle] {
+      if (ui::IsWindow(&list)) list.ModifyStyle(ui::lvs::kTypeMask, viewStyle);
+    });
+    panel.OnUpdateUI(command, [&list, viewStyle](ui::CommandUI& ui) {
+      ui.Enable(true);
+      ui.SetCheck(ui::IsWindow(&list) && (list.style() & ui::lvs::kTypeMask) == viewStyle ? 1 : 0);
+    });
+  }
+}
+
+void ShowMenu(CPanelDlg& panel) {
+  CMyToolBarCtrl& toolbar = panel.toolbar;
+  const int index = toolbar.CommandToIndex(int(kViewModeButton));
+  ui::Rect item;
+  if (index < 0 || !toolbar.GetItemRect(index, &item)) return;
+  const ui::Point at = toolbar.ClientToScreen(ui::Point{item.left, item.bottom});
+  ShowAppContextMenu(kMenu, 0, at.x, at.y, -1, &panel);
+}
+
+bool OnToolbarNotify(CPanelDlg& panel, ui::LPARAM notice) {
+  const auto* header = reinterpret_cast<const ui::NotifyHeader*>(notice);
+  if (header == nullptr || header->idFrom != uintptr_t(kToolbarControlId) ||
+      header->code != ui::tbn::kDropDown)
+    return false;
+  const auto* drop = reinterpret_cast<const ui::ToolBarNotify*>(notice);
+  if (uint32_t(drop->item) != kViewModeButton) return false;
+  ShowMenu(panel);
+  return true;
+}
+
+}  // namespace glyph_list_view

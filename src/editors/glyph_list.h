@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editors/drag_wnd.h"
 #include "platform/controls.h"
 #include "platform/graphics.h"
 
+class CPanelDlg;
 class FONT;
 
 // What the list asks of its parent panel (WMX_REQUEST's wParam).
@@ -65,6 +67,8 @@ class CCollectListCtrl : public CDragListCtrl {
   int SelectedCount();
   // The glyph index of the n-th selected row; -1 when there are fewer.
   int32_t SelectedGlyph(int n);
+  // The glyph indexes of every selected row, from the top, in one pass.
+  std::vector<int32_t> SelectedGlyphs();
   // Sorts the rows by a column (CompareListItems with the font).
   void Sort(int column, const FONT* font);
 
@@ -105,3 +109,26 @@ class CCollectListCtrl : public CDragListCtrl {
   const FONT* sortFont_ = nullptr;
   ui::Window* dropSource_ = nullptr;
 };
+
+// What the panels showing a glyph list share: a toolbar at the panel's top
+// left whose view-mode button drops down the menu of the list's styles.
+namespace glyph_list_view {
+inline constexpr uint32_t kViewModeButton = 33525;
+inline constexpr uint32_t kLargeIcons = 33524;
+inline constexpr uint32_t kList = 33273;
+inline constexpr uint32_t kDetails = 33274;
+inline constexpr int32_t kMenu = 486;
+inline constexpr int kToolbarControlId = 59392;
+
+// Makes the panel's toolbar from a resource, with the view-mode button's
+// drop-down arrow, as large as its buttons; its rectangle in the panel.
+ui::Rect CreateToolbar(CPanelDlg& panel, int32_t resource);
+// The view-mode button and the three styles on the panel's handler table,
+// each style ticked while the list has it.
+void RegisterCommands(CPanelDlg& panel, CCollectListCtrl& list);
+// The menu of styles under the view-mode button.
+void ShowMenu(CPanelDlg& panel);
+// A notice of the panel's toolbar: when it is the view-mode button's
+// drop-down, the menu is shown and true returned.
+bool OnToolbarNotify(CPanelDlg& panel, ui::LPARAM notice);
+}  // namespace glyph_list_view

@@ -12,13 +12,17 @@ std::string& PendingOutput() {
 void AppendPendingOutput(std::string& pending, const char* text,
                          const std::function<void(const std::string&)>& addLine) {
   if (text != nullptr) pending += text;
-  // One line per break character: the rest is kept after each, so a line
-  // added by addLine never sees the text that follows it.
-  for (size_t end = pending.find_first_of("\r\n"); end != std::string::npos;
-       end = pending.find_first_of("\r\n")) {
-    const std::string line = pending.substr(0, end);
-    pending.erase(0, end + 1);
-    if (addLine) addLine(line);
+  const size_t last = pending.find_last_of("\r\n");
+  if (last == std::string::npos) return;
+  // The whole lines leave the pending text at once, so that a large output
+  // costs one pass; one line per break character, so "\r\n" gives the line
+  // and then an empty one.
+  const std::string complete = pending.substr(0, last + 1);
+  pending.erase(0, last + 1);
+  for (size_t start = 0; start < complete.size();) {
+    const size_t end = complete.find_first_of("\r\n", start);
+    if (addLine) addLine(complete.substr(start, end - start));
+    start = end + 1;
   }
 }
 

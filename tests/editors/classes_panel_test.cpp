@@ -433,7 +433,9 @@ TEST_F(ClassesPanelTest, SelectAndMarkTheClassGlyphs) {
   font_->GetGlyph(kT)->mark = 170;
   font_->GetGlyph(kA)->mark = 80;
   main_.sent.clear();
+  font_->modified = 0;
   Command(CClassDlg::kMarkClass);
+  EXPECT_TRUE(font_->modified);
   auto marks = [&] {
     std::vector<int> out;
     for (int32_t g = 0; g < kGlyphCount; ++g)

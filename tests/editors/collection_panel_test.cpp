@@ -284,7 +284,10 @@ TEST_F(CollectionPanelTest, SelectAndMarkTheSelectedRows) {
     Command(CCollectDlg::kSelectGlyphs);
     EXPECT_EQ(main_.sent, c.select);
     main_.sent.clear();
+    font_->modified = 0;
     Command(CCollectDlg::kMarkGlyphs);
+    // The marks are the font's: closing it must ask to save them.
+    EXPECT_TRUE(font_->modified);
     EXPECT_EQ(font_->GetGlyph(kD)->mark, 1);
     EXPECT_EQ(font_->GetGlyph(kA)->mark, 1);
     EXPECT_EQ(font_->GetGlyph(kB)->mark, 0);
@@ -328,6 +331,11 @@ TEST_F(CollectionPanelTest, RenameAsksAndKeepsTheOtherGlyph) {
   EXPECT_NE(otherName, "B");
   EXPECT_EQ(list().GetItemText(1, 0), otherName);
   EXPECT_EQ(font_->GetGlyph(kB)->GetUnicode(0), 0x42);
+  // A name emptied in the question leaves the glyph as it is.
+  answerName = "";
+  EXPECT_FALSE(panel_->RenameGlyph(0, "C"));
+  EXPECT_STREQ(font_->GetGlyph(kA)->Name(), "B");
+  answerName = nullptr;
   // Rows out of range and glyphs that went ask nothing.
   questions.clear();
   EXPECT_FALSE(panel_->RenameGlyph(5, "X"));
