@@ -1,5 +1,6 @@
 #include "model/exarray.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,8 +40,16 @@ void EXARRAY_BASE::Resize(int32_t newCapacity) {
 void EXARRAY_BASE::FillSlots(int32_t first, int32_t end, const void* fill, int32_t elementBytes) {
   if (first >= end) return;
   auto* p = static_cast<char*>(SlotAddress(first));
-  int64_t elements = int64_t(end - first) * width;
-  for (int64_t k = 0; k < elements; ++k, p += elementBytes) std::memcpy(p, fill, size_t(elementBytes));
+  const size_t bytes = size_t(int64_t(end - first) * width) * size_t(elementBytes);
+  // One element, then what is filled already copied after itself: a growth
+  // of many thousand slots costs a few dozen copies instead of one a slot
+  // (each a checked call under the sanitizers).
+  std::memcpy(p, fill, size_t(elementBytes));
+  for (size_t done = size_t(elementBytes); done < bytes;) {
+    const size_t n = std::min(done, bytes - done);
+    std::memcpy(p + done, p, n);
+    done += n;
+  }
 }
 
 void EXARRAY_BASE::GrowSlots(int32_t n, const void* fill, int32_t elementBytes) {

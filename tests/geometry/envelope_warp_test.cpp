@@ -85,11 +85,23 @@ double Deviation(const CONTOUR& a, const CONTOUR& b) {
   b.Iterate(sb, 0, 0);
   const std::vector<DPOINT> pa = AllPoints(sa.contours), pb = AllPoints(sb.contours);
   if (pa.empty() || pb.empty()) return pa.size() == pb.size() ? 0 : INFINITY;
-  auto oneWay = [](const std::vector<DPOINT>& from, const std::vector<DPOINT>& to) {
+  // Each point's nearest is searched outwards from its x among the other
+  // path's points sorted by x: a point as far away in x alone as the nearest
+  // found cannot be nearer, so the answer is the one a search of every pair
+  // gives, at a small part of its cost.
+  auto oneWay = [](const std::vector<DPOINT>& from, std::vector<DPOINT> to) {
+    std::sort(to.begin(), to.end(), [](const DPOINT& l, const DPOINT& r) { return l.x < r.x; });
     double worst = 0;
     for (const DPOINT& p : from) {
       double best = INFINITY;
-      for (const DPOINT& q : to) best = std::min(best, std::hypot(p.x - q.x, p.y - q.y));
+      const auto at = std::lower_bound(to.begin(), to.end(), p.x,
+                                       [](const DPOINT& q, double x) { return q.x < x; });
+      for (auto q = at; q != to.end() && q->x - p.x < best; ++q)
+        best = std::min(best, std::hypot(p.x - q->x, p.y - q->y));
+      for (auto q = at; q != to.begin() && p.x - (q - 1)->x < best;) {
+        --q;
+        best = std::min(best, std::hypot(p.x - q->x, p.y - q->y));
+      }
       worst = std::max(worst, best);
     }
     return worst;

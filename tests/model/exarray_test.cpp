@@ -62,6 +62,32 @@ TEST(ExarrayTest, SubscriptGrowsWithFill) {
   for (int i = 3; i < 10; ++i) EXPECT_EQ(b.data()[i], 7) << i;
 }
 
+// A large growth fills every new slot, up to the capacity, with the whole
+// fill element, for slots of one element and of several, and lengths that
+// are no power of two.
+TEST(ExarrayTest, LargeGrowthFillsEveryNewSlot) {
+  EXARRAY<Slot12> records;
+  records.fill = {1, -2, 3};
+  records[0] = {9, 9, 9};
+  records[1002].b = 5;
+  ASSERT_EQ(records.count, 1003);
+  for (int32_t i = 1; i < records.capacity; ++i) {
+    const Slot12 r = records.data()[i];
+    EXPECT_TRUE(r.a == 1 && r.b == (i == 1002 ? 5 : -2) && r.c == 3) << i;
+  }
+  EXPECT_EQ(records.data()[0].a, 9);
+
+  EXARRAY<int16_t> perMaster;
+  perMaster.width = 3;
+  perMaster.Init(true);
+  perMaster.fill = -7;
+  perMaster.ElementAtGrow(0)[1] = 4;
+  perMaster.ElementAtGrow(4099);
+  ASSERT_EQ(perMaster.count, 4100);
+  for (int64_t k = 0; k < int64_t(perMaster.capacity) * 3; ++k)
+    EXPECT_EQ(perMaster.data()[k], k == 1 ? 4 : -7) << k;
+}
+
 TEST(ExarrayTest, SubscriptAfterRemovalRefillsVacatedSlots) {
   EXARRAY<int32_t> a;
   for (int i = 0; i < 8; ++i) a[i] = 100 + i;

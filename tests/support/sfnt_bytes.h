@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,15 @@ inline std::vector<uint8_t> Contents(TTF_FILE_RAM& ram) {
   return std::vector<uint8_t>(ram.Buffer(), ram.Buffer() + ram.Length());
 }
 
+// The whole file (empty when it cannot be read), copied through the stream
+// buffer in blocks: a byte at a time through a stream iterator takes seconds
+// over the real fonts in the unoptimised, sanitized test programs.
 inline std::vector<uint8_t> ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream out;
+  out << in.rdbuf();
+  const std::string bytes = out.str();
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // A table to put into a font as raw bytes: its tag and registry slot.
