@@ -12,7 +12,6 @@
 #include "appkit/wmx_messages.h"
 #include "editors/drag_wnd.h"
 #include "editors/glyph_drop_text.h"
-#include "editors/metrics_bar.h"
 #include "editors/metrics_text.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -24,7 +23,6 @@
 #include "platform/controls_lists.h"
 #include "platform/controls_slider.h"
 #include "platform/data_exchange.h"
-#include "platform/message_box.h"
 #include "platform/printing.h"
 #include "resources/resources.h"
 #include "views/canvas.h"
@@ -37,8 +35,6 @@ namespace ws = ui::ws;
 
 // The question to the main frame for the active document window.
 constexpr ui::WPARAM kActiveDocumentQuery = 12;
-// The message of a sample list that could not be written.
-constexpr int32_t kCannotWriteText = 59576;
 // The printout's texts.
 constexpr int32_t kTitleText = 59512;
 constexpr int32_t kPageText = 59516;
@@ -503,34 +499,19 @@ void COTPreviewDlg::LoadSampleTexts() {
   ui::ComboBox* box = textCombo();
   if (!box) return;
   const std::string kept = GetDlgItemText(kTextCombo);
-  box->ResetContent();
-  FILE* f = std::fopen(ProgramPathForReading(DPREVIEW::kSampleTextsFile).c_str(), "rb");
-  if (!f) {
+  if (!sample_texts::Load(box, ProgramPathForReading(sample_texts::kFile),
+                          size_t(kMaxSampleChars))) {
     // Without a list the text shown stays.
+    box->ResetContent();
     SetDlgItemText(kTextCombo, kept);
     return;
   }
   SetDlgItemText(kTextCombo, "");
-  std::string line;
-  while (ReadTextLine(f, line, size_t(kMaxSampleChars))) {
-    if (line.empty()) continue;
-    if (box->AddString(metrics_text::LatinToUtf8(line)) < 0) break;
-  }
-  std::fclose(f);
   if (box->GetCount() > 0) box->SetCurSel(0);
 }
 
 bool COTPreviewDlg::SaveSampleTexts(const std::string& texts) {
-  // The list goes to the user's copy (the program folder may not be
-  // writable), which is read before the program's from then on.
-  const std::string target = ProgramPathForWriting(DPREVIEW::kSampleTextsFile);
-  if (target.empty() || !WriteFileReplacing(target, texts)) {
-    char text[1200];
-    std::snprintf(text, sizeof text, res::LoadTextOr(opd::kCannotWriteText, "%s").c_str(),
-                  target.empty() ? DPREVIEW::kSampleTextsFile : target.c_str());
-    ui::MessageBox(this, text, std::string(), ui::mb::kOk | ui::mb::kIconError);
-    return false;
-  }
+  if (!sample_texts::Save(this, texts)) return false;
   LoadSampleTexts();
   return true;
 }
