@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "appkit/char_ranges.h"
 #include "appkit/document_windows.h"
@@ -49,9 +48,6 @@ constexpr int kComboFontPoints = 8;
 // The drawing flags the preview starts with: a narrow preview stacks.
 constexpr int kInitialDrawFlags = 0x10;
 constexpr int kRightToLeftFlag = 0x8;
-
-constexpr gfx::Color kBlack = gfx::Rgb(0, 0, 0);
-constexpr gfx::Color kWhite = gfx::Rgb(255, 255, 255);
 
 //   toolbar 123 at the top (made at initialisation)
 //   1746  drop-down combo   the text, with the sample texts as its list
@@ -301,30 +297,8 @@ std::string CSamplePrint::RangesLine() const {
 void CSamplePrint::DrawPageHeader(const gfx::Rect& r, int page) {
   gfx::DrawContext* dc = this->dc();
   if (!dc) return;
-  const int32_t f = height7 / 6;
-
-  // The black band with the title in white across the top.
-  dc->SetTextColor(opd::kWhite);
-  dc->SetBkColor(opd::kBlack);
-  dc->SetBkMode(gfx::BkMode::kOpaque);
-  dc->SelectFont(font9Bold.get());
-  dc->FillRect(gfx::Rect{r.left, r.top, r.right, r.top + height9 + 2 * f},
-               gfx::DrawContext::StockBlackBrush());
-  PutText(r.left + f, r.top + 2 * f, PrintoutText(opd::kBandText));
-
-  dc->SetTextColor(opd::kBlack);
-  dc->SetBkColor(opd::kWhite);
-  const int32_t y = r.top + height9 + height7;
-
-  char date[128] = {};
-  const std::time_t now = std::time_t(ui::GetWallClockSeconds());
-  std::tm local{};
-  if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%c", &local);
-  dc->SelectFont(font7.get());
-  PutText(r.right - dc->GetTextExtent(date).cx, y, date);
-
-  dc->SelectFont(font16.get());
-  PutText(r.left, y, FontLine());
+  // A band a sixth of the 7-point height shallower than the other printouts'.
+  const int32_t y = DrawHeaderBand(r, PrintoutText(opd::kBandText), FontLine(), 2);
   dc->SelectFont(font9.get());
   PutText(r.left, y + height16, GlyphLine());
   PutText(r.left, y + height16 + height9, RangesLine());
