@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 #include "appkit/progress.h"
@@ -94,6 +95,39 @@ void CPrintChart::PutText(int32_t x, int32_t y, const std::string& text) {
   if (context == nullptr) return;
   context->TextOut(x, y, text);
   printer->AddPageText(x, y, context->GetTextExtent(text).cy, text);
+}
+
+int32_t CPrintChart::DrawHeaderBand(const gfx::Rect& r, const std::string& band,
+                                    const std::string& firstLine, int bandMargins) {
+  gfx::DrawContext* context = dc();
+  if (context == nullptr) return r.top;
+  const int32_t unit = height7 / 6;
+  constexpr gfx::Color kBlack = gfx::Rgb(0, 0, 0);
+  constexpr gfx::Color kWhite = gfx::Rgb(255, 255, 255);
+
+  context->SetTextColor(kWhite);
+  context->SetBkColor(kBlack);
+  context->SetBkMode(gfx::BkMode::kOpaque);
+  context->SelectFont(font9Bold.get());
+  context->FillRect(gfx::Rect{r.left, r.top, r.right, r.top + height9 + bandMargins * unit},
+                    gfx::DrawContext::StockBlackBrush());
+  PutText(r.left + unit, r.top + 2 * unit, band);
+
+  context->SetTextColor(kBlack);
+  context->SetBkColor(kWhite);
+  const int32_t y = r.top + height9 + height7;
+
+  // The date and time of printing in the user's form.
+  char date[128] = {};
+  const std::time_t now = std::time_t(ui::GetWallClockSeconds());
+  std::tm local{};
+  if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%c", &local);
+  context->SelectFont(font7.get());
+  PutText(r.right - context->GetTextExtent(date).cx, y, date);
+
+  context->SelectFont(font16.get());
+  PutText(r.left, y, firstLine);
+  return y;
 }
 
 namespace print_chart_testing {

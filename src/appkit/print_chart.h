@@ -119,6 +119,17 @@ class CPrintChart {
   int height6 = 0;
   int margin = 0;  // height7 / 6
 
+ protected:
+  // The top of a page header, the same on every printout: a black band
+  // across `header` with `band` in bold white, as deep as the 9-point line
+  // and `bandMargins` sixths of the 7-point height; then, one 7-point
+  // height below the band's text line, the date and time of printing at the
+  // right in 7 points and `firstLine` at the left in 16 points. Leaves
+  // black text on white in the 16-point font; answers the top of that line
+  // (the header's top when there is no printer context).
+  int32_t DrawHeaderBand(const gfx::Rect& header, const std::string& band,
+                         const std::string& firstLine, int bandMargins);
+
  private:
   // The page area, the fonts, OnBeginPrinting, SetupLayout and CalcLayout
   // on the context in `printer`.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <initializer_list>
 #include <memory>
 
@@ -81,31 +80,7 @@ void CGlyphPrint::DrawPageHeader(const gfx::Rect& r, int /*page*/) {
   namespace d = glyph_print_detail;
   gfx::DrawContext* dc = this->dc();
   if (!dc) return;
-  const int32_t g = height7 / 6;
-
-  // The black band with the title in white across the top.
-  dc->SetTextColor(d::kWhite);
-  dc->SetBkColor(d::kBlack);
-  dc->SetBkMode(gfx::BkMode::kOpaque);
-  dc->SelectFont(font9Bold.get());
-  dc->FillRect(gfx::Rect{r.left, r.top, r.right, r.top + height9 + 3 * g},
-               gfx::DrawContext::StockBlackBrush());
-  PutText(r.left + g, r.top + 2 * g, PrintoutText(d::kBandText));
-
-  dc->SetTextColor(d::kBlack);
-  dc->SetBkColor(d::kWhite);
-  const int32_t y = r.top + height9 + height7;
-
-  // The date and time of printing in the user's form.
-  char date[128] = {};
-  const std::time_t now = std::time_t(ui::GetWallClockSeconds());
-  std::tm local{};
-  if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%c", &local);
-  dc->SelectFont(font7.get());
-  PutText(r.right - dc->GetTextExtent(date).cx, y, date);
-
-  dc->SelectFont(font16.get());
-  PutText(r.left, y, GlyphLine());
+  const int32_t y = DrawHeaderBand(r, PrintoutText(d::kBandText), GlyphLine(), 3);
 
   if (glyph) {
     dc->SelectFont(font9.get());

@@ -22,7 +22,6 @@
 #include "platform/controls_basic.h"
 #include "platform/controls_lists.h"
 #include "platform/data_exchange.h"
-#include "platform/message_box.h"
 #include "platform/resource_images.h"
 #include "resources/resources.h"
 
@@ -40,10 +39,6 @@ constexpr int32_t kWidthIconId = 256;
 constexpr int32_t kPositionIconId = 264;
 constexpr int32_t kThicknessIconId = 265;
 constexpr int32_t kMacroIconId = 426;
-// "The sample texts could not be written to %s; the list stays as it was."
-constexpr int32_t kCannotWriteText = 59576;
-// The most sample texts the list takes from its file.
-constexpr int kMaxSamples = 10000;
 // The "..." button's right edge never lies left of this.
 constexpr int32_t kLeastButtonRight = 300;
 // The text-box font's point size.
@@ -302,18 +297,7 @@ void DPREVIEW::SetTextBoxText(const std::string& text) {
 
 void DPREVIEW::LoadTextList(const std::string& path) {
   ui::ComboBox* box = textBox();
-  if (!box) return;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return;
-  box->ResetContent();
-  std::string line;
-  int added = 0;
-  while (added < mbd::kMaxSamples && ReadTextLine(f, line, size_t(kMaxTextChars))) {
-    if (line.empty()) continue;
-    if (box->AddString(metrics_text::LatinToUtf8(line)) < 0) break;
-    ++added;
-  }
-  std::fclose(f);
+  if (!sample_texts::Load(box, path, size_t(kMaxTextChars))) return;
   ++loading_;
   box->SetCurSel(0);
   --loading_;
@@ -405,16 +389,7 @@ void DPREVIEW::OnOptions() {
 }
 
 bool DPREVIEW::SaveSampleTexts(const std::string& texts) {
-  // The list goes to the user's copy (the program folder may not be
-  // writable), which is read before the program's from then on.
-  const std::string target = ProgramPathForWriting(kSampleTextsFile);
-  if (target.empty() || !WriteFileReplacing(target, texts)) {
-    char text[1200];
-    std::snprintf(text, sizeof text, res::LoadTextOr(mbd::kCannotWriteText, "%s").c_str(),
-                  target.empty() ? kSampleTextsFile : target.c_str());
-    ui::MessageBox(this, text, std::string(), ui::mb::kOk | ui::mb::kIconError);
-    return false;
-  }
+  if (!sample_texts::Save(this, texts)) return false;
   LoadTextList(ProgramPathForReading(kSampleTextsFile));
   return true;
 }

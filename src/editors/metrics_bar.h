@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "editors/preview_options.h"
 #include "platform/dialog.h"
 #include "platform/graphics.h"
 
@@ -61,7 +62,7 @@ class DPREVIEW : public ui::Dialog {
   // The longest text read from a box or a line of the sample-text file.
   static constexpr int kMaxTextChars = 1024;
   // The sample texts, relative to the program folder.
-  static constexpr const char* kSampleTextsFile = "data/preview.txt";
+  static constexpr const char* kSampleTextsFile = sample_texts::kFile;
 
   DPREVIEW();
   ~DPREVIEW() override;
@@ -84,8 +85,9 @@ class DPREVIEW : public ui::Dialog {
   // change); the value boxes do not answer their own reload.
   void LoadControls();
   // Replaces the text box's list by the non-empty lines of the file (each
-  // read up to kMaxTextChars bytes) and selects the first; a missing file
-  // leaves the list empty. The preview text is not changed.
+  // read up to kMaxTextChars bytes, at most sample_texts::kMaxSamples of
+  // them) and selects the first; a missing file leaves the list as it is.
+  // The preview text is not changed.
   void LoadTextList(const std::string& path);
   // Hides (1) or shows (0) the master box and its icon; the 14 value
   // controls move left by the shift distance when it hides, back when it

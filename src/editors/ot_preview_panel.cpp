@@ -5,14 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "appkit/char_ranges.h"
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
 #include "editors/drag_wnd.h"
 #include "editors/glyph_drop_text.h"
-#include "editors/metrics_bar.h"
 #include "editors/metrics_text.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -24,7 +22,6 @@
 #include "platform/controls_lists.h"
 #include "platform/controls_slider.h"
 #include "platform/data_exchange.h"
-#include "platform/message_box.h"
 #include "platform/printing.h"
 #include "resources/resources.h"
 #include "views/canvas.h"
@@ -37,8 +34,6 @@ namespace ws = ui::ws;
 
 // The question to the main frame for the active document window.
 constexpr ui::WPARAM kActiveDocumentQuery = 12;
-// The message of a sample list that could not be written.
-constexpr int32_t kCannotWriteText = 59576;
 // The printout's texts.
 constexpr int32_t kTitleText = 59512;
 constexpr int32_t kPageText = 59516;
@@ -53,9 +48,6 @@ constexpr int kComboFontPoints = 8;
 // The drawing flags the preview starts with: a narrow preview stacks.
 constexpr int kInitialDrawFlags = 0x10;
 constexpr int kRightToLeftFlag = 0x8;
-
-constexpr gfx::Color kBlack = gfx::Rgb(0, 0, 0);
-constexpr gfx::Color kWhite = gfx::Rgb(255, 255, 255);
 
 //   toolbar 123 at the top (made at initialisation)
 //   1746  drop-down combo   the text, with the sample texts as its list
@@ -305,30 +297,8 @@ std::string CSamplePrint::RangesLine() const {
 void CSamplePrint::DrawPageHeader(const gfx::Rect& r, int page) {
   gfx::DrawContext* dc = this->dc();
   if (!dc) return;
-  const int32_t f = height7 / 6;
-
-  // The black band with the title in white across the top.
-  dc->SetTextColor(opd::kWhite);
-  dc->SetBkColor(opd::kBlack);
-  dc->SetBkMode(gfx::BkMode::kOpaque);
-  dc->SelectFont(font9Bold.get());
-  dc->FillRect(gfx::Rect{r.left, r.top, r.right, r.top + height9 + 2 * f},
-               gfx::DrawContext::StockBlackBrush());
-  PutText(r.left + f, r.top + 2 * f, PrintoutText(opd::kBandText));
-
-  dc->SetTextColor(opd::kBlack);
-  dc->SetBkColor(opd::kWhite);
-  const int32_t y = r.top + height9 + height7;
-
-  char date[128] = {};
-  const std::time_t now = std::time_t(ui::GetWallClockSeconds());
-  std::tm local{};
-  if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%c", &local);
-  dc->SelectFont(font7.get());
-  PutText(r.right - dc->GetTextExtent(date).cx, y, date);
-
-  dc->SelectFont(font16.get());
-  PutText(r.left, y, FontLine());
+  // A band a sixth of the 7-point height shallower than the other printouts'.
+  const int32_t y = DrawHeaderBand(r, PrintoutText(opd::kBandText), FontLine(), 2);
   dc->SelectFont(font9.get());
   PutText(r.left, y + height16, GlyphLine());
   PutText(r.left, y + height16 + height9, RangesLine());
@@ -503,34 +473,19 @@ void COTPreviewDlg::LoadSampleTexts() {
   ui::ComboBox* box = textCombo();
   if (!box) return;
   const std::string kept = GetDlgItemText(kTextCombo);
-  box->ResetContent();
-  FILE* f = std::fopen(ProgramPathForReading(DPREVIEW::kSampleTextsFile).c_str(), "rb");
-  if (!f) {
+  if (!sample_texts::Load(box, ProgramPathForReading(sample_texts::kFile),
+                          size_t(kMaxSampleChars))) {
     // Without a list the text shown stays.
+    box->ResetContent();
     SetDlgItemText(kTextCombo, kept);
     return;
   }
   SetDlgItemText(kTextCombo, "");
-  std::string line;
-  while (ReadTextLine(f, line, size_t(kMaxSampleChars))) {
-    if (line.empty()) continue;
-    if (box->AddString(metrics_text::LatinToUtf8(line)) < 0) break;
-  }
-  std::fclose(f);
   if (box->GetCount() > 0) box->SetCurSel(0);
 }
 
 bool COTPreviewDlg::SaveSampleTexts(const std::string& texts) {
-  // The list goes to the user's copy (the program folder may not be
-  // writable), which is read before the program's from then on.
-  const std::string target = ProgramPathForWriting(DPREVIEW::kSampleTextsFile);
-  if (target.empty() || !WriteFileReplacing(target, texts)) {
-    char text[1200];
-    std::snprintf(text, sizeof text, res::LoadTextOr(opd::kCannotWriteText, "%s").c_str(),
-                  target.empty() ? DPREVIEW::kSampleTextsFile : target.c_str());
-    ui::MessageBox(this, text, std::string(), ui::mb::kOk | ui::mb::kIconError);
-    return false;
-  }
+  if (!sample_texts::Save(this, texts)) return false;
   LoadSampleTexts();
   return true;
 }

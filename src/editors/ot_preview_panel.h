@@ -176,8 +176,9 @@ class COTPreviewDlg : public CPanelDlg {
   // The idle check of the waterfall against the active window's kind.
   void FollowActiveWindow();
 
-  // The sample texts from the list file (the user's copy first); a missing
-  // file leaves the combo empty.
+  // The sample texts from the list file (the user's copy first), at most
+  // sample_texts::kMaxSamples of them; a missing file leaves the combo's
+  // list empty and its text as it was.
   void LoadSampleTexts();
   // The options' sample texts written to the user's copy of the list (beside
   // it and renamed), then read again. A failed write is told and the list

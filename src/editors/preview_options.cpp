@@ -11,9 +11,11 @@
 #include "model/textfiles.h"
 #include "platform/controls.h"
 #include "platform/controls_basic.h"
+#include "platform/controls_lists.h"
 #include "platform/data_exchange.h"
 #include "platform/file_dialog.h"
 #include "platform/font_dialog.h"
+#include "platform/message_box.h"
 #include "resources/resources.h"
 
 std::string g_PreviewSecondLineText;
@@ -24,6 +26,8 @@ namespace dlgitem = ui::dlgitem;
 namespace ws = ui::ws;
 
 constexpr int32_t kFilterText = 59578;
+// "The sample texts could not be written to %s; the list stays as it was."
+constexpr int32_t kCannotWriteText = 59576;
 // The size the font dialog starts at, in tenths of a point: the text box's.
 constexpr int32_t kBoxFontTenths = 80;
 
@@ -66,6 +70,37 @@ void RegisterOptionsTemplate() {
 }  // namespace preview_options_detail
 
 namespace pod = preview_options_detail;
+
+// ---------------------------------------------------------------------------
+// The sample-text file
+
+bool sample_texts::Load(ui::ComboBox* box, const std::string& path, size_t lineLimit) {
+  if (!box) return false;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  box->ResetContent();
+  std::string line;
+  int added = 0;
+  while (added < kMaxSamples && ReadTextLine(f, line, lineLimit)) {
+    if (line.empty()) continue;
+    if (box->AddString(metrics_text::LatinToUtf8(line)) < 0) break;
+    ++added;
+  }
+  std::fclose(f);
+  return true;
+}
+
+bool sample_texts::Save(ui::Window* owner, const std::string& texts) {
+  // The program folder may not be writable: the user's copy is, and it is
+  // read before the program's from then on.
+  const std::string target = ProgramPathForWriting(kFile);
+  if (!target.empty() && WriteFileReplacing(target, texts)) return true;
+  char text[1200];
+  std::snprintf(text, sizeof text, res::LoadTextOr(pod::kCannotWriteText, "%s").c_str(),
+                target.empty() ? kFile : target.c_str());
+  ui::MessageBox(owner, text, std::string(), ui::mb::kOk | ui::mb::kIconError);
+  return false;
+}
 
 // ---------------------------------------------------------------------------
 // Messages

@@ -6,10 +6,40 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/dialog.h"
+
+namespace ui {
+class ComboBox;
+}
+
+// The list of sample texts that the metrics window's text box and the
+// OpenType preview's combo both offer: one file, read from the user's copy
+// before the program's and written only to the user's copy, so that an
+// edit in either window shows in the other the next time it reads the list.
+namespace sample_texts {
+
+// The file, relative to the program folder.
+inline constexpr const char* kFile = "data/preview.txt";
+// The most samples a box takes from the file: a huge file still gives a
+// list a person can scroll.
+inline constexpr int kMaxSamples = 10000;
+
+// Replaces the box's items by the non-empty lines of the file at `path`
+// (8-bit text, each byte shown as its character), each cut at `lineLimit`
+// bytes, at most kMaxSamples of them, up to the first item the box refuses.
+// False when the file cannot be opened: the box is left as it was then.
+bool Load(ui::ComboBox* box, const std::string& path, size_t lineLimit);
+
+// Writes the texts (lines separated by "\r\n") to the user's copy of the
+// file: a new file beside it, renamed over it once whole. A failed write is
+// told in a message box over `owner` and leaves the old copy; false then.
+bool Save(ui::Window* owner, const std::string& texts);
+
+}  // namespace sample_texts
 
 // The second line in the form the preferences keep ("PreviewSecondLine"): a
 // character above 255 as a backslash and four lower-case hexadecimal

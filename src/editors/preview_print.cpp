@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <initializer_list>
 #include <memory>
 
@@ -180,31 +179,7 @@ std::string CPreviewPrint::PageLine(int page) const {
 void CPreviewPrint::DrawPageHeader(const gfx::Rect& r, int page) {
   gfx::DrawContext* dc = this->dc();
   if (!dc) return;
-  const int32_t g = height7 / 6;
-
-  // The black band with the title in white across the top.
-  dc->SetTextColor(ppd::kWhite);
-  dc->SetBkColor(ppd::kBlack);
-  dc->SetBkMode(gfx::BkMode::kOpaque);
-  dc->SelectFont(font9Bold.get());
-  dc->FillRect(gfx::Rect{r.left, r.top, r.right, r.top + 3 * g + height9},
-               gfx::DrawContext::StockBlackBrush());
-  PutText(r.left + g, r.top + 2 * g, PrintoutText(ppd::kBandText));
-
-  dc->SetTextColor(ppd::kBlack);
-  dc->SetBkColor(ppd::kWhite);
-  const int32_t y0 = r.top + height9 + height7;
-
-  // The date and time of printing in the user's form.
-  char date[128] = {};
-  const std::time_t now = std::time_t(ui::GetWallClockSeconds());
-  std::tm local{};
-  if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%c", &local);
-  dc->SelectFont(font7.get());
-  PutText(r.right - dc->GetTextExtent(date).cx, y0, date);
-
-  dc->SelectFont(font16.get());
-  PutText(r.left, y0, FontLine());
+  const int32_t y0 = DrawHeaderBand(r, PrintoutText(ppd::kBandText), FontLine(), 3);
 
   // The mode and the text, broken into words beside the page number.
   dc->SelectFont(font9.get());

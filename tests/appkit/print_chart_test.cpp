@@ -1,6 +1,7 @@
 // The printing base: the grid layout, the chart print's page range and
 // selection, Cancel and the pump between pages, the failure messages of each
-// print loop, and the header-and-body prints.
+// print loop, the header-and-body prints, and the header band the printouts
+// share.
 #include "appkit/print_chart.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,43 @@ class P1Recorder : public CPrintChart {
   int begun = 0, ended = 0;
 };
 
+// A printer whose header is only the shared band, looked at on the page
+// right after it is drawn.
+class P1Band : public CPrintChart {
+ public:
+  using CPrintChart::DrawHeaderBand;
+  void SetupLayout() override { SetHeaderHeight(height16 + 4 * height7 + 2 * height9); }
+  void DrawPageHeader(const gfx::Rect& h, int /*page*/) override {
+    header = h;
+    lineTop = DrawHeaderBand(h, "BAND", "First line", bandMargins);
+    gfx::DrawContext* context = dc();
+    // Down the right edge, where no text reaches, the band is all there is.
+    for (bandDepth = 0; bandDepth < h.Height(); ++bandDepth)
+      if (context->GetPixel(h.right - 1, h.top + bandDepth) != kBlack) break;
+    auto count = [&](const gfx::Rect& area, gfx::Color color) {
+      int n = 0;
+      for (int32_t y = area.top; y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x)
+          n += context->GetPixel(x, y) == color ? 1 : 0;
+      return n;
+    };
+    const int32_t quarter = h.Width() / 4;
+    bandTextPixels = count({h.left, h.top, h.left + quarter, h.top + bandDepth}, kWhite);
+    firstLinePixels = count({h.left, lineTop, h.left + quarter, lineTop + height16}, kBlack);
+    datePixels = count({h.right - quarter, lineTop, h.right, lineTop + height7}, kBlack);
+  }
+  static constexpr gfx::Color kBlack = gfx::Rgb(0, 0, 0);
+  static constexpr gfx::Color kWhite = gfx::Rgb(255, 255, 255);
+
+  int bandMargins = 3;
+  gfx::Rect header{};
+  int32_t lineTop = -1;
+  int32_t bandDepth = -1;
+  int bandTextPixels = 0;
+  int firstLinePixels = 0;
+  int datePixels = 0;
+};
+
 class P1PrintChart : public apptest::AppTest {
  protected:
   void SetUp() override {
@@ -75,7 +113,7 @@ class P1PrintChart : public apptest::AppTest {
       ++dialogs_;
       flags_ = d.flags;
       offered_ = {d.minPage, d.maxPage, d.fromPage, d.toPage};
-      d.settings.resolution = 72;
+      d.settings.resolution = resolution_;
       d.settings.outputFile = output_;
       d.fromPage = from_;
       d.toPage = to_;
@@ -101,6 +139,7 @@ class P1PrintChart : public apptest::AppTest {
   uint32_t flags_ = 0;
   std::vector<int> offered_;
   int from_ = 1, to_ = 9999;
+  int resolution_ = 72;
   bool answerOk_ = true;
   std::vector<std::string> messages_;
 };
@@ -356,6 +395,30 @@ TEST_F(P1PrintChart, HeaderAndBodyPrintsDrawEachPageWhole) {
   EXPECT_TRUE(chart.headers.empty());
   EXPECT_FALSE(Printed());
   EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(P1PrintChart, TheHeaderBandTakesItsDepthAndPutsTheDateAndFirstLineBelowIt) {
+  resolution_ = 300;  // fine enough for a sixth of the 7-point height to show
+  for (const int margins : {2, 3}) {
+    SCOPED_TRACE(margins);
+    P1Band band;
+    band.bandMargins = margins;
+    band.SetItemCount(1);
+    ASSERT_TRUE(band.PrintSinglePage(&main_));
+    ASSERT_GT(band.height7 / 6, 0);
+    EXPECT_EQ(band.bandDepth, band.height9 + margins * (band.height7 / 6));
+    EXPECT_EQ(band.lineTop, band.header.top + band.height9 + band.height7);
+    // The band's text in white on it; the first line at the left and the
+    // date at the right, in black below it.
+    EXPECT_GT(band.bandTextPixels, 0);
+    EXPECT_GT(band.firstLinePixels, 0);
+    EXPECT_GT(band.datePixels, 0);
+    fs::remove(output_);
+  }
+  // Without a printer context nothing is drawn and the line starts at the
+  // header's top.
+  P1Band idle;
+  EXPECT_EQ(idle.DrawHeaderBand(gfx::Rect{10, 20, 300, 200}, "BAND", "line", 3), 20);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "editors/glyph_drop_text.h"
 #include "editors/metrics_text.h"
 #include "editors/ot_preview_bar.h"
+#include "editors/preview_options.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -513,6 +514,29 @@ TEST_F(OTPreviewPanel, AListThatCannotBeWrittenIsToldAndKept) {
   EXPECT_NE(told[0].find("could not be written"), std::string::npos) << told[0];
   EXPECT_EQ(panel().Samples(), (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(Read(root_ / "program" / "data" / "preview.txt"), "one\r\n\r\ntwo\n");
+}
+
+TEST_F(OTPreviewPanel, TheSampleListStopsAtTheCapAndAMissingFileKeepsTheText) {
+  // A list of absurd length, in the user's copy (read first): the combo
+  // takes the first lines up to the cap, as the metrics window's box does.
+  std::string many;
+  for (int i = 0; i <= sample_texts::kMaxSamples; ++i)
+    many += "t" + std::to_string(i) + "\n";
+  Write(root_ / "user" / "data" / "preview.txt", many);
+  panel().LoadSampleTexts();
+  const std::vector<std::string> samples = panel().Samples();
+  ASSERT_EQ(samples.size(), size_t(sample_texts::kMaxSamples));
+  EXPECT_EQ(samples.front(), "t0");
+  EXPECT_EQ(samples.back(), "t" + std::to_string(sample_texts::kMaxSamples - 1));
+  EXPECT_EQ(ComboText(), "t0");
+
+  // With neither copy the list empties and the text shown stays.
+  panel().SetComboText("kept");
+  fs::remove(root_ / "user" / "data" / "preview.txt");
+  fs::remove(root_ / "program" / "data" / "preview.txt");
+  panel().LoadSampleTexts();
+  EXPECT_TRUE(panel().Samples().empty());
+  EXPECT_EQ(ComboText(), "kept");
 }
 
 // ---------------------------------------------------------------------------
