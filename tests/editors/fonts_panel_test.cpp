@@ -193,9 +193,10 @@ TEST(FontsPanelTrust, ARecordHoldsTheSha256OfTheBytesAndMatchesOnlyThem) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(RecordSavedWorkspace(settings, path));
-    if (!c.record.empty())
+    if (!c.record.empty()) {
       ASSERT_TRUE(
           settings.WriteString(kSavedWorkspacesSection, WorkspaceRecordKey(path), c.record));
+    }
     if (c.bytes != nullptr)
       std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
     else
@@ -577,7 +578,9 @@ TEST_F(FontsPanel, SavedProjectOpensWithoutAskingAndAForeignOneAsksFirst) {
     EXPECT_TRUE(requests[0].open);
     EXPECT_EQ(requests[0].flags & ui::ofn::kFileMustExist, ui::ofn::kFileMustExist);
     ASSERT_EQ(questions.size(), c.asks ? 1u : 0u) << c.what;
-    if (c.asks) EXPECT_NE(questions[0].find(c.path), std::string::npos) << c.what;
+    if (c.asks) {
+      EXPECT_NE(questions[0].find(c.path), std::string::npos) << c.what;
+    }
     EXPECT_EQ(main_.closes.size(), c.opens ? 5u : 0u) << c.what;
     EXPECT_EQ(main_.fonts.size(), c.opens ? 0u : 5u) << c.what;
     const std::vector<std::string> run =
@@ -664,7 +667,9 @@ TEST_F(FontsPanel, OpenProjectRunsNothingWhenTheFileChangedWhileTheFontsClosed) 
   for (const Case& c : cases) {
     Workspace("project.sxw", "# workspace\n");
     settings_->Remove(kSavedWorkspacesSection, WorkspaceRecordKey(path));
-    if (c.recorded) ASSERT_TRUE(RecordSavedWorkspace(*settings_, path));
+    if (c.recorded) {
+      ASSERT_TRUE(RecordSavedWorkspace(*settings_, path));
+    }
     OpenFiveFonts(0);
     main_.closes.clear();
     main_.macroFiles.clear();
@@ -724,7 +729,9 @@ TEST_F(FontsPanel, OpenProjectWaitsForARunningMacroAndWithoutTheInterpreterReads
     Command(CFontsDlg::kOpenProject);
     EXPECT_EQ(requests.size(), c.fileDialogs) << c.what;
     ASSERT_EQ(texts.size(), c.message != nullptr ? 1u : 0u) << c.what;
-    if (c.message != nullptr) EXPECT_NE(texts[0].find(c.message), std::string::npos) << c.what;
+    if (c.message != nullptr) {
+      EXPECT_NE(texts[0].find(c.message), std::string::npos) << c.what;
+    }
     EXPECT_EQ(main_.closes.size(), c.closes) << c.what;
     EXPECT_EQ(main_.fonts.size(), 5u - c.closes) << c.what;
     using Opened = std::vector<std::pair<std::string, uintptr_t>>;
