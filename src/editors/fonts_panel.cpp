@@ -446,7 +446,8 @@ void CFontsDlg::OnSaveProject() {
   SaveLastFolder(path, kSaveFolderKind);
   if (g_FontRegistry.SaveWorkspace(path.c_str()) == 0) {
     // The registry reports a font it could not save in the output, but not
-    // a script it could not write. Nothing was saved: nothing is recorded.
+    // a script it could not write. The project was not saved: nothing is
+    // recorded for its path.
     ui::MessageBox(this, "The project\n" + path + "\ncould not be saved.", std::string(),
                    ui::mb::kOk | ui::mb::kIconWarning);
     return;
