@@ -537,6 +537,9 @@ ui::LRESULT FMAIN::Query(int code, ui::LPARAM argument) {
         if (auto* hooks = dynamic_cast<FONT_WINDOW_HOOKS*>(ActiveDocument()))
           return reinterpret_cast<ui::LRESULT>(hooks->ChartState());
       return 0;
+    case 19:
+      // Whether a macro runs: a macro file sent now would not run.
+      return macroRunning_ ? 1 : 0;
     case 1003:
       return FontWindowEncodingSlot(int32_t(argument));
     case 1004: {

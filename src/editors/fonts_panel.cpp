@@ -6,6 +6,7 @@
 
 #include "appkit/context_menu.h"
 #include "appkit/last_folder.h"
+#include "appkit/python_binding.h"
 #include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
 #include "editors/workspace_trust.h"
@@ -331,7 +332,10 @@ void CFontsDlg::OnAppendGlyphs() {
   const int32_t current = CurrentIndex();
   FONT* target = FontAt(current);
   FONT* source = FontAt(GetSelectedFont());
+  const int32_t before = target->GlyphCount();
   target->AppendGlyphs(source, 0);
+  // The font changed: closing it must offer to save it.
+  if (target->GlyphCount() != before) target->modified = 1;
   ToMain(WMX_UPDATEFONT, ui::WPARAM(current), 2);
 }
 
@@ -356,6 +360,13 @@ void CFontsDlg::ShowMacrosMenu() {
 }
 
 void CFontsDlg::OnOpenProject() {
+  // The workspace could not run while a macro runs, and by then every font
+  // would have gone: nothing is closed.
+  if (ToMain(WMX_QUERY, ui::WPARAM(kQueryMacroRunning), 0) != 0) {
+    ui::MessageBox(this, "A macro is running. Open the project once it has ended.", std::string(),
+                   ui::mb::kOk | ui::mb::kIconInformation);
+    return;
+  }
   ui::FileDialog dialog(true, "sxw", std::string(),
                         ui::ofn::kPathMustExist | ui::ofn::kFileMustExist,
                         fonts_panel_detail::WorkspaceFilter(), this);
@@ -365,15 +376,29 @@ void CFontsDlg::OnOpenProject() {
   if (path.empty()) return;
   SaveLastFolder(path, kOpenFolderKind);
 
+  // Without the interpreter the registry reads the workspace as data and
+  // runs none of it, so there is nothing to trust.
+  const bool runsAsMacro = g_PythonAvailable != 0;
   // A workspace is a macro: one this user did not save here could run
   // anything, so it runs only when the user says so, before any font goes.
-  if (!IsRecordedWorkspace(Settings(), path)) {
-    const std::string question = "The project\n" + path +
-                                 "\nwas not saved by this program for you. Opening it runs it as "
-                                 "a macro, which can do anything a program can.\n\nOpen it?";
-    const int answer = ui::MessageBox(this, question, std::string(),
-                                      ui::mb::kYesNo | ui::mb::kIconWarning | ui::mb::kDefButton2);
-    if (answer != ui::dlgid::kYes) return;
+  // The bytes trusted are the ones read now.
+  std::string trusted;
+  if (runsAsMacro) {
+    trusted = WorkspaceDigest(path);
+    if (trusted.empty()) {
+      ui::MessageBox(this, "The project\n" + path + "\ncannot be read.", std::string(),
+                     ui::mb::kOk | ui::mb::kIconWarning);
+      return;
+    }
+    if (!IsRecordedWorkspaceDigest(Settings(), path, trusted)) {
+      const std::string question = "The project\n" + path +
+                                   "\nwas not saved by this program for you. Opening it runs it "
+                                   "as a macro, which can do anything a program can.\n\nOpen it?";
+      const int answer =
+          ui::MessageBox(this, question, std::string(),
+                         ui::mb::kYesNo | ui::mb::kIconWarning | ui::mb::kDefButton2);
+      if (answer != ui::dlgid::kYes) return;
+    }
   }
 
   // Every open font goes first; a font whose close the user declines stays,
@@ -390,6 +415,22 @@ void CFontsDlg::OnOpenProject() {
     }
     left = now;
   }
+  if (!runsAsMacro) {
+    ToMain(WMX_OPENFONTFILE, 0, reinterpret_cast<ui::LPARAM>(path.c_str()));
+    RefillQuietly(CurrentIndex());
+    return;
+  }
+  // The save prompts of the closes may have taken any time: what runs must
+  // still be what was trusted.
+  if (WorkspaceDigest(path) != trusted) {
+    ui::MessageBox(this,
+                   "The project\n" + path +
+                       "\nchanged after it was chosen to be opened. It was not opened; open it "
+                       "again to be asked about what it holds now.",
+                   std::string(), ui::mb::kOk | ui::mb::kIconWarning);
+    RefillQuietly(CurrentIndex());
+    return;
+  }
   ToMain(WMX_RUNMACROFILE, 0, reinterpret_cast<ui::LPARAM>(path.c_str()));
   RefillQuietly(0);
 }
@@ -403,7 +444,15 @@ void CFontsDlg::OnSaveProject() {
   const std::string path = dialog.GetPathName();
   if (path.empty()) return;
   SaveLastFolder(path, kSaveFolderKind);
-  if (g_FontRegistry.SaveWorkspace(path.c_str()) != 0) RecordSavedWorkspace(Settings(), path);
+  if (g_FontRegistry.SaveWorkspace(path.c_str()) == 0) {
+    // The registry reports a font it could not save in the output, but not
+    // a script it could not write. The project was not saved: nothing is
+    // recorded for its path.
+    ui::MessageBox(this, "The project\n" + path + "\ncould not be saved.", std::string(),
+                   ui::mb::kOk | ui::mb::kIconWarning);
+    return;
+  }
+  RecordSavedWorkspace(Settings(), path);
 }
 
 bool CFontsDlg::OnInitDialog() {

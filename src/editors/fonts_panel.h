@@ -102,6 +102,7 @@ class CFontsDlg : public CPanelDlg {
   static constexpr const char* kSaveFolderKind = "Projects";
   // The questions the main frame answers.
   static constexpr intptr_t kQueryFontCount = 7;
+  static constexpr intptr_t kQueryMacroRunning = 19;
   static constexpr intptr_t kRequestFontInfo = 2002;
 
   explicit CFontsDlg(ui::Window* parent);

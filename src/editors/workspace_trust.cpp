@@ -1,9 +1,14 @@
 #include "editors/workspace_trust.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
-#include "editors/metrics_files.h"
+#include "appkit/system_macros.h"
+#include "model/textfiles.h"
+#include "platform/digest.h"
 #include "settings/settings_store.h"
 
 std::string WorkspaceRecordKey(const std::string& path) {
@@ -13,9 +18,16 @@ std::string WorkspaceRecordKey(const std::string& path) {
   return absolute.lexically_normal().string();
 }
 
+std::string WorkspaceDigest(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  // A larger file is not run as a macro, so it need not be trusted either.
+  if (!ReadWholeFile(path.c_str(), kMacroFileMax, &bytes)) return std::string();
+  return ui::Sha256Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 bool RecordSavedWorkspace(SettingsStore& settings, const std::string& path) {
   const std::string key = WorkspaceRecordKey(path);
-  const std::string digest = metrics_files::FileDigest(path);
+  const std::string digest = WorkspaceDigest(path);
   if (digest.empty()) {
     settings.Remove(kSavedWorkspacesSection, key);
     settings.Flush();
@@ -25,10 +37,14 @@ bool RecordSavedWorkspace(SettingsStore& settings, const std::string& path) {
   return settings.Flush();
 }
 
-bool IsRecordedWorkspace(const SettingsStore& settings, const std::string& path) {
+bool IsRecordedWorkspaceDigest(const SettingsStore& settings, const std::string& path,
+                               const std::string& digest) {
+  if (digest.empty()) return false;
   std::string recorded;
-  if (!settings.ReadString(kSavedWorkspacesSection, WorkspaceRecordKey(path), &recorded))
-    return false;
-  const std::string digest = metrics_files::FileDigest(path);
-  return !digest.empty() && digest == recorded;
+  return settings.ReadString(kSavedWorkspacesSection, WorkspaceRecordKey(path), &recorded) &&
+         recorded == digest;
+}
+
+bool IsRecordedWorkspace(const SettingsStore& settings, const std::string& path) {
+  return IsRecordedWorkspaceDigest(settings, path, WorkspaceDigest(path));
 }

@@ -16,10 +16,18 @@ inline constexpr const char* kSavedWorkspacesSection = "SavedWorkspaces";
 // The path as the records name it: absolute and without "." or ".."
 // steps.
 std::string WorkspaceRecordKey(const std::string& path);
+// The digest of the file's bytes as the records hold it (SHA-256, in
+// hexadecimal); empty when the file cannot be read or is larger than a
+// macro file may be.
+std::string WorkspaceDigest(const std::string& path);
 // Records the workspace just written at `path` (its bytes as they are now)
 // and flushes the settings; false when the file cannot be read (any older
 // record of the path is removed then) or the settings cannot be written.
 bool RecordSavedWorkspace(SettingsStore& settings, const std::string& path);
+// Whether `digest` is the one recorded for `path`; false for an empty
+// digest or a path without a record.
+bool IsRecordedWorkspaceDigest(const SettingsStore& settings, const std::string& path,
+                               const std::string& digest);
 // Whether the file at `path` holds exactly the bytes recorded for it; false
 // for a file that cannot be read or has no record.
 bool IsRecordedWorkspace(const SettingsStore& settings, const std::string& path);

@@ -297,9 +297,13 @@ TEST_F(MacroCommandsCase, ASecondRunWhileOneRunsIsIgnored) {
     Command(kRun);
     frame().RunMacroShortcut(0);
     EXPECT_EQ(frame().macroRunning(), 1);
+    // What a panel asks before it hands over a macro file.
+    EXPECT_EQ(frame().Send(WMX_QUERY, 19, 0), 1);
   };
+  EXPECT_EQ(frame().Send(WMX_QUERY, 19, 0), 0);
   Send(WMX_RUNMACROFILE, 0, WriteFile("first.py", "print(1)"));
   EXPECT_EQ(runs, 1);
+  EXPECT_EQ(frame().Send(WMX_QUERY, 19, 0), 0);
   EXPECT_EQ(RunTexts(), std::vector<std::string>{"print(1)\n"});
   EXPECT_TRUE(fake_.Starting("RunSystemMacro").empty());
   // Once it ended the next one runs.

@@ -3,14 +3,22 @@
 // keeps a list of fonts as the open-font registry would, answers the panel's
 // questions and records what it is asked to do: the tree's texts and order,
 // closing a family, Append glyphs, the keys of the tree, and Open and Save
-// Project with the question before a workspace from elsewhere runs.
+// Project with the question before a workspace from elsewhere runs, the
+// workspace's bytes checked again before it runs, and read as data without
+// the interpreter; the records of saved workspaces.
 #include "editors/fonts_panel.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -18,9 +26,11 @@
 #include <vector>
 
 #include "appkit/appkit_test_support.h"
+#include "appkit/python_binding.h"
 #include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
 #include "editors/editors_test_support.h"
+#include "editors/metrics_files.h"
 #include "editors/workspace_trust.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -140,6 +150,66 @@ TEST(FontsPanelRules, FamilyCloseOrder) {
   }
 }
 
+// A scratch folder, gone with the object.
+struct ScratchFolder {
+  fs::path path =
+      fs::temp_directory_path() / ("sx-fonts-panel-" + std::to_string(std::random_device{}()));
+  ScratchFolder() { fs::create_directories(path); }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+constexpr const char* kSha256OfAbc =
+    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
+TEST(FontsPanelTrust, ARecordHoldsTheSha256OfTheBytesAndMatchesOnlyThem) {
+  const ScratchFolder scratch;
+  const std::string path = (scratch.path / "w.sxw").string();
+  std::ofstream(path, std::ios::binary) << "abc";
+  EXPECT_EQ(WorkspaceDigest(path), kSha256OfAbc);
+  SettingsStore settings(scratch.path / "settings.ini");
+  ASSERT_TRUE(RecordSavedWorkspace(settings, path));
+  std::string recorded;
+  ASSERT_TRUE(settings.ReadString(kSavedWorkspacesSection, WorkspaceRecordKey(path), &recorded));
+  EXPECT_EQ(recorded, kSha256OfAbc);
+  EXPECT_TRUE(
+      IsRecordedWorkspaceDigest(settings, (scratch.path / "." / "w.sxw").string(), kSha256OfAbc))
+      << "the same file by another spelling of its path";
+
+  struct Case {
+    const char* what;
+    std::string record;  // empty: the record made by RecordSavedWorkspace
+    const char* bytes;   // null: no file
+    bool matches;
+  };
+  const Case cases[] = {
+      {"the bytes recorded", "", "abc", true},
+      {"bytes changed since", "", "abd", false},
+      // Records of the earlier, weaker digest ask again.
+      {"a record of the earlier digest", metrics_files::FileDigest(path), "abc", false},
+      {"no file", "", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(RecordSavedWorkspace(settings, path));
+    if (!c.record.empty()) {
+      ASSERT_TRUE(
+          settings.WriteString(kSavedWorkspacesSection, WorkspaceRecordKey(path), c.record));
+    }
+    if (c.bytes != nullptr)
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    else
+      fs::remove(path);
+    EXPECT_EQ(IsRecordedWorkspace(settings, path), c.matches) << c.what;
+    if (c.bytes == nullptr) {
+      EXPECT_EQ(WorkspaceDigest(path), "");
+      EXPECT_FALSE(IsRecordedWorkspaceDigest(settings, path, ""));
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "abc";
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The panel under a stand-in main frame.
 
@@ -164,11 +234,19 @@ class FontsMainFrame : public ui::Window {
   std::vector<std::pair<int32_t, intptr_t>> updates;
   std::vector<std::pair<uintptr_t, intptr_t>> uiCommands;
   std::vector<uintptr_t> macros;
+  // Whether a macro runs (WMX_QUERY 19).
+  int macroRunning = 0;
+  // The files handed over to be opened, with their flags.
+  std::vector<std::pair<std::string, uintptr_t>> openedFiles;
+  // Called at each close before the font goes, while its save prompt
+  // would show.
+  std::function<void()> duringClose;
 
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
     switch (message) {
       case WMX_QUERY:
         if (wParam == 7) return ui::LRESULT(fonts.size());
+        if (wParam == 19) return macroRunning;
         return 0;
       case WMX_GETFONTBYINDEX:
         return int32_t(wParam) >= 0 && size_t(wParam) < fonts.size()
@@ -180,6 +258,7 @@ class FontsMainFrame : public ui::Window {
         const int32_t index = int32_t(wParam);
         const bool declined = declinedCloses.count(int(closes.size())) != 0;
         closes.push_back(index);
+        if (duringClose) duringClose();
         if (declined || index < 0 || size_t(index) >= fonts.size()) return 0;
         if (closesNothing) return 1;
         fonts.erase(fonts.begin() + index);
@@ -200,6 +279,9 @@ class FontsMainFrame : public ui::Window {
       case WMX_RUNMACROFILE:
         macroFiles.emplace_back(reinterpret_cast<const char*>(lParam));
         return 0;
+      case WMX_OPENFONTFILE:
+        openedFiles.emplace_back(reinterpret_cast<const char*>(lParam), uintptr_t(wParam));
+        return 0;
       case WMX_RUNMACRO:
         macros.push_back(uintptr_t(wParam));
         return 0;
@@ -219,6 +301,9 @@ class FontsPanel : public editorstest::HeadlessWindowTest {
  protected:
   void SetUp() override {
     HeadlessWindowTest::SetUp();
+    // Workspaces run as macros unless a case says otherwise.
+    pythonBefore_ = g_PythonAvailable;
+    g_PythonAvailable = 1;
     dir_ = fs::temp_directory_path() / ("sx-fonts-panel-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir_);
     settings_ = std::make_unique<SettingsStore>(dir_ / "settings.ini");
@@ -241,6 +326,7 @@ class FontsPanel : public editorstest::HeadlessWindowTest {
     if (ui::IsWindow(&main_)) main_.Destroy();
     std::error_code ec;
     fs::remove_all(dir_, ec);
+    g_PythonAvailable = pythonBefore_;
     HeadlessWindowTest::TearDown();
   }
 
@@ -299,6 +385,7 @@ class FontsPanel : public editorstest::HeadlessWindowTest {
     return path.string();
   }
 
+  int pythonBefore_ = 0;
   fs::path dir_;
   std::unique_ptr<SettingsStore> settings_;
   FontsMainFrame main_;
@@ -427,6 +514,8 @@ TEST_F(FontsPanel, AppendGlyphsNeedsAnotherFontWithTheSameMasters) {
         << c.selectedMasters << " " << c.currentMasters;
     Command(CFontsDlg::kAppendGlyphs);
     EXPECT_EQ(main_.fonts[1]->GlyphCount(), c.enabled ? 1 : 0);
+    EXPECT_EQ(main_.fonts[1]->modified, c.enabled ? 1 : 0) << "closing it offers to save it";
+    EXPECT_EQ(main_.fonts[0]->modified, 0);
     using Updates = std::vector<std::pair<int32_t, intptr_t>>;
     const Updates expected = c.enabled ? Updates{{1, 2}} : Updates{};
     EXPECT_EQ(main_.updates, expected);
@@ -489,7 +578,9 @@ TEST_F(FontsPanel, SavedProjectOpensWithoutAskingAndAForeignOneAsksFirst) {
     EXPECT_TRUE(requests[0].open);
     EXPECT_EQ(requests[0].flags & ui::ofn::kFileMustExist, ui::ofn::kFileMustExist);
     ASSERT_EQ(questions.size(), c.asks ? 1u : 0u) << c.what;
-    if (c.asks) EXPECT_NE(questions[0].find(c.path), std::string::npos) << c.what;
+    if (c.asks) {
+      EXPECT_NE(questions[0].find(c.path), std::string::npos) << c.what;
+    }
     EXPECT_EQ(main_.closes.size(), c.opens ? 5u : 0u) << c.what;
     EXPECT_EQ(main_.fonts.size(), c.opens ? 0u : 5u) << c.what;
     const std::vector<std::string> run =
@@ -550,6 +641,172 @@ TEST_F(FontsPanel, OpenProjectStopsAtADeclinedCloseAndHandsOverALongPathWhole) {
   Command(CFontsDlg::kOpenProject);
   EXPECT_EQ(main_.closes.size(), 4u);
   EXPECT_EQ(main_.macroFiles, std::vector<std::string>{path});
+}
+
+TEST_F(FontsPanel, OpenProjectRunsNothingWhenTheFileChangedWhileTheFontsClosed) {
+  const std::string path = Workspace("project.sxw", "# workspace\n");
+  uitest::SetFileDialogAnswerer([&](const uitest::FileDialogRequest&) {
+    return uitest::FileDialogAnswer{ui::dlgid::kOk, {path}, 0};
+  });
+  std::vector<std::string> texts;
+  uitest::SetMessageBoxAnswerer([&](const std::string& text, const std::string&, uint32_t) {
+    texts.push_back(text);
+    return int(ui::dlgid::kYes);
+  });
+  struct Case {
+    const char* what;
+    bool recorded;  // else a workspace from elsewhere, opened after a Yes
+    bool changes;   // while the third font closes
+  };
+  const Case cases[] = {
+      {"recorded, unchanged", true, false},
+      {"recorded, changed", true, true},
+      {"confirmed, unchanged", false, false},
+      {"confirmed, changed", false, true},
+  };
+  for (const Case& c : cases) {
+    Workspace("project.sxw", "# workspace\n");
+    settings_->Remove(kSavedWorkspacesSection, WorkspaceRecordKey(path));
+    if (c.recorded) {
+      ASSERT_TRUE(RecordSavedWorkspace(*settings_, path));
+    }
+    OpenFiveFonts(0);
+    main_.closes.clear();
+    main_.macroFiles.clear();
+    texts.clear();
+    main_.duringClose = [&] {
+      if (c.changes && main_.closes.size() == 3) Workspace("project.sxw", "import os\n");
+    };
+    Command(CFontsDlg::kOpenProject);
+    main_.duringClose = nullptr;
+    EXPECT_EQ(main_.fonts.size(), 0u) << c.what;
+    const std::vector<std::string> run =
+        c.changes ? std::vector<std::string>{} : std::vector<std::string>{path};
+    EXPECT_EQ(main_.macroFiles, run) << c.what;
+    // The question for a workspace from elsewhere, then the refusal.
+    ASSERT_EQ(texts.size(), size_t(!c.recorded) + size_t(c.changes)) << c.what;
+    if (c.changes) {
+      EXPECT_NE(texts.back().find(path), std::string::npos) << c.what;
+      EXPECT_NE(texts.back().find("changed"), std::string::npos) << c.what;
+    }
+  }
+}
+
+TEST_F(FontsPanel, OpenProjectWaitsForARunningMacroAndWithoutTheInterpreterReadsTheData) {
+  const std::string path = Workspace("theirs.sxw", "import os\n");
+  std::vector<uitest::FileDialogRequest> requests;
+  uitest::SetFileDialogAnswerer([&](const uitest::FileDialogRequest& request) {
+    requests.push_back(request);
+    return uitest::FileDialogAnswer{ui::dlgid::kOk, {path}, 0};
+  });
+  std::vector<std::string> texts;
+  uitest::SetMessageBoxAnswerer([&](const std::string& text, const std::string&, uint32_t) {
+    texts.push_back(text);
+    return int(ui::dlgid::kYes);
+  });
+  struct Case {
+    const char* what;
+    int python, macroRunning;
+    size_t fileDialogs;
+    const char* message;  // a part of the one text shown, null for none
+    size_t closes;
+    bool readAsData, runs;
+  };
+  const Case cases[] = {
+      {"a macro runs", 1, 1, 0, "macro is running", 0, false, false},
+      {"no interpreter: nothing runs, nothing asked", 0, 0, 1, nullptr, 5, true, false},
+      {"the interpreter: asked, then run", 1, 0, 1, "runs it as a macro", 5, false, true},
+  };
+  for (const Case& c : cases) {
+    g_PythonAvailable = c.python;
+    main_.macroRunning = c.macroRunning;
+    OpenFiveFonts(0);
+    requests.clear();
+    texts.clear();
+    main_.closes.clear();
+    main_.openedFiles.clear();
+    main_.macroFiles.clear();
+    Command(CFontsDlg::kOpenProject);
+    EXPECT_EQ(requests.size(), c.fileDialogs) << c.what;
+    ASSERT_EQ(texts.size(), c.message != nullptr ? 1u : 0u) << c.what;
+    if (c.message != nullptr) {
+      EXPECT_NE(texts[0].find(c.message), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(main_.closes.size(), c.closes) << c.what;
+    EXPECT_EQ(main_.fonts.size(), 5u - c.closes) << c.what;
+    using Opened = std::vector<std::pair<std::string, uintptr_t>>;
+    const Opened opened = c.readAsData ? Opened{{path, 0}} : Opened{};
+    EXPECT_EQ(main_.openedFiles, opened) << c.what;
+    const std::vector<std::string> run =
+        c.runs ? std::vector<std::string>{path} : std::vector<std::string>{};
+    EXPECT_EQ(main_.macroFiles, run) << c.what;
+  }
+}
+
+// Takes writing away from a folder for this process: its write bits and,
+// for the superuser, whom they do not stop, the file system's immutable
+// attribute where it may be set. Undone when the lock goes.
+class FolderWriteLock {
+ public:
+  explicit FolderWriteLock(fs::path path) : path_(std::move(path)) {
+    fs::permissions(path_, fs::perms(0555));
+    if (::geteuid() == 0) SetImmutable(true);
+  }
+  ~FolderWriteLock() {
+    if (immutable_) SetImmutable(false);
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add, ec);
+  }
+  FolderWriteLock(const FolderWriteLock&) = delete;
+  FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+
+  bool Holds() const {
+    const fs::path probe = path_ / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+  }
+
+ private:
+  void SetImmutable(bool on) {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+      if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0) immutable_ = on;
+    }
+    ::close(fd);
+  }
+
+  fs::path path_;
+  bool immutable_ = false;
+};
+
+TEST_F(FontsPanel, AFailedSaveProjectIsReportedAndNotRecorded) {
+  OpenFiveFonts(0);
+  const fs::path locked = dir_ / "locked";
+  fs::create_directories(locked);
+  const std::string path = (locked / "project.sxw").string();
+  uitest::SetFileDialogAnswerer([&](const uitest::FileDialogRequest&) {
+    return uitest::FileDialogAnswer{ui::dlgid::kOk, {path}, 0};
+  });
+  std::vector<std::string> texts;
+  uitest::SetMessageBoxAnswerer([&](const std::string& text, const std::string&, uint32_t) {
+    texts.push_back(text);
+    return int(ui::dlgid::kOk);
+  });
+  const FolderWriteLock lock(locked);
+  if (!lock.Holds()) GTEST_SKIP() << "this file system lets the folder be written";
+  Command(CFontsDlg::kSaveProject);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(path), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("could not be saved"), std::string::npos) << texts[0];
+  EXPECT_FALSE(fs::exists(path));
+  std::string recorded;
+  EXPECT_FALSE(settings_->ReadString(kSavedWorkspacesSection, WorkspaceRecordKey(path), &recorded));
 }
 
 TEST_F(FontsPanel, MacrosMenuListsThePanelsMacrosAndRunsTheChosenOne) {
