@@ -63,25 +63,6 @@ class MainStub : public ui::Window {
   std::vector<SentMessage> sent;
 };
 
-// A font chart as the source of a drag: the selected cells of font 3.
-class ChartSourceStub : public ui::Window {
- public:
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    switch (message) {
-      case WMX_GETFONT:
-        return 3;
-      case WMX_DRAGSOURCEINFO:
-        if (wParam == 2) return selected.empty() ? -1 : *selected.begin();
-        if (wParam == 4) return selected.empty() ? -1 : *selected.rbegin();
-        if (wParam == 5) return selected.count(int32_t(lParam)) ? 1 : 0;
-        return 0;
-      default:
-        return DefaultProc(message, wParam, lParam);
-    }
-  }
-  std::set<int32_t> selected;
-};
-
 class CollectionPanelTest : public editorstest::HeadlessWindowTest {
  protected:
   void SetUp() override {
@@ -107,6 +88,7 @@ class CollectionPanelTest : public editorstest::HeadlessWindowTest {
     panel_->MoveWindow(host_.GetClientRect());
     panel_->Show(ui::sw::kShow);
     ASSERT_TRUE(ui::IsWindow(&panel_->list));
+    source_.fontIndex = 3;
     ASSERT_TRUE(source_.Create("SxAppTestWindow", "Chart", ui::ws::kPopup, 0,
                                ui::Rect{0, 0, 50, 50}, nullptr, 0));
   }
@@ -136,7 +118,7 @@ class CollectionPanelTest : public editorstest::HeadlessWindowTest {
       list().SetItemState(row, ui::lvis::kSelected, ui::lvis::kSelected);
   }
   void DropCells(std::set<int32_t> cells) {
-    source_.selected = std::move(cells);
+    source_.items.assign(cells.begin(), cells.end());
     list().Send(WMX_DROPSOURCE, 0, reinterpret_cast<ui::LPARAM>(&source_));
     list().Send(WMX_DROP, drag_kind::kFontGlyphs, 0);
   }
@@ -154,7 +136,7 @@ class CollectionPanelTest : public editorstest::HeadlessWindowTest {
   MainStub main_;
   apptest::Recorder host_;
   std::unique_ptr<CCollectDlg> panel_;
-  ChartSourceStub source_;
+  editorstest::DragSourceStub source_;
   std::vector<std::string> questions;
   bool answerYes = true;
   const char* answerName = nullptr;

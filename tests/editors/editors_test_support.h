@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,33 @@
 #include "views/draw_resources.h"
 
 namespace editorstest {
+
+// A drag source's stand-in: its font index and what it drags, cells of a
+// font chart (kind 2, the dragged ones, first and last by value) or the
+// glyph indexes of a glyph list (kind 3, in their order).
+class DragSourceStub : public ui::Window {
+ public:
+  ui::LRESULT fontIndex = 0;
+  int kind = 2;
+  std::vector<int32_t> items;
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == WMX_GETFONT) return wParam == 0 ? fontIndex : 0;
+    if (message != WMX_DRAGSOURCEINFO) return DefaultProc(message, wParam, lParam);
+    switch (wParam) {
+      case 2:
+        if (kind == 3) return size_t(lParam) < items.size() ? items[size_t(lParam)] : -1;
+        return items.empty() ? -1 : *std::min_element(items.begin(), items.end());
+      case 4:
+        return items.empty() ? -1 : *std::max_element(items.begin(), items.end());
+      case 5:
+        return std::count(items.begin(), items.end(), int32_t(lParam)) != 0 ? 1 : 0;
+      case 6:
+        return ui::LRESULT(items.size());
+      default:
+        return 0;
+    }
+  }
+};
 
 // A message a stand-in window was sent.
 struct SentMessage {

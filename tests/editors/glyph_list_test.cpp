@@ -139,27 +139,6 @@ class MainStub : public ui::Window {
   FONT* font = nullptr;
 };
 
-// A font chart's stand-in as a drag source: its font index, its first and
-// last selected cell and which cells are selected.
-class ChartSourceStub : public ui::Window {
- public:
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    switch (message) {
-      case WMX_GETFONT:
-        return fontIndex;
-      case WMX_DRAGSOURCEINFO:
-        if (wParam == 2) return selected.empty() ? -1 : *selected.begin();
-        if (wParam == 4) return selected.empty() ? -1 : *selected.rbegin();
-        if (wParam == 5) return selected.count(int32_t(lParam)) ? 1 : 0;
-        return 0;
-      default:
-        return DefaultProc(message, wParam, lParam);
-    }
-  }
-  ui::LRESULT fontIndex = 3;
-  std::set<int32_t> selected;
-};
-
 class GlyphListTest : public editorstest::HeadlessWindowTest {
  protected:
   void SetUp() override {
@@ -177,6 +156,7 @@ class GlyphListTest : public editorstest::HeadlessWindowTest {
                                  ui::lvs::kShowSelAlways | ui::lvs::kEditLabels,
                              0, ui::Rect{0, 0, 400, 300}, &panel_, 1808));
     list_.InitColumns();
+    source_.fontIndex = 3;
     ASSERT_TRUE(source_.Create("SxAppTestWindow", "Chart", ui::ws::kPopup, 0,
                                ui::Rect{0, 0, 50, 50}, nullptr, 0));
   }
@@ -235,7 +215,7 @@ class GlyphListTest : public editorstest::HeadlessWindowTest {
   MainStub main_;
   PanelStub panel_;
   CCollectListCtrl list_;
-  ChartSourceStub source_;
+  editorstest::DragSourceStub source_;
 };
 
 TEST_F(GlyphListTest, RowsCarryTextsImagesAndKeyBit) {
@@ -359,7 +339,7 @@ TEST_F(GlyphListTest, DropOfChartCellsAddsSelectedOnesInCellOrder) {
   EXPECT_EQ(list_.Send(WMX_DRAGQUERY, drag_kind::kListGlyphs, 0), 0);
 
   // Cells 32 to 180 of which 32, 66, 100 (no glyph) and 180 are selected.
-  source_.selected = {180, 32, 100, 66};
+  source_.items = {180, 32, 100, 66};
   EXPECT_EQ(Drop(drag_kind::kFontGlyphs, &source_),
             (std::vector<SentMessage>{begins, add(kSpace), add(kB), add(kAcute), ends}));
   // The source was forgotten: a second drop without one does nothing.

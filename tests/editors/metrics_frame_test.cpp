@@ -49,32 +49,6 @@ using namespace metricsframetest::glyphs;
 
 using Sent = editorstest::SentMessage;
 
-// A glyph source of a drag: its font's index and what it answers about the
-// dragged cells (kind 2) or glyph indexes (kind 3).
-class DragSourceStub : public ui::Window {
- public:
-  int32_t fontIndex = 0;
-  int kind = 2;
-  std::vector<int32_t> items;  // cells in code order, or glyph indexes
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_GETFONT) return wParam == 0 ? fontIndex : 0;
-    if (message != WMX_DRAGSOURCEINFO) return DefaultProc(message, wParam, lParam);
-    switch (wParam) {
-      case 2:
-        if (kind == 3) return size_t(lParam) < items.size() ? items[size_t(lParam)] : -1;
-        return items.empty() ? -1 : items.front();
-      case 4:
-        return items.empty() ? -1 : items.back();
-      case 5:
-        return std::count(items.begin(), items.end(), int32_t(lParam)) != 0 ? 1 : 0;
-      case 6:
-        return ui::LRESULT(items.size());
-      default:
-        return 0;
-    }
-  }
-};
-
 class MetricsFrame : public metricsframetest::MetricsFrameFixture {};
 
 // ---------------------------------------------------------------------------
@@ -603,7 +577,7 @@ TEST_F(MetricsFrame, DroppedGlyphsAreWrittenAsCharactersOrNames) {
   FPREVIEW* window = Open(index, "AV");
   ASSERT_NE(window, nullptr);
   apptest::RegisterTestClass();
-  DragSourceStub source;
+  editorstest::DragSourceStub source;
   ASSERT_TRUE(source.Create("SxAppTestWindow", "source", ui::ws::kPopup, 0, ui::Rect{0, 0, 10, 10},
                             nullptr, 0));
   source.fontIndex = index;
@@ -656,7 +630,7 @@ TEST_F(MetricsFrame, ADropFromAnotherFontsWindowBeepsAndChangesNothing) {
   FPREVIEW* window = Open(first, "AV");
   ASSERT_NE(window, nullptr);
   apptest::RegisterTestClass();
-  DragSourceStub source;
+  editorstest::DragSourceStub source;
   ASSERT_TRUE(source.Create("SxAppTestWindow", "source", ui::ws::kPopup, 0, ui::Rect{0, 0, 10, 10},
                             nullptr, 0));
   source.fontIndex = second;

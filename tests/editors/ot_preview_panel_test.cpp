@@ -188,31 +188,6 @@ class PreviewMainFrame : public editorstest::RegistryFontsFrame {
   }
 };
 
-// A drag source: cells in code order (kind 2) or glyph indexes (kind 3).
-class DragSourceStub : public ui::Window {
- public:
-  int32_t fontIndex = 0;
-  int kind = 2;
-  std::vector<int32_t> items;
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_GETFONT) return wParam == 0 ? fontIndex : 0;
-    if (message != WMX_DRAGSOURCEINFO) return DefaultProc(message, wParam, lParam);
-    switch (wParam) {
-      case 2:
-        if (kind == 3) return size_t(lParam) < items.size() ? items[size_t(lParam)] : -1;
-        return items.empty() ? -1 : items.front();
-      case 4:
-        return items.empty() ? -1 : items.back();
-      case 5:
-        return std::count(items.begin(), items.end(), int32_t(lParam)) != 0 ? 1 : 0;
-      case 6:
-        return ui::LRESULT(items.size());
-      default:
-        return 0;
-    }
-  }
-};
-
 class OTPreviewPanel : public editorstest::HeadlessWindowTest {
  protected:
   void SetUp() override {
@@ -264,7 +239,7 @@ class OTPreviewPanel : public editorstest::HeadlessWindowTest {
     panel().Send(ui::msg::kIdleUpdateCmdUI, 1, 0);
   }
   void Command(int id) { panel().Send(ui::msg::kCommand, ui::WPARAM(id), 0); }
-  void Drop(DragSourceStub& source, bool ctrl) {
+  void Drop(editorstest::DragSourceStub& source, bool ctrl) {
     panel().preview.Send(WMX_DROPSOURCE, 0, reinterpret_cast<ui::LPARAM>(&source));
     std::unique_ptr<editorstest::HeldKeys> held;
     if (ctrl)
@@ -333,7 +308,7 @@ TEST_F(OTPreviewPanel, TheBarShowsThePreviewFirstAndAnotherPageOnItsTab) {
 
 TEST_F(OTPreviewPanel, DroppedCellsAndGlyphsBuildTheText) {
   bar_.PreviewSetFont(font(), kA, true);
-  DragSourceStub source;
+  editorstest::DragSourceStub source;
   ASSERT_TRUE(source.Create("SxAppTestWindow", "source", ui::ws::kPopup, 0, ui::Rect{0, 0, 10, 10},
                             nullptr, 0));
   source.fontIndex = fontIndex_;
