@@ -262,7 +262,9 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   // ---- macro commands, shortcuts and output (main_frame_macro_commands.cpp) ----
   void RegisterMacroCommands();
   // Runs a macro file (nothing while one runs or without the interpreter).
-  void RunMacroFile(const std::string& path);
+  // expectedDigest, when not empty, is the SHA-256 the bytes read must have:
+  // a file changed since it was trusted does not run.
+  void RunMacroFile(const std::string& path, const std::string& expectedDigest = std::string());
   // Runs system macro `index` of g_SystemMacros.
   void RunSystemMacro(int index);
   // Stop (33191): one progress level closed, the running flag cleared.

@@ -238,7 +238,9 @@ ui::LRESULT FMAIN::HubMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
       RunSystemMacro(int(wParam));
       return 0;
     case WMX_RUNMACROFILE:
-      if (lParam) RunMacroFile(reinterpret_cast<const char*>(lParam));
+      if (lParam)
+        RunMacroFile(reinterpret_cast<const char*>(lParam),
+                     wParam ? reinterpret_cast<const char*>(wParam) : "");
       return 0;
     case WMX_PROGRESSSTATE:
     case WMX_INPUTDONE:

@@ -34,6 +34,7 @@
 #include "framework/kiv_combo_box_button.h"
 #include "platform/application.h"
 #include "platform/control_bar.h"
+#include "platform/digest.h"
 #include "platform/docking.h"
 #include "platform/menu.h"
 #include "settings/settings_store.h"
@@ -259,7 +260,7 @@ void FMAIN::RegisterMacroCommands() {
 // ---------------------------------------------------------------------------
 // Runs.
 
-void FMAIN::RunMacroFile(const std::string& path) {
+void FMAIN::RunMacroFile(const std::string& path, const std::string& expectedDigest) {
   if (!g_PythonAvailable || macroRunning_) return;
   // The path may live in a list the macro changes: it is kept here.
   const std::string file = path;
@@ -268,6 +269,12 @@ void FMAIN::RunMacroFile(const std::string& path) {
   std::string bytes;
   switch (MacroCmdReadFile(file, &bytes)) {
     case MacroCmdFileRead::kRead: {
+      // The bytes checked are the bytes that run.
+      if (!expectedDigest.empty() && ui::Sha256Hex(bytes) != expectedDigest) {
+        AppendOutput(("The macro file " + file + " changed after it was trusted and was not run.\n")
+                         .c_str());
+        break;
+      }
       const std::string text = PrepareMacroText(bytes);
       const SCRIPTING_CALLS* calls = ScriptingCalls();
       if (!text.empty() && calls != nullptr && calls->RunText != nullptr) {

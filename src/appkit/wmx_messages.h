@@ -164,7 +164,8 @@ inline constexpr uint32_t WMX_OPENFONTFILE = 2089;
 inline constexpr uint32_t WMX_REDO = 2091;
 // Run the macro of list entry wParam.
 inline constexpr uint32_t WMX_RUNMACRO = 2092;
-// Run the macro file whose path is lParam.
+// Run the macro file whose path is lParam; wParam, when not 0, the SHA-256
+// (hexadecimal text) its bytes must have, else nothing runs.
 inline constexpr uint32_t WMX_RUNMACROFILE = 2093;
 // Show (wParam 1) or hide (0) the edit tool's floating bar; lParam 1
 // toggles a floating bar only.

@@ -431,7 +431,9 @@ void CFontsDlg::OnOpenProject() {
     RefillQuietly(CurrentIndex());
     return;
   }
-  ToMain(WMX_RUNMACROFILE, 0, reinterpret_cast<ui::LPARAM>(path.c_str()));
+  // The runner checks the bytes it reads against the same digest.
+  ToMain(WMX_RUNMACROFILE, reinterpret_cast<ui::WPARAM>(trusted.c_str()),
+         reinterpret_cast<ui::LPARAM>(path.c_str()));
   RefillQuietly(0);
 }
 
@@ -444,7 +446,8 @@ void CFontsDlg::OnSaveProject() {
   const std::string path = dialog.GetPathName();
   if (path.empty()) return;
   SaveLastFolder(path, kSaveFolderKind);
-  if (g_FontRegistry.SaveWorkspace(path.c_str()) == 0) {
+  std::string written;
+  if (g_FontRegistry.SaveWorkspace(path.c_str(), &written) == 0) {
     // The registry reports a font it could not save in the output, but not
     // a script it could not write. The project was not saved: nothing is
     // recorded for its path.
@@ -452,7 +455,8 @@ void CFontsDlg::OnSaveProject() {
                    ui::mb::kOk | ui::mb::kIconWarning);
     return;
   }
-  RecordSavedWorkspace(Settings(), path);
+  // What this program wrote is recorded, not what the file holds by now.
+  RecordSavedWorkspace(Settings(), path, written);
 }
 
 bool CFontsDlg::OnInitDialog() {

@@ -25,15 +25,11 @@ std::string WorkspaceDigest(const std::string& path) {
   return ui::Sha256Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool RecordSavedWorkspace(SettingsStore& settings, const std::string& path) {
-  const std::string key = WorkspaceRecordKey(path);
-  const std::string digest = WorkspaceDigest(path);
-  if (digest.empty()) {
-    settings.Remove(kSavedWorkspacesSection, key);
-    settings.Flush();
+bool RecordSavedWorkspace(SettingsStore& settings, const std::string& path,
+                          std::string_view written) {
+  if (!settings.WriteString(kSavedWorkspacesSection, WorkspaceRecordKey(path),
+                            ui::Sha256Hex(written)))
     return false;
-  }
-  if (!settings.WriteString(kSavedWorkspacesSection, key, digest)) return false;
   return settings.Flush();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class SettingsStore;
 
@@ -20,10 +21,10 @@ std::string WorkspaceRecordKey(const std::string& path);
 // hexadecimal); empty when the file cannot be read or is larger than a
 // macro file may be.
 std::string WorkspaceDigest(const std::string& path);
-// Records the workspace just written at `path` (its bytes as they are now)
-// and flushes the settings; false when the file cannot be read (any older
-// record of the path is removed then) or the settings cannot be written.
-bool RecordSavedWorkspace(SettingsStore& settings, const std::string& path);
+// Records the bytes the program just wrote at `path` and flushes the
+// settings; false when the settings cannot be written.
+bool RecordSavedWorkspace(SettingsStore& settings, const std::string& path,
+                          std::string_view written);
 // Whether `digest` is the one recorded for `path`; false for an empty
 // digest or a path without a record.
 bool IsRecordedWorkspaceDigest(const SettingsStore& settings, const std::string& path,

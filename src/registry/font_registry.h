@@ -143,7 +143,8 @@ class FONTREGISTRY {
 
   // ---- saving and generating (font_save.cpp, font_generate.cpp) ----
   int SaveFontAs(int32_t index, const char* path, int multipleMaster);
-  int SaveWorkspace(const char* path);
+  // `written`, when given, receives the script written (only on success).
+  int SaveWorkspace(const char* path, std::string* written = nullptr);
   // ---- end saving and generating ----
 
   // Whether the UPM warning was switched off for the rest of the run.

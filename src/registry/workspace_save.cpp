@@ -99,7 +99,7 @@ class OPEN_FILES {
 
 }  // namespace
 
-int FONTREGISTRY::SaveWorkspace(const char* path) {
+int FONTREGISTRY::SaveWorkspace(const char* path, std::string* written) {
   if (path == nullptr || *path == '\0') return 0;
   const bool asks = AsksUser();
   registry_detail::WAIT_CURSOR_SCOPE wait(asks);
@@ -182,5 +182,7 @@ int FONTREGISTRY::SaveWorkspace(const char* path) {
     if (RegistryFrame().FontWindowPlacement(index, rect, &state))
       script += WorkspaceWindowLine(rect[0], rect[1], rect[2], rect[3], state) + "\r\n";
   }
-  return !failed && WriteFileReplacing(path, script) ? 1 : 0;
+  if (failed || !WriteFileReplacing(path, script)) return 0;
+  if (written != nullptr) *written = script;
+  return 1;
 }

@@ -16,6 +16,7 @@
 #include "appkit/wmx_messages.h"
 #include "framework/kiv_combo_box_button.h"
 #include "framework/kiv_toolbar.h"
+#include "platform/digest.h"
 #include "platform/docking.h"
 #include "platform/menu.h"
 #include "platform/window_testing.h"
@@ -246,6 +247,20 @@ TEST_F(MacroCommandsCase, AMacroFileRunsPreparedAndTheFrameIsIdleAfter) {
   EXPECT_NE(fake_.lastHooks.stdOut, nullptr);
   EXPECT_NE(fake_.lastHooks.stdErr, nullptr);
   EXPECT_EQ(fake_.lastHooks.trace, &FMAIN::PythonTracePump);
+}
+
+TEST_F(MacroCommandsCase, AFileRunsOnlyWithTheBytesItWasTrustedWith) {
+  const std::string path = WriteFile("project.sxw", "print(1)");
+  const std::string right = ui::Sha256Hex("print(1)");
+  const std::string wrong = ui::Sha256Hex("print(2)");
+  panels_.lines.clear();
+  Send(WMX_RUNMACROFILE, reinterpret_cast<ui::WPARAM>(wrong.c_str()), path);
+  EXPECT_TRUE(RunTexts().empty());
+  ASSERT_EQ(panels_.lines.size(), 1u);
+  EXPECT_NE(panels_.lines[0].find("changed after it was trusted"), std::string::npos);
+  EXPECT_EQ(frame().macroRunning(), 0);
+  Send(WMX_RUNMACROFILE, reinterpret_cast<ui::WPARAM>(right.c_str()), path);
+  EXPECT_EQ(RunTexts(), std::vector<std::string>{"print(1)\n"});
 }
 
 TEST_F(MacroCommandsCase, StopClosesTheMacrosProgressEvenWhenNothingRan) {

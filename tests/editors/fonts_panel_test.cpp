@@ -170,7 +170,7 @@ TEST(FontsPanelTrust, ARecordHoldsTheSha256OfTheBytesAndMatchesOnlyThem) {
   std::ofstream(path, std::ios::binary) << "abc";
   EXPECT_EQ(WorkspaceDigest(path), kSha256OfAbc);
   SettingsStore settings(scratch.path / "settings.ini");
-  ASSERT_TRUE(RecordSavedWorkspace(settings, path));
+  ASSERT_TRUE(RecordSavedWorkspace(settings, path, "abc"));
   std::string recorded;
   ASSERT_TRUE(settings.ReadString(kSavedWorkspacesSection, WorkspaceRecordKey(path), &recorded));
   EXPECT_EQ(recorded, kSha256OfAbc);
@@ -192,7 +192,7 @@ TEST(FontsPanelTrust, ARecordHoldsTheSha256OfTheBytesAndMatchesOnlyThem) {
       {"no file", "", nullptr, false},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(RecordSavedWorkspace(settings, path));
+    ASSERT_TRUE(RecordSavedWorkspace(settings, path, "abc"));
     if (!c.record.empty()) {
       ASSERT_TRUE(
           settings.WriteString(kSavedWorkspacesSection, WorkspaceRecordKey(path), c.record));
@@ -231,6 +231,8 @@ class FontsMainFrame : public ui::Window {
   std::vector<int32_t> activated;
   std::vector<intptr_t> fontInfos;
   std::vector<std::string> macroFiles;
+  // The digest each run was asked to check its bytes against.
+  std::vector<std::string> macroDigests;
   std::vector<std::pair<int32_t, intptr_t>> updates;
   std::vector<std::pair<uintptr_t, intptr_t>> uiCommands;
   std::vector<uintptr_t> macros;
@@ -278,6 +280,7 @@ class FontsMainFrame : public ui::Window {
         return 0;
       case WMX_RUNMACROFILE:
         macroFiles.emplace_back(reinterpret_cast<const char*>(lParam));
+        macroDigests.emplace_back(wParam ? reinterpret_cast<const char*>(wParam) : "");
         return 0;
       case WMX_OPENFONTFILE:
         openedFiles.emplace_back(reinterpret_cast<const char*>(lParam), uintptr_t(wParam));
@@ -668,11 +671,12 @@ TEST_F(FontsPanel, OpenProjectRunsNothingWhenTheFileChangedWhileTheFontsClosed) 
     Workspace("project.sxw", "# workspace\n");
     settings_->Remove(kSavedWorkspacesSection, WorkspaceRecordKey(path));
     if (c.recorded) {
-      ASSERT_TRUE(RecordSavedWorkspace(*settings_, path));
+      ASSERT_TRUE(RecordSavedWorkspace(*settings_, path, "# workspace\n"));
     }
     OpenFiveFonts(0);
     main_.closes.clear();
     main_.macroFiles.clear();
+    main_.macroDigests.clear();
     texts.clear();
     main_.duringClose = [&] {
       if (c.changes && main_.closes.size() == 3) Workspace("project.sxw", "import os\n");
@@ -683,6 +687,10 @@ TEST_F(FontsPanel, OpenProjectRunsNothingWhenTheFileChangedWhileTheFontsClosed) 
     const std::vector<std::string> run =
         c.changes ? std::vector<std::string>{} : std::vector<std::string>{path};
     EXPECT_EQ(main_.macroFiles, run) << c.what;
+    // The runner is handed the digest of the bytes trusted, to check what it reads.
+    if (!c.changes) {
+      EXPECT_EQ(main_.macroDigests, std::vector<std::string>{WorkspaceDigest(path)}) << c.what;
+    }
     // The question for a workspace from elsewhere, then the refusal.
     ASSERT_EQ(texts.size(), size_t(!c.recorded) + size_t(c.changes)) << c.what;
     if (c.changes) {

@@ -1,4 +1,4 @@
-// SHA-256 against the published test vectors, including a message of many
+// SHA-256 against known digests of these inputs, including a message of many
 // blocks, and bytes after a zero byte counted.
 #include "platform/digest.h"
 
