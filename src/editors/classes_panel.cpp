@@ -79,7 +79,7 @@ bool AltHeld() {
 }
 
 int32_t GlyphOfItem(ui::LPARAM data) {
-  return int32_t(data & (kGlyphListKeyBit - 1));
+  return GlyphListItemGlyph(data);
 }
 
 }  // namespace classes_panel_detail

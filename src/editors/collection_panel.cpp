@@ -201,7 +201,7 @@ void CCollectDlg::RemoveGlyphs() {
       ++row;
       continue;
     }
-    CollectionRemove(*font_, int32_t(list.GetItemData(row) & 0xFFFF));
+    CollectionRemove(*font_, GlyphListItemGlyph(list.GetItemData(row)));
     list.DeleteItem(row);
   }
 }
@@ -231,7 +231,7 @@ bool CCollectDlg::RenameGlyph(int row, const char* newName) {
   if (font_ == nullptr || row < 0 || newName == nullptr || !ui::IsWindow(&list) ||
       row >= list.GetItemCount())
     return false;
-  const int32_t glyph = int32_t(list.GetItemData(row) & 0xFFFF);
+  const int32_t glyph = GlyphListItemGlyph(list.GetItemData(row));
   GLYPH* g = glyph < font_->GlyphCount() ? font_->GetGlyph(glyph) : nullptr;
   if (g == nullptr) return false;
   ui::Rect label;
@@ -256,7 +256,7 @@ bool CCollectDlg::RenameGlyph(int row, const char* newName) {
   // A glyph that had the name was given another one: every row shows the
   // name its glyph has now.
   for (int r = 0; r < list.GetItemCount(); ++r)
-    list.SetItemText(r, 0, GlyphListColumnText(font_, int32_t(list.GetItemData(r) & 0xFFFF), 0));
+    list.SetItemText(r, 0, GlyphListColumnText(font_, GlyphListItemGlyph(list.GetItemData(r)), 0));
   ToMain(WMX_UPDATEFONT, ui::WPARAM(ToMain(WMX_GETCURRENTFONTINDEX, 0, 0)), 0);
   return true;
 }
@@ -276,7 +276,7 @@ void CCollectDlg::OnListNotify(const ui::NotifyHeader* header) {
     case ui::nm::kDblClk: {
       const auto* notice = reinterpret_cast<const ui::ListViewNotify*>(header);
       if (notice->item < 0 || notice->item >= list.GetItemCount()) break;
-      const int32_t glyph = int32_t(list.GetItemData(notice->item) & 0xFFFF);
+      const int32_t glyph = GlyphListItemGlyph(list.GetItemData(notice->item));
       ToMain(WMX_EDITGLYPH, ui::WPARAM(glyph), ToMain(WMX_GETCURRENTFONTINDEX, 0, 0));
       break;
     }

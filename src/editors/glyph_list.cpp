@@ -51,7 +51,7 @@ constexpr ui::WPARAM kInfoItemCount = 6;
 constexpr int32_t kGlyphMask = 0xFFFF;
 
 int32_t GlyphOfItem(ui::LPARAM item) {
-  return int32_t(item & kGlyphMask);
+  return GlyphListItemGlyph(item);
 }
 
 bool IsKeyItem(ui::LPARAM item) {

@@ -29,6 +29,10 @@ inline constexpr int kDropBegins = 10004;      // before the first one
 // The item data of a row: the glyph index in the low 16 bits, with this bit
 // when the row is the key glyph of a class.
 inline constexpr int32_t kGlyphListKeyBit = 0x10000;
+// The glyph index of a row's item data.
+inline int32_t GlyphListItemGlyph(ui::LPARAM item) {
+  return int32_t(item & (kGlyphListKeyBit - 1));
+}
 
 // The texts of a row's columns 1 to 5 (column 0 is the name): "xxxx" for a
 // glyph without Unicode values; sidebearings 0 for an empty outline; the
